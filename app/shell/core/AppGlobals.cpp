@@ -1,0 +1,7 @@
+#include "AppGlobals.h"
+
+QString g_snapDir;
+int g_snapFormat = 0;
+QString g_recordDir;
+QString g_resourceDir;
+std::atomic<bool> g_bRecording{false};

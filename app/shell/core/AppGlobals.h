@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+
+// Process-wide state shared by the shell, the recording flow and the preferences.
+extern QString g_snapDir;     // snapshot folder, ends in "/"
+extern int g_snapFormat;      // 0 BMP, 1 PNG, 2 JPG
+extern QString g_recordDir;   // movie folder, ends in "/"
+extern QString g_resourceDir; // holds the language files under /g11n/
+extern std::atomic<bool> g_bRecording; // written on the GUI thread, read by frame callbacks

@@ -1,0 +1,33 @@
+#include "SettingsStore.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+QSettings* g_pSettings = nullptr;
+
+namespace SettingsStore {
+
+QString filePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+           + QStringLiteral("/Korvex/Setting.ini");
+}
+
+void open()
+{
+    close();
+    g_pSettings = new QSettings(filePath(), QSettings::IniFormat);
+}
+
+void close()
+{
+    delete g_pSettings;
+    g_pSettings = nullptr;
+}
+
+} // namespace SettingsStore
+
+namespace {
+// The store exists before QApplication so that every part can read settings from the start.
+const bool settingsCreated = (SettingsStore::open(), true);
+} // namespace
