@@ -1,0 +1,95 @@
+#pragma once
+
+#include "FrameRateCounter.h"
+
+#include <tavrawcam.h>
+#include <uvcbridge/UVCCamera.h>
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+// A device record of the WiFi camera SDK: name at byte 0, parameter table at byte 284.
+using WifiDeviceEntry = TavraWCamDeviceInfo;
+static_assert(sizeof(WifiDeviceEntry) == 1128, "WiFi device records are 1128 bytes");
+
+// Device-event callback of the main window, the same shape the USB camera SDK calls:
+// (event, user). The adapter reports every change of the WiFi camera set as event 1.
+using WifiDeviceEventCallback = int (*)(int event, void* user);
+// Parameter callback of the main window: (user, SDK parameter code, value, three further values).
+using WifiParamCallback = int (*)(void* user, int code, int value, int value1, int value2,
+                                  int value3);
+
+// Adapter over libTavraWCam: watches the camera address, keeps the SDK's device table,
+// opens one camera at a time, hands its RGB frames to the frame callback and maps
+// video properties to the SDK's parameter codes. Called on the GUI thread; the three
+// callbacks of the SDK arrive on its threads.
+class WifiCameraBackend {
+public:
+    static constexpr int kMaxDevices = TAVRAWCAM_MAX_DEVICES;
+    static constexpr int kMaxResolutions = TAVRAWCAM_MAX_RESOLUTIONS;
+    // The address watched when neither KORVEX_WIFI_ADDRESS nor the setting says otherwise.
+    static constexpr const char* kDefaultAddress = "192.168.1.1";
+
+    WifiCameraBackend() = default;
+    ~WifiCameraBackend();
+    WifiCameraBackend(const WifiCameraBackend&) = delete;
+    WifiCameraBackend& operator=(const WifiCameraBackend&) = delete;
+
+    void ClearState();
+    // Stores the callbacks in the process-wide slots and starts the device monitor.
+    void StartMonitor(WifiDeviceEventCallback eventCallback, WifiParamCallback paramCallback,
+                      void* user);
+    void StopMonitor();
+
+    // Refreshes the device table; returns the number of filled entries.
+    int GetDeviceList(int* count);
+    // Name of a device table entry ("" outside the filled entries).
+    const char* GetDeviceName(int index) const;
+
+    int Open(UVCFrameCallback frameCallback, void* user, int index);
+    int Close();
+    int Play();
+    int Stop();
+
+    int GetParameter(ZelCamVideoProperty property, double* value, bool* flag);
+    int GetParameterRange(ZelCamVideoProperty property, double* min, double* max, double* second);
+    int SetParameter(ZelCamVideoProperty property, bool flag, double value);
+
+    int SetResolutionIndex(int index);
+    int GetResolutionIndex(int* index);
+    int GetResolutionCount(int* count);
+    int GetResolutionByIndex(int index, int* width, int* height);
+
+    float GetFrameRate() const;
+
+    // The camera address: KORVEX_WIFI_ADDRESS, else the "WifiAddress" setting, else the default.
+    static QString monitorAddress();
+    // SDK parameter code of a property, -1 when it has none.
+    static int sdkParameterCode(ZelCamVideoProperty property);
+
+private:
+    static void onDeviceEvent(void* context, int event, int value1, int value2, int value3,
+                              int value4);
+    static void onParameter(void* context, int code, int value, int value1, int value2,
+                            int value3);
+    static int onFrame(void* context, int stream, unsigned char* rgb, int bytes, int width,
+                       int height);
+
+    void storeParameter(int code, int value);
+    bool readEntry(ZelCamVideoProperty property, TavraWCamParam* entry);
+    bool readResolution(TavraWCamResolution* info);
+
+    UVCFrameCallback m_pFrameCallback = nullptr;
+    void* m_pCallbackUser = nullptr;
+    TavraWCamCamera* m_pCamera = nullptr;
+    std::atomic<int32_t> m_nDeviceIndex{0};
+    FrameRateCounter m_frameRateCounter;
+    float m_fTickRate = 0.0f;          // written by the frame thread only
+    std::atomic<float> m_fFrameRate{0.0f};
+    mutable std::mutex m_tableMutex;   // the table is rewritten on the GUI thread and patched by the monitor
+    WifiDeviceEntry m_devices[kMaxDevices]{};
+    int m_nDeviceCount = 0;
+};
