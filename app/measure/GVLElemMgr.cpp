@@ -1,0 +1,272 @@
+#include "GVLElemMgr.h"
+
+#include "GVLRuler.h"
+#include "GVLShape.h"
+#include "GVLText.h"
+
+#include <QDebug>
+#include <QPainter>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+
+QString UnitString(int nUnit)
+{
+    static const char* const kUnits[kUnitCount] = {"um", "mm", "cm", "inch", "dm"};
+    if (nUnit < 0 || nUnit >= kUnitCount)
+        return QString();
+    return QString::fromLatin1(kUnits[nUnit]);
+}
+
+CGVLElemMgr::CGVLElemMgr() : m_pRuler(std::make_unique<CGVLRuler>(this)) {}
+
+CGVLElemMgr::~CGVLElemMgr()
+{
+    while (!m_pElemArray.empty())
+        m_pElemArray.pop_back();
+}
+
+std::unique_ptr<CGVLShape> CGVLElemMgr::MakeElem(int nElemType)
+{
+    switch (nElemType) {
+    case ElemType::TextCreate:
+        return std::make_unique<CGVLText>(this);
+    default:
+        return nullptr;
+    }
+}
+
+void CGVLElemMgr::CreateElem(int nElemType)
+{
+    std::unique_ptr<CGVLShape> pElem = MakeElem(nElemType);
+    if (!pElem)
+        return;
+    // Ids are the creation time of day as hhmmsszzz.
+    pElem->m_lElemID = QTime::currentTime().toString(QStringLiteral("hhmmsszzz")).toLong();
+    m_pElemArray.push_back(std::move(pElem));
+}
+
+void CGVLElemMgr::OnLButtonDown(const QPoint& ptView)
+{
+    for (auto& pElem : m_pElemArray)
+        pElem->SetSelected(false);
+    const QPoint pt = ViewToImage(ptView);
+    switch (m_nDrawType) {
+    case DrawType::None:
+        break;
+    case DrawType::Line:
+    case DrawType::Rect:
+    case DrawType::Circle:
+        PressNewElem(m_nDrawType, pt);
+        break;
+    case DrawType::Angle:
+    case DrawType::Angle4:
+    case DrawType::Polygon:
+    case DrawType::CircleT:
+        if (!ContinueElem(m_nDrawType, pt))
+            PressNewElem(m_nDrawType, pt);
+        break;
+    case DrawType::TwoCircles:
+        PressTwoCircles(pt);
+        break;
+    case DrawType::VertLines:
+        if (!ContinueElem(ElemType::Vertlines, pt))
+            PressNewElem(ElemType::Vertlines, pt);
+        break;
+    case DrawType::Text:
+        PressNewElem(ElemType::TextCreate, pt);
+        break;
+    case DrawType::DeleteAll:
+        DeleteAll();
+        break;
+    default:
+        PickPress(pt);
+        break;
+    }
+    DestroyRetired();
+}
+
+void CGVLElemMgr::PressNewElem(int nElemType, const QPoint& pt)
+{
+    const size_t nBefore = m_pElemArray.size();
+    CreateElem(nElemType);
+    if (m_pElemArray.size() > nBefore)
+        m_pElemArray.back()->OnLButtonDown(pt, m_nDrawType);
+}
+
+bool CGVLElemMgr::ContinueElem(int nElemType, const QPoint& pt)
+{
+    for (CGVLShape* pElem : Snapshot()) {
+        if (pElem->m_bLButtonDown && pElem->GetType() == nElemType) {
+            pElem->OnLButtonDown(pt, m_nDrawType);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CGVLElemMgr::PressTwoCircles(const QPoint& pt)
+{
+    // An unfinished two-circle measurement blocks new ones until it is completed or deleted.
+    bool bUnfinished = false;
+    for (CGVLShape* pElem : Snapshot()) {
+        if (pElem->GetType() != ElemType::TwoCircles)
+            continue;
+        if (pElem->m_bLButtonDown) {
+            pElem->OnLButtonDown(pt, m_nDrawType);
+            return;
+        }
+        if (pElem->PointCount() < 6)
+            bUnfinished = true;
+    }
+    if (!bUnfinished)
+        PressNewElem(ElemType::TwoCircles, pt);
+}
+
+void CGVLElemMgr::PickPress(const QPoint& pt)
+{
+    const std::vector<CGVLShape*> elems = Snapshot();
+    for (auto it = elems.rbegin(); it != elems.rend(); ++it) {
+        if ((*it)->m_bDeleted)
+            continue;
+        if ((*it)->OnLButtonDown(pt, m_nDrawType) != kHitNone)
+            return;
+    }
+    m_pRuler->OnLButtonDown(pt, m_nDrawType);
+}
+
+void CGVLElemMgr::OnMouseMove(const QPoint& ptView)
+{
+    const QPoint pt = ViewToImage(ptView);
+    const std::vector<CGVLShape*> elems = Snapshot();
+    for (auto it = elems.rbegin(); it != elems.rend(); ++it) {
+        if (!(*it)->m_bDeleted)
+            (*it)->OnMouseMove(pt, m_nDrawType);
+    }
+    m_pRuler->OnRulerMouseMove(pt);
+    DestroyRetired();
+}
+
+void CGVLElemMgr::OnLButtonUp(const QPoint& ptView)
+{
+    const QPoint pt = ViewToImage(ptView);
+    const std::vector<CGVLShape*> elems = Snapshot();
+    for (auto it = elems.rbegin(); it != elems.rend(); ++it) {
+        if (!(*it)->m_bDeleted)
+            (*it)->OnLButtonUp(pt, m_nDrawType);
+    }
+    m_pRuler->OnRulerButtonUp(pt);
+    DestroyRetired();
+}
+
+void CGVLElemMgr::OnRButtonDown(const QPoint& ptView)
+{
+    const QPoint pt = ViewToImage(ptView);
+    const std::vector<CGVLShape*> elems = Snapshot();
+    for (auto it = elems.rbegin(); it != elems.rend(); ++it) {
+        if (!(*it)->m_bDeleted)
+            (*it)->OnRButtonDown(pt, m_nDrawType);
+    }
+    DestroyRetired();
+}
+
+void CGVLElemMgr::DrawAll(QPainter& painter)
+{
+    for (auto& pElem : m_pElemArray)
+        pElem->Draw(painter);
+    m_pRuler->Draw(painter);
+}
+
+void CGVLElemMgr::DeleteAll()
+{
+    qDebug() << "m_pElemArray.size()=" << m_pElemArray.size();
+    while (!m_pElemArray.empty())
+        m_pElemArray.pop_back();
+}
+
+void CGVLElemMgr::RemoveElem(long lID)
+{
+    auto it = std::find_if(m_pElemArray.begin(), m_pElemArray.end(),
+                           [lID](const auto& pElem) { return pElem->GetElemID() == lID; });
+    if (it == m_pElemArray.end())
+        return;
+    const int nType = (*it)->GetType();
+    if (nType == ElemType::Ruler || nType == ElemType::Scale)
+        return;
+    Retire(it);
+}
+
+void CGVLElemMgr::RemoveElem(CGVLShape* pElem)
+{
+    auto it = std::find_if(m_pElemArray.begin(), m_pElemArray.end(),
+                           [pElem](const auto& pOwned) { return pOwned.get() == pElem; });
+    if (it != m_pElemArray.end())
+        Retire(it);
+}
+
+void CGVLElemMgr::Retire(std::vector<std::unique_ptr<CGVLShape>>::iterator it)
+{
+    m_retired.push_back(std::move(*it));
+    m_pElemArray.erase(it);
+}
+
+void CGVLElemMgr::DestroyRetired()
+{
+    m_retired.clear();
+}
+
+std::vector<CGVLShape*> CGVLElemMgr::Snapshot() const
+{
+    std::vector<CGVLShape*> elems;
+    elems.reserve(m_pElemArray.size());
+    for (const auto& pElem : m_pElemArray)
+        elems.push_back(pElem.get());
+    return elems;
+}
+
+CGVLShape* CGVLElemMgr::FindElem(long lID, int nType) const
+{
+    for (const auto& pElem : m_pElemArray) {
+        if (pElem->GetElemID() == lID && pElem->GetType() == nType)
+            return pElem.get();
+    }
+    return nullptr;
+}
+
+QPen CGVLElemMgr::MakePen() const
+{
+    QPen pen(m_clrLine);
+    pen.setWidth(m_nLineWidth);
+    pen.setStyle(Qt::SolidLine);
+    return pen;
+}
+
+QFont CGVLElemMgr::LabelFont() const
+{
+    QFont font;
+    // A size of 0 or less keeps the font's default size.
+    if (m_nTextSize > 0)
+        font.setPointSize(m_nTextSize);
+    font.setFamily(font.defaultFamily());
+    return font;
+}
+
+QPoint CGVLElemMgr::ViewToImage(const QPoint& ptView) const
+{
+    return QPoint(static_cast<int>(static_cast<float>(ptView.x() + m_ptOffset.x()) / m_fZoom),
+                  static_cast<int>(static_cast<float>(ptView.y() + m_ptOffset.y()) / m_fZoom));
+}
+
+QPoint CGVLElemMgr::ImageToView(const QPoint& ptImage) const
+{
+    return QPoint(static_cast<int>(static_cast<float>(ptImage.x()) * m_fZoom - static_cast<float>(m_ptOffset.x())),
+                  static_cast<int>(static_cast<float>(ptImage.y()) * m_fZoom - static_cast<float>(m_ptOffset.y())));
+}
+
+double CGVLElemMgr::Length(const QPoint& a, const QPoint& b) const
+{
+    const double dx = (a.x() - b.x()) * m_dUnitPerPixelX;
+    const double dy = (a.y() - b.y()) * m_dUnitPerPixelY;
+    return std::sqrt(dx * dx + dy * dy);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "MeasureTypes.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPen>
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+class CGVLShape;
+class CGVLRuler;
+
+// Unit strings by unit index; an index outside the table gives an empty string.
+QString UnitString(int nUnit);
+constexpr int kUnitCount = 5;
+
+// The measurement elements of one view: turns the view's mouse events into element
+// calls according to the current tool, paints the elements and carries the view's
+// drawing settings and calibration factors.
+class CGVLElemMgr {
+public:
+    CGVLElemMgr();
+    CGVLElemMgr(const CGVLElemMgr&) = delete;
+    CGVLElemMgr& operator=(const CGVLElemMgr&) = delete;
+    virtual ~CGVLElemMgr();
+
+    void CreateElem(int nElemType);
+    void OnLButtonDown(const QPoint& ptView);
+    void OnMouseMove(const QPoint& ptView);
+    void OnLButtonUp(const QPoint& ptView);
+    void OnRButtonDown(const QPoint& ptView);
+    void DrawAll(QPainter& painter);
+    void DeleteAll();
+    // Detaches the first element with this id; ruler and scale types are never removed.
+    void RemoveElem(long lID);
+    // Detaches exactly this element (ids may repeat within one millisecond).
+    void RemoveElem(CGVLShape* pElem);
+    QPen MakePen() const;
+    QFont LabelFont() const;
+
+    void SetDrawType(int nDrawType) { m_nDrawType = nDrawType; }
+    void SetLineColor(const QColor& clr) { m_clrLine = clr; }
+    void SetLabelColor(const QColor& clr) { m_clrLabel = clr; }
+    void SetLineWidth(int nWidth) { m_nLineWidth = nWidth; }
+    int GetLineWidth() const { return m_nLineWidth; }
+    void SetTextSize(int nSize) { m_nTextSize = nSize; }
+    int GetTextSize() const { return m_nTextSize; }
+    void SetEditID(long lID) { m_lEditID = lID < 0 ? 0 : lID; }
+
+    QPoint ViewToImage(const QPoint& ptView) const;
+    QPoint ImageToView(const QPoint& ptImage) const;
+    // Calibrated distance of two image points in the current unit.
+    double Length(const QPoint& a, const QPoint& b) const;
+    QString Unit() const { return UnitString(m_nUnit); }
+
+    int ElemCount() const { return static_cast<int>(m_pElemArray.size()); }
+    CGVLShape* Elem(int nIndex) const { return m_pElemArray[static_cast<size_t>(nIndex)].get(); }
+    CGVLShape* LastElem() const { return m_pElemArray.empty() ? nullptr : m_pElemArray.back().get(); }
+    CGVLShape* FindElem(long lID, int nType) const;
+
+    int m_nTextSize = 15;
+    long m_lEditID = 0;
+    std::vector<std::unique_ptr<CGVLShape>> m_pElemArray;
+    int m_nUnit = 0;
+    double m_dUnitPerPixelX = 0.2;
+    double m_dUnitPerPixelY = 0.2;
+    double m_dRealLen = 10.0;
+    int m_nDrawType = DrawType::None;
+    QPoint m_ptOffset;
+    float m_fZoom = 1.0f;
+    QColor m_clrLabel = Qt::red;
+    QColor m_clrLine = Qt::blue;
+    int m_nLineWidth = 1;
+    const std::unique_ptr<CGVLRuler> m_pRuler;
+
+private:
+    std::unique_ptr<CGVLShape> MakeElem(int nElemType);
+    void PressNewElem(int nElemType, const QPoint& pt);
+    // Hands the press to the first unfinished element of this type; false if none.
+    bool ContinueElem(int nElemType, const QPoint& pt);
+    void PressTwoCircles(const QPoint& pt);
+    void PickPress(const QPoint& pt);
+    std::vector<CGVLShape*> Snapshot() const;
+    void Retire(std::vector<std::unique_ptr<CGVLShape>>::iterator it);
+    void DestroyRetired();
+
+    // Elements that removed themselves during an event: kept alive until the event's
+    // walk over the elements is over, so nothing in the walk touches freed memory.
+    std::vector<std::unique_ptr<CGVLShape>> m_retired;
+};

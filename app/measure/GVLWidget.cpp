@@ -1,0 +1,115 @@
+#include "GVLWidget.h"
+
+#include "Calibration.h"
+#include "GVLShape.h"
+#include "TextEditDialog.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+GVLWidget::GVLWidget(QWidget* parent)
+    : QLabel(parent),
+      m_pElemMgr(std::make_unique<CGVLElemMgr>()),
+      m_strCaption(QStringLiteral("文本编辑")),
+      m_pixFrame(640, 480)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+GVLWidget::~GVLWidget()
+{
+    m_bHasFrame = false;
+}
+
+void GVLWidget::CopyCalibration(const CalibrationEntry& entry)
+{
+    ::CopyCalibration(*m_pElemMgr, entry);
+}
+
+void GVLWidget::ApplyCalibration(const CalibrationEntry& entry)
+{
+    ::ApplyCalibration(*m_pElemMgr, entry);
+}
+
+void GVLWidget::mousePressEvent(QMouseEvent* event)
+{
+    m_ptMouse = event->localPos().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        m_pElemMgr->OnLButtonDown(m_ptMouse);
+    } else if (event->button() == Qt::RightButton) {
+        m_pElemMgr->OnRButtonDown(m_ptMouse);
+        openTextEdit();
+    }
+    update();
+}
+
+void GVLWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    m_ptMouse = event->localPos().toPoint();
+    m_pElemMgr->OnMouseMove(m_ptMouse);
+    emit updateRulerValSignal();
+    update();
+}
+
+void GVLWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    // Every button's release ends a press for the elements, so right and middle too.
+    m_ptMouse = event->localPos().toPoint();
+    m_pElemMgr->OnLButtonUp(m_ptMouse);
+    update();
+}
+
+void GVLWidget::mouseDoubleClickEvent(QMouseEvent*)
+{
+    // The second press of a double click is swallowed; its release still arrives.
+}
+
+void GVLWidget::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (m_bLive && !m_bHasFrame)
+        return;
+    QPainter painter(this);
+    if (m_bLive)
+        painter.drawPixmap(QRect(0, 0, width(), height()), m_pixFrame, m_pixFrame.rect());
+    painter.setRenderHint(QPainter::Antialiasing);
+    m_pElemMgr->DrawAll(painter);
+}
+
+void GVLWidget::openTextEdit()
+{
+    if (m_pElemMgr->m_lEditID <= 0)
+        return;
+    const CGVLShape* pText = m_pElemMgr->FindElem(m_pElemMgr->m_lEditID, ElemType::Text);
+    if (!pText)
+        return;
+    m_pTextDialog = new TextEditDialog(this);
+    m_pTextDialog->setWindowTitle(m_strCaption);
+    m_pLineEdit = m_pTextDialog->lineEdit();
+    m_pLineEdit->setText(pText->m_strText);
+    m_pTextDialog->show();
+    connect(m_pTextDialog, &QDialog::rejected, this, &GVLWidget::getTextString);
+}
+
+void GVLWidget::getTextString()
+{
+    if (!m_pLineEdit)
+        return;
+    const QString strText = m_pLineEdit->text();
+    if (strText.isEmpty()) {
+        m_pElemMgr->m_lEditID = 0;
+    } else if (CGVLShape* pText = m_pElemMgr->FindElem(m_pElemMgr->m_lEditID, ElemType::Text)) {
+        pText->m_strText = strText;
+        m_pElemMgr->m_lEditID = 0;
+    }
+    closeTextEdit();
+    update();
+}
+
+void GVLWidget::closeTextEdit()
+{
+    m_pLineEdit = nullptr;
+    if (m_pTextDialog)
+        m_pTextDialog->deleteLater();
+}

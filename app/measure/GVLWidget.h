@@ -1,0 +1,56 @@
+#pragma once
+
+#include "GVLElemMgr.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+
+#include <memory>
+
+class QLineEdit;
+class TextEditDialog;
+struct CalibrationEntry;
+
+// The view of one tab: the picture (the live frame, or an opened picture shown as the
+// label's pixmap) with its measurement elements drawn over it. Mouse input goes to the
+// view's element manager in overlay coordinates.
+class GVLWidget : public QLabel {
+    Q_OBJECT
+public:
+    explicit GVLWidget(QWidget* parent = nullptr);
+    ~GVLWidget() override;
+
+    CGVLElemMgr* GetElemMgr() const { return m_pElemMgr.get(); }
+    // A new view takes the entry's values; its factors follow when its tab becomes current.
+    void CopyCalibration(const CalibrationEntry& entry);
+    void ApplyCalibration(const CalibrationEntry& entry);
+
+    const std::unique_ptr<CGVLElemMgr> m_pElemMgr;
+    QPoint m_ptMouse;
+    QLineEdit* m_pLineEdit = nullptr;
+    QString m_strCaption;
+    QPixmap m_pixFrame;
+    int m_nZoomIndex = 4;
+    bool m_bLive = true;
+    bool m_bHasFrame = false;
+
+signals:
+    void updateRulerValSignal();
+
+public slots:
+    void openTextEdit();
+    void getTextString();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void closeTextEdit();
+
+    QPointer<TextEditDialog> m_pTextDialog;
+};
