@@ -1,0 +1,142 @@
+#include "CameraSession.h"
+
+#include "HttpFetch.h"
+#include "JpegDecoder.h"
+#include "Limits.h"
+#include "Log.h"
+#include "MultipartParser.h"
+#include "Protocol.h"
+
+namespace tavrawcam {
+
+namespace {
+
+bool isSettableCode(int code)
+{
+    return (code >= 0 && code < TAVRAWCAM_PARAM_COUNT) || code == TAVRAWCAM_PARAM_RESOLUTION;
+}
+
+} // namespace
+
+CameraSession::CameraSession(Endpoint endpoint, std::string name, TavraWCamFrameCallback callback,
+                             void* context)
+    : m_endpoint(std::move(endpoint)), m_name(std::move(name)), m_callback(callback),
+      m_context(context)
+{
+}
+
+CameraSession::~CameraSession()
+{
+    stop();
+}
+
+std::string CameraSession::streamPath(const std::string& name)
+{
+    return "/stream?device=" + encodeQueryValue(name);
+}
+
+int CameraSession::play()
+{
+    std::lock_guard<std::mutex> lock(m_controlMutex);
+    if (m_thread.joinable())
+        return 0;
+    m_wait.reset();
+    m_streamEnded = false;
+    m_thread = std::thread([this] { streamLoop(); });
+    return 0;
+}
+
+int CameraSession::stop()
+{
+    std::lock_guard<std::mutex> lock(m_controlMutex);
+    if (!m_thread.joinable())
+        return 0;
+    m_wait.stop();
+    // The stream may be connecting right now; keep cutting its socket until the thread ends.
+    while (!m_streamEnded.load()) {
+        {
+            std::lock_guard<std::mutex> clientLock(m_clientMutex);
+            if (m_streamClient)
+                m_streamClient->stop();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    m_thread.join();
+    return 0;
+}
+
+httplib::Client* CameraSession::replaceStreamClient()
+{
+    std::lock_guard<std::mutex> lock(m_clientMutex);
+    m_streamClient = makeClient(m_endpoint, kStreamIdleTimeout);
+    return m_streamClient.get();
+}
+
+void CameraSession::streamLoop()
+{
+    Backoff backoff;
+    while (!m_wait.stopped()) {
+        if (readStream(*replaceStreamClient()))
+            backoff.reset();
+        if (!m_wait.waitFor(backoff.next()))
+            break;
+        logLine("reopening the picture stream of \"" + m_name + "\"");
+    }
+    m_streamEnded = true;
+}
+
+bool CameraSession::readStream(httplib::Client& client)
+{
+    JpegDecoder decoder;
+    std::unique_ptr<MultipartParser> parser;
+    const auto deliver = [&](const std::uint8_t* jpeg, std::size_t size) {
+        if (m_wait.stopped() || !decoder.decode(jpeg, size))
+            return;
+        const int bytes = decoder.width() * decoder.height() * 3;
+        if (m_callback)
+            m_callback(m_context, 0, decoder.pixels(), bytes, decoder.width(), decoder.height());
+    };
+    const auto accept = [&](const httplib::Response& response) {
+        const std::string type = response.get_header_value("Content-Type");
+        if (response.status != 200 || type.find("multipart/") == std::string::npos) {
+            logLine("picture stream refused: status " + std::to_string(response.status));
+            return false;
+        }
+        parser = std::make_unique<MultipartParser>(MultipartParser::boundaryOf(type), deliver);
+        return true;
+    };
+    return receiveStream(client, streamPath(m_name), accept, [&](const char* bytes, std::size_t size) {
+        if (m_wait.stopped())
+            return false;
+        parser->feed(bytes, size);
+        return !m_wait.stopped();
+    });
+}
+
+int CameraSession::setParameter(int code, int value, unsigned char flag)
+{
+    if (!isSettableCode(code))
+        return -1;
+    auto client = makeClient(m_endpoint, kRequestTimeout);
+    const auto reply = fetchBounded(*client, "POST", "/api/param",
+                                    paramRequestBody(m_name, code, value, flag));
+    if (!reply || reply->status != 200)
+        return -1;
+    const auto result = parseParamResult(reply->body);
+    return result && *result == 0 ? 0 : -1;
+}
+
+int CameraSession::getResolution(TavraWCamResolution* info)
+{
+    auto client = makeClient(m_endpoint, kRequestTimeout);
+    const auto reply = fetchBounded(*client, "GET", "/api/resolution?device=" + encodeQueryValue(m_name));
+    if (!reply || reply->status != 200)
+        return -1;
+    const auto parsed = parseResolution(reply->body);
+    if (!parsed)
+        return -1;
+    *info = *parsed;
+    return 0;
+}
+
+} // namespace tavrawcam

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Endpoint.h"
+#include "StoppableWait.h"
+
+#include <tavrawcam.h>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace tavrawcam {
+
+// One opened camera: its parameter and resolution requests, and while it plays a thread
+// that reads the MJPEG stream, decodes every picture to RGB and hands it to the frame
+// callback. A broken stream is reopened with a growing delay until stop().
+class CameraSession {
+public:
+    CameraSession(Endpoint endpoint, std::string name, TavraWCamFrameCallback callback,
+                  void* context);
+    ~CameraSession();
+    CameraSession(const CameraSession&) = delete;
+    CameraSession& operator=(const CameraSession&) = delete;
+
+    int play();
+    int stop();
+    int setParameter(int code, int value, unsigned char flag);
+    int getResolution(TavraWCamResolution* info);
+
+    // The request path of the picture stream of a device.
+    static std::string streamPath(const std::string& name);
+
+private:
+    void streamLoop();
+    bool readStream(httplib::Client& client);
+    httplib::Client* replaceStreamClient();
+
+    const Endpoint m_endpoint;
+    const std::string m_name;
+    const TavraWCamFrameCallback m_callback;
+    void* const m_context;
+
+    std::mutex m_controlMutex; // serialises play and stop
+    StoppableWait m_wait;
+    std::thread m_thread;
+    std::atomic<bool> m_streamEnded{true};
+    std::mutex m_clientMutex;
+    std::unique_ptr<httplib::Client> m_streamClient;
+};
+
+} // namespace tavrawcam

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Endpoint.h"
+#include "Protocol.h"
+#include "StoppableWait.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tavrawcam {
+
+// Watches one camera address on a thread of its own: follows its event stream, keeps
+// the device list with current parameter values, and reports arrival (0), removal (3)
+// and the camera's own events and parameter changes through the callbacks. A lost or
+// refused connection is retried with a growing delay.
+class DeviceMonitor {
+public:
+    struct Callbacks {
+        TavraWCamDeviceEventCallback onDeviceEvent = nullptr;
+        TavraWCamParamCallback onParam = nullptr;
+        void* context = nullptr;
+    };
+
+    DeviceMonitor(Endpoint endpoint, Callbacks callbacks);
+    ~DeviceMonitor();
+    DeviceMonitor(const DeviceMonitor&) = delete;
+    DeviceMonitor& operator=(const DeviceMonitor&) = delete;
+
+    void start();
+    // Ends the thread; no callback runs after it returns.
+    void stop();
+
+    const Endpoint& endpoint() const { return m_endpoint; }
+    void* context() const { return m_callbacks.context; }
+    std::vector<DeviceDescription> devices() const;
+    bool isListed(const std::string& name) const;
+
+private:
+    void run();
+    bool followEvents();
+    bool acceptEventStream(const httplib::Response& response);
+    void onEvent(const std::string& event, const std::string& data);
+    void onDeviceEvent(const DeviceEventMessage& message);
+    void onParamEvent(const ParamEventMessage& message);
+    bool refreshDevices();
+    void markGone();
+    void reportDeviceEvent(int event, const std::array<int, 4>& values);
+
+    const Endpoint m_endpoint;
+    const Callbacks m_callbacks;
+    StoppableWait m_wait;
+    std::thread m_thread;
+    std::atomic<bool> m_finished{true};
+
+    mutable std::mutex m_mutex; // guards the list and the clients below
+    std::vector<DeviceDescription> m_devices;
+    bool m_present = false;
+    std::unique_ptr<httplib::Client> m_eventClient;
+    std::unique_ptr<httplib::Client> m_requestClient;
+};
+
+} // namespace tavrawcam

@@ -1,0 +1,70 @@
+#include "HttpFetch.h"
+
+#include "Limits.h"
+#include "Log.h"
+
+namespace tavrawcam {
+
+std::unique_ptr<httplib::Client> makeClient(const Endpoint& endpoint,
+                                            std::chrono::seconds readTimeout)
+{
+    auto client = std::make_unique<httplib::Client>(endpoint.host, endpoint.port);
+    client->set_connection_timeout(kConnectTimeout);
+    client->set_read_timeout(readTimeout);
+    client->set_write_timeout(kRequestTimeout);
+    client->set_keep_alive(false);
+    client->set_follow_location(false); // the camera must not send us anywhere else
+    return client;
+}
+
+std::optional<HttpReply> fetchBounded(httplib::Client& client, const std::string& method,
+                                      const std::string& path, const std::string& body)
+{
+    HttpReply reply;
+    bool tooLarge = false;
+    httplib::Request request;
+    request.method = method;
+    request.path = path;
+    if (!body.empty()) {
+        request.body = body;
+        request.set_header("Content-Type", "application/json");
+    }
+    request.content_receiver = [&](const char* bytes, std::size_t size, uint64_t, uint64_t) {
+        if (reply.body.size() + size > kMaxJsonBytes) {
+            tooLarge = true;
+            return false;
+        }
+        reply.body.append(bytes, size);
+        return true;
+    };
+    httplib::Response response;
+    httplib::Error error = httplib::Error::Success;
+    const bool sent = client.send(request, response, error);
+    if (tooLarge) {
+        logLine(method + " " + path + ": answer too large");
+        return std::nullopt;
+    }
+    if (!sent) {
+        logLine(method + " " + path + ": " + httplib::to_string(error));
+        return std::nullopt;
+    }
+    reply.status = response.status;
+    return reply;
+}
+
+bool receiveStream(httplib::Client& client, const std::string& path,
+                   const std::function<bool(const httplib::Response&)>& accept,
+                   const std::function<bool(const char*, std::size_t)>& data)
+{
+    bool accepted = false;
+    client.Get(
+        path,
+        [&](const httplib::Response& response) {
+            accepted = accept(response);
+            return accepted;
+        },
+        [&](const char* bytes, std::size_t size) { return data(bytes, size); });
+    return accepted;
+}
+
+} // namespace tavrawcam
