@@ -1,8 +1,10 @@
 #include "GVLElemMgr.h"
 
+#include "GVLLine.h"
 #include "GVLRuler.h"
 #include "GVLShape.h"
 #include "GVLText.h"
+#include "GVLVertlines.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -30,6 +32,10 @@ CGVLElemMgr::~CGVLElemMgr()
 std::unique_ptr<CGVLShape> CGVLElemMgr::MakeElem(int nElemType)
 {
     switch (nElemType) {
+    case ElemType::Line:
+        return std::make_unique<CGVLLine>(this);
+    case ElemType::Vertlines:
+        return std::make_unique<CGVLVertlines>(this);
     case ElemType::TextCreate:
         return std::make_unique<CGVLText>(this);
     default:

@@ -1,0 +1,116 @@
+#include "GVLLine.h"
+
+#include "GVLElemMgr.h"
+#include "GVLText.h"
+
+#include <QPainter>
+
+#include <cstdlib>
+
+namespace {
+constexpr int kStackedLabels = 1;
+const QPoint kSecondLabelBelow(0, 30);
+} // namespace
+
+CGVLLine::CGVLLine(CGVLElemMgr* pMgr) : CGVLShape(pMgr)
+{
+    m_nType = ElemType::Line;
+    m_bActive = true;
+}
+
+int CGVLLine::OnLButtonDown(const QPoint& pt, int nDrawType)
+{
+    m_nHitIndex = HitTest(pt);
+    if (nDrawType == DrawType::Line) {
+        AddOneCoord(pt);
+        m_bLButtonDown = true;
+        m_bSelected = true;
+        m_nHitIndex = 0;
+        return m_nHitIndex;
+    }
+    return PickPress(pt, nDrawType);
+}
+
+int CGVLLine::OnMouseMove(const QPoint& pt, int nDrawType)
+{
+    if (m_bLButtonDown) {
+        if (nDrawType == DrawType::Line && PointCount() == 1) {
+            AddOneCoord(pt);
+            AddLabel(pt);
+            AddLabel(pt);
+        }
+        m_bSelected = true;
+        if (IsPointIndex(m_nHitIndex)) {
+            SetOneCoord(m_nHitIndex, pt);
+            AnchorLabels();
+        }
+    }
+    if (m_nHitIndex == kHitNone)
+        PassMoveToChildren(pt, nDrawType);
+    return m_nHitIndex;
+}
+
+int CGVLLine::OnLButtonUp(const QPoint& pt, int nDrawType)
+{
+    m_bLButtonDown = false;
+    m_nHitIndex = kHitNone;
+    if (nDrawType == DrawType::Line) {
+        m_bSelected = false;
+        m_bActive = false;
+    }
+    if (IsDegenerate()) {
+        DeleteSelf();
+        return kHitNone;
+    }
+    PassReleaseToChildren(pt, nDrawType);
+    return kHitNone;
+}
+
+bool CGVLLine::IsDegenerate() const
+{
+    if (PointCount() == 1)
+        return true;
+    if (PointCount() != 2)
+        return false;
+    return std::abs(Point(0).x() - Point(1).x()) <= 4 && std::abs(Point(0).y() - Point(1).y()) <= 4;
+}
+
+void CGVLLine::AnchorLabels()
+{
+    if (PointCount() != 2)
+        return;
+    const QPoint mid = Midpoint(Point(0), Point(1));
+    SetLabelAnchor(0, mid);
+    if (m_nLabelMode == kStackedLabels) {
+        const CGVLText* pFirst = Label(0);
+        SetLabelAnchor(1, mid + kSecondLabelBelow + (pFirst ? pFirst->m_ptUserOffset : QPoint()));
+    } else {
+        SetLabelAnchor(1, Point(1));
+    }
+}
+
+void CGVLLine::SetEndPoints(const QPoint& a, const QPoint& b)
+{
+    AddOneCoord(a);
+    AddOneCoord(b);
+    const QPoint mid = Midpoint(a, b);
+    AddLabel(mid);
+    AddLabel(mid + kSecondLabelBelow);
+    m_nLabelMode = kStackedLabels;
+}
+
+void CGVLLine::Draw(QPainter& painter)
+{
+    if (PointCount() != 2)
+        return;
+    UseOutlinePenAndFont(painter);
+    DrawLine(painter, Point(0), Point(1));
+    if (m_bActive) {
+        DrawHandle(painter, Point(0));
+        DrawHandle(painter, Point(1));
+    }
+    if (ChildCount() > 0) {
+        painter.setPen(m_pMgr->MakePen());
+        DrawLabelChild(painter, 0, FormatValue("L=%.3f%s", Length(Point(0), Point(1)), Unit()));
+    }
+}
