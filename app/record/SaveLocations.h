@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Default folders for snapshots and movies, and the remembered folder grants kept in the
+// per-user defaults store (a native QSettings "Korvex"/"Korvex", separate from Setting.ini).
+
+// Forms the defaults-store keys for the application and checks the stored folder grants.
+void initSaveLocations(const char* applicationName);
+
+// "<home>/Pictures/<name>/Snap/" and ".../record/" of the user database's home, cut to 256 bytes.
+void defaultSnapDir(char* buffer);
+void defaultRecordDir(char* buffer);
+
+// Remember a chosen folder: its grant record and its "file://" text.
+void storeSnapDir(const char* folder);
+void storeRecordDir(const char* folder);
+
+namespace SaveLocations {
+
+constexpr int kPathBufferSize = 256;
+
+QString defaultFolder(const QString& home, const QString& applicationName, const QString& leaf);
+
+// A folder grant: the folder's device and inode plus its path, so a folder that was
+// replaced or moved away no longer resolves.
+QByteArray makeFolderGrant(const QString& folder);
+// Empty error text when the grant still names the same folder.
+QString resolveFolderGrant(const QByteArray& grant);
+
+} // namespace SaveLocations

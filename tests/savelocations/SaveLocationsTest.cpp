@@ -1,0 +1,90 @@
+#include "SaveLocations.h"
+#include "TempHome.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+QSettings defaultsStore()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Korvex", "Korvex");
+}
+
+} // namespace
+
+TEST(SaveLocations, DefaultFoldersUnderPicturesOfHome)
+{
+    EXPECT_EQ(SaveLocations::defaultFolder("/Users/u1", "Korvex", "Snap"), "/Users/u1/Pictures/Korvex/Snap/");
+    EXPECT_EQ(SaveLocations::defaultFolder("/Users/u1", "Korvex", "record"), "/Users/u1/Pictures/Korvex/record/");
+}
+
+TEST(SaveLocations, DefaultsComeFromUserDatabaseNotEnvironment)
+{
+    TempHome home; // HOME now points elsewhere
+    initSaveLocations("Korvex");
+    char folder[SaveLocations::kPathBufferSize] = {};
+    defaultSnapDir(folder);
+    const QString expected = QString::fromLocal8Bit(getpwuid(getuid())->pw_dir) + "/Pictures/Korvex/Snap/";
+    EXPECT_EQ(QString::fromUtf8(folder), expected);
+}
+
+TEST(SaveLocations, StoringFolderKeepsFileTextAndGrant)
+{
+    TempHome home;
+    initSaveLocations("Korvex");
+    const QString folder = home.path() + "/snaps/";
+    QDir().mkpath(folder);
+    storeSnapDir(folder.toUtf8().constData());
+    QSettings store = defaultsStore();
+    EXPECT_EQ(store.value("Korvex_ImagePath").toString(), "file://" + folder);
+    EXPECT_TRUE(SaveLocations::resolveFolderGrant(store.value("Korvex_BookMarkImagePath").toByteArray()).isEmpty());
+}
+
+TEST(SaveLocations, FolderTextWithSpacesGetsNoGrant)
+{
+    TempHome home;
+    initSaveLocations("Korvex");
+    const QString plain = home.path() + "/movies/";
+    QDir().mkpath(plain);
+    storeRecordDir(plain.toUtf8().constData());
+    const QString spaced = home.path() + "/My Movies/";
+    QDir().mkpath(spaced);
+    storeRecordDir(spaced.toUtf8().constData());
+    QSettings store = defaultsStore();
+    EXPECT_EQ(store.value("Korvex_VideoPath").toString(), "file://" + spaced);
+    EXPECT_FALSE(store.contains("Korvex_VideoMarkVideoPath"));
+}
+
+TEST(SaveLocations, GrantOfReplacedOrRemovedFolderNoLongerResolves)
+{
+    TempHome home;
+    const QString folder = home.path() + "/pics";
+    QDir().mkpath(folder);
+    const QByteArray grant = SaveLocations::makeFolderGrant(folder);
+    ASSERT_FALSE(grant.isEmpty());
+    EXPECT_TRUE(SaveLocations::resolveFolderGrant(grant).isEmpty());
+    ASSERT_TRUE(QDir().rename(folder, folder + "-old"));
+    EXPECT_FALSE(SaveLocations::resolveFolderGrant(grant).isEmpty()) << "moved away";
+    QDir().mkpath(folder); // same path, another folder (the old one still holds its inode)
+    EXPECT_FALSE(SaveLocations::resolveFolderGrant(grant).isEmpty()) << "replaced";
+    EXPECT_FALSE(SaveLocations::resolveFolderGrant(QByteArray("garbage")).isEmpty());
+}
+
+TEST(SaveLocations, LongFolderIsCutToBuffer)
+{
+    char buffer[SaveLocations::kPathBufferSize + 16];
+    std::memset(buffer, 'x', sizeof buffer);
+    initSaveLocations(std::string(400, 'k').c_str());
+    defaultRecordDir(buffer);
+    EXPECT_EQ(std::strlen(buffer), size_t(SaveLocations::kPathBufferSize - 1));
+    EXPECT_EQ(buffer[SaveLocations::kPathBufferSize], 'x');
+}
