@@ -1,0 +1,19 @@
+// Receives the session's frames and passes them to the engine.
+#pragma once
+
+#include "CapturePlatform.h"
+
+namespace uvcbridge {
+
+class CUVCCAM;
+
+class CaptureDelegate : public FrameReceiver {
+public:
+    void setCtx(CUVCCAM* ctx) { pCtx = ctx; }
+    void didOutputFrame(const VideoFrame& frame) override;
+
+private:
+    CUVCCAM* pCtx = nullptr;
+};
+
+}  // namespace uvcbridge

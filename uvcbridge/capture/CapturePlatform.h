@@ -1,0 +1,77 @@
+// What the capture engine needs from the system's camera interface: the
+// video devices with their model identity, name and frame sizes, and a
+// capture session that delivers BGRA frames on one capture thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace uvcbridge {
+
+struct FrameFormat {
+    int width = 0;
+    int height = 0;
+    uint32_t fourcc = 0;  // the device's pixel format for this size
+};
+
+struct CaptureDevice {
+    std::string modelId;   // "UVC Camera VendorID_%d ProductID_%d"
+    std::string name;      // display name, UTF-8
+    std::string location;  // how the platform finds the device again (e.g. its node)
+    std::vector<FrameFormat> formats;  // in the platform's order
+};
+
+// One frame as the session hands it over, valid only during the call.
+struct VideoFrame {
+    const uint8_t* pixels = nullptr;  // BGRA
+    int width = 0;
+    int height = 0;
+    int bytesPerRow = 0;
+};
+
+// Receives frames on the session's capture thread, one at a time.
+class FrameReceiver {
+public:
+    virtual ~FrameReceiver() = default;
+    virtual void didOutputFrame(const VideoFrame& frame) = 0;
+};
+
+// Output settings of a session: 'BGRA' and, when both are above 0, the frame size.
+struct VideoSettings {
+    uint32_t pixelFormat = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class CaptureSession {
+public:
+    virtual ~CaptureSession() = default;
+    // May be called while running; later frames follow the new settings.
+    virtual void setVideoSettings(const VideoSettings& settings) = 0;
+    virtual bool startRunning() = 0;
+    // Returns once no frame delivery is in progress and none will follow.
+    virtual void stopRunning() = 0;
+};
+
+enum class OpenStatus { Opened, AccessDenied, Failed };
+
+struct OpenResult {
+    OpenStatus status = OpenStatus::Failed;
+    std::unique_ptr<CaptureSession> session;
+    std::string errorDescription;
+};
+
+class CapturePlatform {
+public:
+    virtual ~CapturePlatform() = default;
+    // Video capture devices now attached, in the platform's order.
+    virtual std::vector<CaptureDevice> devices() = 0;
+    virtual OpenResult openSession(const CaptureDevice& device, FrameReceiver* receiver) = 0;
+};
+
+// The synthetic platform when KORVEX_UVC_PLATFORM is "synthetic", else V4L2.
+std::unique_ptr<CapturePlatform> makeDefaultCapturePlatform();
+
+}  // namespace uvcbridge

@@ -1,0 +1,167 @@
+// Video properties as UVC class requests: ranges, writes and reads.
+#include "ControlTransport.h"
+#include "UVCControlHandle.h"
+#include "UsbModelTables.h"
+
+#include <uvcbridge/ZelUVCCameraControl.h>
+
+namespace uvcbridge {
+namespace {
+
+constexpr int kExposureTimeSelector = 0x04;
+constexpr int kAutoExposureSelector = 0x02;
+constexpr int kGammaSelector = 0x09;
+constexpr int kAperturePriorityMode = 8;
+constexpr int kManualExposureMode = 1;
+
+struct UnitControl {
+    int selector;
+    int length;
+    bool cameraTerminal;
+};
+
+// The UVC control behind a property; selector 0 for properties without one.
+UnitControl controlFor(ZelCamVideoProperty property)
+{
+    switch (property) {
+    case VideoProperty_Brightness: return {0x02, 2, false};
+    case VideoProperty_Contrast: return {0x03, 2, false};
+    case VideoProperty_Hue: return {0x06, 2, false};
+    case VideoProperty_Saturation: return {0x07, 2, false};
+    case VideoProperty_Sharpness: return {0x08, 2, false};
+    case VideoProperty_Gamma: return {kGammaSelector, 2, false};
+    case VideoProperty_WhiteBalanceAuto: return {0x0B, 1, false};
+    case VideoProperty_Gain: return {0x04, 2, false};
+    case VideoProperty_ColorTemperature: return {0x0A, 2, false};
+    case VideoProperty_AutoExposure: return {kAutoExposureSelector, 1, true};
+    default: return {0, 0, false};
+    }
+}
+
+// Gamma sits on unit 2 for every model; the other processing-unit controls
+// of the one unit-3 model sit on unit 3.
+int unitFor(const UVCControlHandle& handle, ZelCamVideoProperty property, const UnitControl& control)
+{
+    if (control.cameraTerminal)
+        return kCameraTerminalId;
+    if (property != VideoProperty_Gamma && isUnit3Model(handle.wVendorID, handle.wProductID))
+        return 3;
+    return kProcessingUnitId;
+}
+
+// The unit-3 model answers with ranges that do not match its picture; these do.
+void applyUnit3Overrides(ZelCamVideoProperty property, short* min, short* max, short* def)
+{
+    switch (property) {
+    case VideoProperty_Brightness: case VideoProperty_Contrast: case VideoProperty_Saturation:
+        *min = 0;
+        *max = 100;
+        break;
+    case VideoProperty_Hue: case VideoProperty_Sharpness: case VideoProperty_Gamma:
+    case VideoProperty_ColorTemperature:
+        *min = *max = *def = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+}  // namespace uvcbridge
+
+using namespace uvcbridge;
+
+extern "C" {
+
+int ZelUVCCameraGet_VideoPropertyDef(void* handle, ZelCamVideoProperty property)
+{
+    const UVCControlHandle* channel = toHandle(handle);
+    return channel ? defaultPropertyValue(channel->wVendorID, channel->wProductID, property) : -1;
+}
+
+int ZelUVCCameraGet_VideoPropertyRane(void* handle, ZelCamVideoProperty property, short* min, short* max, short* def)
+{
+    UVCControlHandle* channel = toHandle(handle);
+    const UnitControl control = controlFor(property);
+    if (!channel || control.selector == 0 || !min || !max || !def)
+        return 0;
+    const int unit = unitFor(*channel, property, control);
+    const auto low = static_cast<short>(readControl(channel, GET_MIN, control.selector, unit, control.length, kGetTimeoutMs));
+    const auto high = static_cast<short>(readControl(channel, GET_MAX, control.selector, unit, control.length, kGetTimeoutMs));
+    // Cameras report colour temperature ranges that the program's slider cannot use well.
+    const bool fixedRange = property == VideoProperty_ColorTemperature;
+    *min = fixedRange ? 2500 : low;
+    *max = fixedRange ? 6500 : high;
+    *def = static_cast<short>(ZelUVCCameraGet_VideoPropertyDef(handle, property));
+    if (isUnit3Model(channel->wVendorID, channel->wProductID))
+        applyUnit3Overrides(property, min, max, def);
+    return 0;
+}
+
+int ZelUVCCameraSet_VideoProperty(void* handle, ZelCamVideoProperty property, short value, bool)
+{
+    UVCControlHandle* channel = toHandle(handle);
+    const UnitControl control = controlFor(property);
+    if (!channel || control.selector == 0)
+        return 0;
+    int32_t data = value;
+    if (property == VideoProperty_AutoExposure)
+        data = value == 1 ? kAperturePriorityMode : kManualExposureMode;
+    else if (control.length == 1)
+        data = value & 0xFF;
+    writeControl(channel, control.selector, unitFor(*channel, property, control), data, control.length,
+                 kDefaultTimeoutMs);
+    return 0;
+}
+
+int ZelUVCCameraGet_VideoPropertyExposureTimeRane(void* handle, ZelCamVideoProperty, int* min, int* max, int* def)
+{
+    const UVCControlHandle* channel = toHandle(handle);
+    if (!channel || !min || !max || !def)
+        return 0;
+    const int longest = maxExposureTime(channel->wVendorID, channel->wProductID);
+    if (longest == 0)
+        return 0;
+    *min = kMinExposureTime;
+    *max = longest;
+    *def = kDefaultExposureTime;
+    return 0;
+}
+
+int ZelUVCCameraSet_VideoPropertyExposureTime(void* handle, ZelCamVideoProperty property, int value, bool)
+{
+    UVCControlHandle* channel = toHandle(handle);
+    if (channel && property == VideoProperty_ExposureTime)
+        writeControl(channel, kExposureTimeSelector, kCameraTerminalId, value, 4, kDefaultTimeoutMs);
+    return 0;
+}
+
+int ZelUVCCameraGet_VideoProperty(void* handle, ZelCamVideoProperty property, short* value, bool*)
+{
+    UVCControlHandle* channel = toHandle(handle);
+    const UnitControl control = controlFor(property);
+    if (!channel || control.selector == 0 || !value)
+        return 0;
+    if (property == VideoProperty_AutoExposure) {
+        const int32_t mode =
+            readControl(channel, GET_CUR, kAutoExposureSelector, kCameraTerminalId, 1, kGetTimeoutMs);
+        if (mode == kAperturePriorityMode)
+            *value = 1;
+        else if (mode == kManualExposureMode)
+            *value = 0;
+        return 0;
+    }
+    *value = static_cast<short>(
+        readControl(channel, GET_CUR, control.selector, kProcessingUnitId, control.length, kGetTimeoutMs));
+    return 0;
+}
+
+int ZelUVCCameraGet_VideoPropertyExposureTime(void* handle, ZelCamVideoProperty property, int* value, bool*)
+{
+    UVCControlHandle* channel = toHandle(handle);
+    if (channel && value && property == VideoProperty_ExposureTime)
+        *value = readControl(channel, GET_CUR, kExposureTimeSelector, kCameraTerminalId, 4, kDefaultTimeoutMs);
+    return 0;
+}
+
+}  // extern "C"
