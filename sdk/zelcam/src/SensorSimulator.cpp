@@ -1,0 +1,95 @@
+#include "SensorSimulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace zelcam {
+namespace {
+
+constexpr int kNoiseTableSize = 1 << 16;
+constexpr double kFlickerHz = 100.0;  // a lamp on 50 Hz mains
+constexpr double kFlickerDepth = 0.3;
+constexpr double kReadNoise = 0.5;     // DN at any gain
+constexpr double kGainedNoise = 0.7;   // DN per unit of analog gain
+constexpr double kDriftPeriodXSeconds = 23.0;
+constexpr double kDriftPeriodYSeconds = 31.0;
+constexpr double kRowReadoutSeconds = 1.0 / (30.0 * 1944.0);
+
+int evenPixels(double micrometres, const SensorMode& mode) {
+    return 2 * int(std::lround(micrometres * pixelsPerMicrometre(mode) / 2.0));
+}
+
+uint32_t scramble(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    return x;
+}
+
+}  // namespace
+
+SensorSimulator::SensorSimulator(uint32_t specimenSeed)
+    : m_seed(specimenSeed),
+      m_noise(kNoiseTableSize + kMaxModeWidth),
+      m_rowLight(kMaxModeHeight) {
+    std::mt19937 generator(specimenSeed);
+    std::normal_distribution<float> normal(0.0f, 1.0f);
+    for (float& value : m_noise) value = normal(generator);
+}
+
+void SensorSimulator::prepare(int modeIndex) { scene(modeIndex); }
+
+const SceneImage& SensorSimulator::scene(int modeIndex) {
+    auto& slot = m_scenes[size_t(modeIndex)];
+    if (!slot) slot = std::make_unique<SceneImage>(renderSpecimen(kSensorModes[size_t(modeIndex)], m_seed));
+    return *slot;
+}
+
+// Each row integrates the flickering lamp over its own exposure window (rolling
+// shutter); whole multiples of the flicker period integrate to the steady level.
+void SensorSimulator::computeRowLight(const SensorMode& mode, const ExposureParameters& exposure,
+                                      double timeSeconds, int rows) {
+    const double omega = 2.0 * M_PI * kFlickerHz;
+    const double exposureSeconds = double(exposure.exposureUs) * 1e-6;
+    const double amplitude = kFlickerDepth / (omega * exposureSeconds);
+    const double rowStep = kRowReadoutSeconds * kMaxModeHeight / mode.height;
+    for (int y = 0; y < rows; ++y) {
+        const double start = timeSeconds + y * rowStep;
+        m_rowLight[size_t(y)] = float(
+            1.0 + amplitude * (std::sin(omega * (start + exposureSeconds)) - std::sin(omega * start)));
+    }
+}
+
+void SensorSimulator::capture(int modeIndex, const ExposureParameters& exposure,
+                              double timeSeconds, uint8_t* raw) {
+    const SensorMode& mode = kSensorModes[size_t(modeIndex)];
+    const SceneImage& image = scene(modeIndex);
+    computeRowLight(mode, exposure, timeSeconds, mode.height);
+
+    const int offsetX = image.margin +
+        evenPixels(kStageDriftUm * std::sin(2 * M_PI * timeSeconds / kDriftPeriodXSeconds), mode);
+    const int offsetY = image.margin +
+        evenPixels(kStageDriftUm * std::sin(2 * M_PI * timeSeconds / kDriftPeriodYSeconds + 1.0), mode);
+
+    const double gain = exposure.analogGain / 100.0;
+    const float scale = float(255.0 / 65535.0 * double(exposure.exposureUs) /
+                              double(kReferenceExposureUs) * gain);
+    const float noiseLevel = float(kReadNoise + kGainedNoise * gain);
+    const uint32_t frameSeed = scramble(++m_frameNumber ^ m_seed);
+
+    for (int y = 0; y < mode.height; ++y) {
+        const uint16_t* source = &image.pixels[size_t(offsetY + y) * image.width + size_t(offsetX)];
+        const float* noise = &m_noise[scramble(frameSeed + uint32_t(y)) % kNoiseTableSize];
+        const float rowScale = scale * m_rowLight[size_t(y)];
+        uint8_t* out = raw + size_t(y) * mode.width;
+        for (int x = 0; x < mode.width; ++x) {
+            const float level = float(source[x]) * rowScale + noise[x] * noiseLevel + 0.5f;
+            out[x] = uint8_t(std::min(255.0f, std::max(0.0f, level)));
+        }
+    }
+}
+
+}  // namespace zelcam
