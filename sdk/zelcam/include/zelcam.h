@@ -16,10 +16,12 @@
  * Demo cameras
  *  - KORVEX_DEMO_CAMERAS (read by ZelCamera_InitApi) sets how many simulated cameras
  *    are attached: default 1, 0 attaches none, at most ZELCAM_MAX_DEVICES.
- *  - Camera i (0-based) is named "Demo Microscope Camera <i+1>", vendor id
- *    ZELCAM_DEMO_VENDOR_ID, product id ZELCAM_DEMO_PRODUCT_ID + i. Cameras with an odd
- *    index run in USB 2.0 mode: both link values are 1, the USB speed type is 1 and
- *    the super frame speed (level 3) is refused.
+ *  - The n-th camera attached since ZelCamera_InitApi (n from 1) is named
+ *    "Demo Microscope Camera <n>", vendor id ZELCAM_DEMO_VENDOR_ID, product id
+ *    ZELCAM_DEMO_PRODUCT_ID + n - 1. Every second camera (n even) runs in USB 2.0 mode:
+ *    both link values are 1, the USB speed type is 1, the super frame speed (level 3)
+ *    is refused, and large frames are slower. The others adjust gain in automatic
+ *    exposure (ZelCamera_Get_SupportAutoGain), the USB 2.0 ones do not.
  *
  * Raw frames
  *  - 8 bits per pixel, Bayer mosaic RGGB (row 0: R G R G ..., row 1: G B G B ...),
@@ -109,7 +111,8 @@ extern "C" {
 #define ZELCAM_SATURATION_DEFAULT 100
 #define ZELCAM_GAMMA_MIN 1
 #define ZELCAM_GAMMA_MAX 255
-#define ZELCAM_GAMMA_DEFAULT 100        /* exponent = 100 / value applied to [0,1] */
+#define ZELCAM_GAMMA_DEFAULT 100        /* output = input ^ (100 / (2.2 * value)): 100 is
+                                           the usual display encoding of linear light */
 #define ZELCAM_CHANNEL_GAIN_MIN 10      /* channel gains in hundredths: 100 = 1.0 */
 #define ZELCAM_CHANNEL_GAIN_MAX 400
 #define ZELCAM_CHANNEL_GAIN_DEFAULT 100

@@ -12,6 +12,7 @@ namespace zelcam {
 namespace {
 
 constexpr int kMaxSharpenSixteenths = 48;  // level 100 adds three times the detail
+constexpr double kDisplayGamma = 2.2;
 constexpr double kBrightnessScale = 1.0 / 250.0;
 constexpr double kLumaRed = 0.299, kLumaGreen = 0.587, kLumaBlue = 0.114;
 
@@ -57,7 +58,7 @@ Matrix3 saturationScale(double amount) {
 
 uint8_t toneValue(int value, double gain, const ImageSettings& s) {
     double x = std::min(1.0, value / 255.0 * gain);
-    x = std::pow(x, 100.0 / s.gamma);
+    x = std::pow(x, 100.0 / (kDisplayGamma * s.gamma));
     x = (x - 0.5) * (s.contrast / 100.0) + 0.5 + s.brightness * kBrightnessScale;
     return uint8_t(std::lround(255.0 * std::clamp(x, 0.0, 1.0)));
 }

@@ -17,7 +17,7 @@ struct ExposureParameters {
 };
 
 // Exposure at which a white object reaches full scale at unity gain.
-inline constexpr int64_t kReferenceExposureUs = 20000;
+inline constexpr int64_t kReferenceExposureUs = 40000;
 
 class SensorSimulator {
 public:
