@@ -1,9 +1,15 @@
 #include "GVLElemMgr.h"
 
+#include "GVLAngle.h"
+#include "GVLCircle.h"
+#include "GVLCircleT.h"
 #include "GVLLine.h"
+#include "GVLPolygon.h"
+#include "GVLRect.h"
 #include "GVLRuler.h"
 #include "GVLShape.h"
 #include "GVLText.h"
+#include "GVLTwoCircles.h"
 #include "GVLVertlines.h"
 
 #include <QDebug>
@@ -34,6 +40,20 @@ std::unique_ptr<CGVLShape> CGVLElemMgr::MakeElem(int nElemType)
     switch (nElemType) {
     case ElemType::Line:
         return std::make_unique<CGVLLine>(this);
+    case ElemType::Angle:
+        return std::make_unique<CGVLAngle>(this);
+    case ElemType::Angle4:
+        return std::make_unique<CGVLAngle4>(this);
+    case ElemType::Rect:
+        return std::make_unique<CGVLRect>(this);
+    case ElemType::Polygon:
+        return std::make_unique<CGVLPolygon>(this);
+    case ElemType::Circle:
+        return std::make_unique<CGVLCircle>(this);
+    case ElemType::CircleT:
+        return std::make_unique<CGVLCircleT>(this);
+    case ElemType::TwoCircles:
+        return std::make_unique<CGVLTwoCircles>(this);
     case ElemType::Vertlines:
         return std::make_unique<CGVLVertlines>(this);
     case ElemType::TextCreate:
