@@ -294,13 +294,19 @@ TEST_F(RecordTest, PathThatLooksLikeAUrlIsAFileName)
 {
     ASSERT_EQ(::mkdir(PathOf("tcp:").c_str(), 0700), 0);
     ASSERT_EQ(::mkdir(PathOf("tcp:/127.0.0.1:9").c_str(), 0700), 0);
-    ASSERT_EQ(::chdir(m_dir.c_str()), 0);
+    const auto previousFolder = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir);
     Record record;
     std::string url = "tcp://127.0.0.1:9/movie.mp4";
     auto frame = MakeColourBars(64, 48);
-    ASSERT_EQ(record.StartRecord(CharPointer(url), 64, 48, 10.0f), 0);
-    ASSERT_TRUE(AppendUntilTaken(record, frame, 64, 48));
-    ASSERT_EQ(record.StopRecord(), 0);
+    const int started = record.StartRecord(CharPointer(url), 64, 48, 10.0f);
+    const bool taken = AppendUntilTaken(record, frame, 64, 48);
+    const int stopped = record.StopRecord();
+    std::filesystem::current_path(previousFolder);
+
+    ASSERT_EQ(started, 0);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(stopped, 0);
     EXPECT_EQ(ReadMovie(PathOf("tcp:/127.0.0.1:9/movie.mp4")).packetCount, 1);
 }
 

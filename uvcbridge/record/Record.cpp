@@ -36,7 +36,7 @@ int Record::StartRecord(char* path, int width, int height, float fps)
         return 1;
 
     m_nfps = fps;
-    auto input = MovieWriterInput::Create(codec, width, height, TimescaleFor(fps));
+    auto input = MovieWriterInput::Create(codec, width, height, TimescaleFor(m_nfps));
     if (!input)
         return 1;
     auto writer = MovieWriter::Create(path, fileType, input->CodecContext());
