@@ -44,14 +44,14 @@ public:
     // frames are dropped from then on until StopRecord.
     bool HasWriteError() const;
 
-    // Timescale for an fps below 1 or above kMaxTimescale: a camera's rate is
-    // unknown then, and 25 is the usual rate of a stream without one.
+    // Timescale for an fps that truncates to less than 1 or more than
+    // kMaxTimescale (or is not a number): the camera's rate is unknown then,
+    // and 25 is the usual rate of a stream without one.
     static constexpr int kFallbackTimescale = 25;
     static constexpr int kMaxTimescale = 1000;
     static int TimescaleFor(float fps);
 
 private:
-
     std::unique_ptr<MovieWriter> mMovieWriter;
     std::unique_ptr<MovieWriterInput> mMovieWriterInput;
     std::unique_ptr<PixelBufferAdaptor> mMovieWriterAdaptor;
