@@ -38,9 +38,15 @@ double meanRawLevel(const uint8_t* raw, int width, int height) {
 ExposureParameters nextAutoExposure(const AutoExposureRequest& request) {
     const ExposureParameters& current = request.current;
     const double measured = std::max(request.measuredLevel, 0.5);
-    if (std::abs(measured - request.target) <= request.tolerance / 2.0) return current;
+    const int64_t period = flickerPeriodUs(request.powerFrequency);
+    const bool onTarget = std::abs(measured - request.target) <= request.tolerance / 2.0;
+    const bool flickerFree = period == 0 || current.exposureUs < period ||
+                             current.exposureUs % period == 0;
+    if (onTarget && flickerFree) return current;
 
-    const double step = std::clamp(request.target / measured, 1.0 / kMaxStep, kMaxStep);
+    // On target but out of step with a newly chosen mains frequency: keep the level,
+    // fix the period.
+    const double step = onTarget ? 1.0 : std::clamp(request.target / measured, 1.0 / kMaxStep, kMaxStep);
     const double wanted = double(current.exposureUs) * current.analogGain / 100.0 * step;
     const double maxGain = request.adjustGain ? ZELCAM_ANALOG_GAIN_MAX / 100.0
                                               : current.analogGain / 100.0;
@@ -48,7 +54,6 @@ ExposureParameters nextAutoExposure(const AutoExposureRequest& request) {
 
     double exposure = std::clamp(wanted / fixedGain, double(ZELCAM_EXPOSURE_MIN_US),
                                  double(kAutoExposureMaxUs));
-    const int64_t period = flickerPeriodUs(request.powerFrequency);
     if (period > 0 && exposure >= period) {
         // Whole flicker periods only, so every row sees the same light. With gain
         // available, round down and let gain make up the rest; without, round to the
