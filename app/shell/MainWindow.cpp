@@ -1,0 +1,230 @@
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "AppGlobals.h"
+#include "CameraGlobals.h"
+#include "CameraHub.h"
+#include "CameraParameters.h"
+#include "Cameralist.h"
+#include "GVLWidget.h"
+#include "ResourceDir.h"
+#include "SaveLocations.h"
+#include "SettingsStore.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSettings>
+#include <QToolButton>
+
+#include <cstring>
+
+namespace {
+
+const QStringList kZoomEntries = {"250%", "200%", "150%", "125%", "100%", "75%", "67%", "50%", "33%", "25%"};
+const QStringList kRateEntries = {"X4", "X10", "X20", "X40", "X100"};
+constexpr int kZoomIndex100 = 4;
+
+enum PanelMode { ZelPanels = 0, UvcPanels = 1, WifiPanels = 2 };
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>())
+{
+    g_pCameraHub = new CameraHub; // lives until the process ends
+    g_pCameraHub->InitApi();
+    initSaveLocations("Korvex");
+    prepareDefaultFolders();
+    m_pConvBuffer = std::make_unique<unsigned char[]>(size_t(kConvBufferPixels) * 4);
+    std::memset(m_pConvBuffer.get(), 0, size_t(kConvBufferPixels) * 4);
+
+    ui->setupUi(this);
+    setUpWindowAdditions();
+    setUpStatusBar();
+
+    m_pCameralist = new Cameralist(this);
+    connect(m_pCameralist, &Cameralist::noCameraSignal, this, &MainWindow::DisableCameraControlUI);
+    connect(m_pCameralist, &Cameralist::haveCameraSignal, this, &MainWindow::EnableCameraControlUI);
+    connect(m_pCameralist, &Cameralist::SelectCameraSignal, this, &MainWindow::selectCameraSlot);
+
+    loadCalibration();
+    loadSavedFolders();
+    placePanels();
+    DisableCameraControlUI();
+
+    auto* closeButton = new QToolButton(ui->tabWidget_View);
+    closeButton->setIcon(QIcon(":/img/img/icon/close.png"));
+    closeButton->setAutoRaise(true);
+    ui->tabWidget_View->setCornerWidget(closeButton, Qt::TopRightCorner);
+    connect(closeButton, &QToolButton::clicked, this, &MainWindow::tabCloseSlot);
+    connect(this, &MainWindow::dispSignal, this, &MainWindow::slotDispImage);
+
+    g_pCameraHub->SetEventCall(&MainWindow::deviceEventCallback, &MainWindow::wifiParamCallback, this);
+    m_pCameralist->updateCameraList();
+    m_nCurCameraRow = 0;
+    openFirstCamera();
+
+    m_strLabelSizeTitle = QStringLiteral("标签尺寸");
+    m_strLabelSizePrompt = QStringLiteral("尺寸：");
+    m_strLineWidthTitle = QStringLiteral("线宽设置");
+    m_strLineWidthPrompt = QStringLiteral("线宽：");
+    m_strSaveAs = QStringLiteral("Save As");
+    m_strOpenImage = QStringLiteral("Open Image");
+    g_resourceDir = korvexResourceDir();
+    ui->action_showRuler->setCheckable(true);
+    restorePanelMode();
+}
+
+MainWindow::~MainWindow()
+{
+    g_bRecording = false;
+    g_pCameraHub->Stop();
+    if (m_bNoLiveView == 0)
+        SaveCameraParameters();
+    m_bNoLiveView = 1;
+    g_pCameraHub->Close();
+    g_pCameraHub->UnInitApi();
+    SettingsStore::close();
+}
+
+void MainWindow::prepareDefaultFolders()
+{
+    char folder[SaveLocations::kPathBufferSize] = {};
+    defaultSnapDir(folder);
+    QDir().mkpath(QString::fromUtf8(folder));
+    defaultRecordDir(folder);
+    QDir().mkpath(QString::fromUtf8(folder));
+}
+
+void MainWindow::loadCalibration()
+{
+    if (!g_pSettings)
+        return;
+    const int rate = m_calibration.Load(*g_pSettings);
+    if (CalibrationTable::IsValidRate(rate))
+        m_pRateCombo->setCurrentIndex(rate);
+}
+
+void MainWindow::loadSavedFolders()
+{
+    if (!g_pSettings)
+        return;
+    char folder[SaveLocations::kPathBufferSize] = {};
+    const QVariant format = g_pSettings->value("snapFormat");
+    g_snapFormat = format.isNull() ? 0 : format.toInt();
+    const QVariant snapDir = g_pSettings->value("snapDir");
+    defaultSnapDir(folder);
+    g_snapDir = snapDir.isNull() ? QString::fromUtf8(folder) : snapDir.toString();
+    const QVariant recordDir = g_pSettings->value("recordDir");
+    defaultRecordDir(folder);
+    g_recordDir = recordDir.isNull() ? QString::fromUtf8(folder) : recordDir.toString();
+}
+
+void MainWindow::setUpWindowAdditions()
+{
+    setContextMenuPolicy(Qt::NoContextMenu);
+    ui->dockWidget->setTitleBarWidget(new QWidget(ui->dockWidget));
+    ui->scrollArea->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+    ui->scrollArea->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+
+    m_pColorButton = new QToolButton(this);
+    m_pColorButton->setIcon(QIcon(":/img/img/icon/color.png"));
+    m_pColorButton->setToolTip(QStringLiteral("选择颜色"));
+    m_pColorButton->setPopupMode(QToolButton::InstantPopup);
+    auto* colorMenu = new QMenu(m_pColorButton);
+    colorMenu->addAction(ui->actLineColor);
+    colorMenu->addAction(ui->actLabelColor);
+    m_pColorButton->setMenu(colorMenu);
+    ui->mainToolBar->insertWidget(ui->action_LineWidth, m_pColorButton);
+
+    m_pZoomCombo = new QComboBox(this);
+    m_pZoomCombo->setFixedWidth(80);
+    m_pZoomCombo->addItems(kZoomEntries);
+    m_pZoomCombo->setCurrentIndex(kZoomIndex100);
+    m_pRateCombo = new QComboBox(this);
+    m_pRateCombo->addItems(kRateEntries);
+    m_pRateCombo->setCurrentIndex(0);
+    ui->mainToolBar->addWidget(m_pZoomCombo);
+    ui->mainToolBar->addWidget(m_pRateCombo);
+    connect(m_pZoomCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &MainWindow::zoomComboBoxCurrentIndexChanged);
+
+    ui->actionStop->setVisible(false);
+    ui->actionPlay->setVisible(false);
+    ui->action_UVCColor_Adjustment->setVisible(false);
+}
+
+void MainWindow::setUpStatusBar()
+{
+    m_pDisplayRate = new QLabel(this);
+    m_pDisplayCaption = new QLabel(QStringLiteral("显示："), this);
+    m_pCaptureRate = new QLabel(this);
+    m_pCaptureCaption = new QLabel(QStringLiteral("捕获："), this);
+    m_pMessage = new QLabel(QStringLiteral("ready"), this);
+    m_pDisplayRate->setObjectName(QStringLiteral("label_DisplayRate"));
+    m_pCaptureRate->setObjectName(QStringLiteral("label_CaptureRate"));
+    m_pMessage->setObjectName(QStringLiteral("label_Message"));
+    m_pDisplayRate->setMinimumWidth(80);
+    m_pDisplayCaption->setMinimumWidth(50);
+    m_pCaptureRate->setMinimumWidth(80);
+    m_pCaptureCaption->setMinimumWidth(50);
+    m_pDisplayRate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pCaptureRate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pZoomCombo->setToolTip(QStringLiteral("缩放"));
+    m_pRateCombo->setToolTip(QStringLiteral("倍率"));
+    ui->statusBar->addWidget(m_pDisplayRate, 3);
+    ui->statusBar->addWidget(m_pDisplayCaption, 10);
+    ui->statusBar->addWidget(m_pCaptureRate, 3);
+    ui->statusBar->addWidget(m_pCaptureCaption, 10);
+    ui->statusBar->addPermanentWidget(m_pMessage);
+    ui->listWidget_PictureBrowsing->hide();
+}
+
+void MainWindow::placePanels()
+{
+    ui->verticalLayoutCameraList->addWidget(m_pCameralist->contentWidget(), 0, Qt::AlignTop);
+    m_pCameralist->hide();
+    ui->toolBar->hide();
+    for (QWidget* section : {ui->widget_UVCColor_AdjustmentTitle, ui->widget_UVCColor_Adjustment,
+                             ui->widget_WifiExposureGainTitle, ui->widget_WifiExposure_Gain,
+                             ui->widget_WifiWhite_BalanceTitle, ui->widget_WifiWhite_Balance,
+                             ui->widget_WifiColor_AdjustmentTitle, ui->widget_WifiColor_Adjustment})
+        section->hide();
+}
+
+void MainWindow::openFirstCamera()
+{
+    if (g_devCount < 1) {
+        m_bNoLiveView = 1;
+        applyPanelMode(ZelPanels);
+        setMainToolState(ui->tabWidget_View->count());
+        return;
+    }
+    g_pCameraHub->SetDevInfo(g_devList[0]);
+    g_pCameraHub->GetDevInfo(&g_curDevInfo);
+    g_pCameraHub->Open(&MainWindow::frameCallback, this);
+    openCameraOfType();
+    createCameraView();
+    g_pCameraHub->Play();
+    m_bNoLiveView = 0;
+    m_pCameralist->setCurrentRow(m_nCurCameraRow);
+}
+
+void MainWindow::restorePanelMode()
+{
+    if (!g_pSettings)
+        return;
+    const QVariant stored = g_pSettings->value("/UI_Type");
+    if (stored.isNull()) {
+        g_pSettings->setValue("/UI_Type", ZelPanels);
+        return;
+    }
+    switch (stored.toInt()) {
+    case ZelPanels: showZelPanels(); break;
+    case UvcPanels: showUvcPanels(); break;
+    default: showWifiPanels(); break;
+    }
+}

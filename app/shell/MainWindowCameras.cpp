@@ -1,0 +1,133 @@
+// Camera selection, device events and the panel modes of the three camera kinds.
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "CameraGlobals.h"
+#include "CameraHub.h"
+#include "CameraParameters.h"
+#include "Cameralist.h"
+#include "SettingsStore.h"
+
+#include <QMetaObject>
+#include <QSettings>
+
+namespace {
+
+enum PanelMode { ZelPanels = 0, UvcPanels = 1, WifiPanels = 2 };
+
+} // namespace
+
+int MainWindow::deviceEventCallback(int event, void* context)
+{
+    if (context && (event == 1 || event == 2))
+        QMetaObject::invokeMethod(static_cast<MainWindow*>(context), "onDeviceSetChanged", Qt::QueuedConnection);
+    return 0;
+}
+
+int MainWindow::wifiParamCallback(void*, int, int, int, int, int)
+{
+    // Parameter reports matter only to the WiFi camera panels.
+    return 0;
+}
+
+void MainWindow::onDeviceSetChanged()
+{
+    m_pCameralist->updateCameraList();
+}
+
+void MainWindow::selectCameraSlot(int index)
+{
+    if (g_devCount < 1 || m_bNoLiveView != 1 || index < 0 || index >= g_devCount)
+        return;
+    g_pCameraHub->Stop();
+    g_pCameraHub->Close();
+    g_pCameraHub->SetDevInfo(g_devList[index]);
+    g_pCameraHub->GetDevInfo(&g_curDevInfo);
+    g_pCameraHub->Open(&MainWindow::frameCallback, this);
+    g_cameraKeyPrefix = cameraKeyPrefixFor(g_curDevInfo);
+    LoadCameraParameters();
+    openCameraOfType();
+    createCameraView();
+    g_pCameraHub->Play();
+    m_bNoLiveView = 0;
+}
+
+void MainWindow::openCameraOfType()
+{
+    switch (g_curDevInfo.nType) {
+    case CAMERA_UVC: showUvcPanels(); break;
+    case CAMERA_WIFI: showWifiPanels(); break;
+    case CAMERA_ZEL: showZelPanels(); break;
+    default: break;
+    }
+}
+
+QList<QWidget*> MainWindow::cameraControlAreas() const
+{
+    return {ui->widget_Capture_Resolution, ui->widget_Exposure_Gain, ui->widget_UVCExposure,
+            ui->widget_White_Balance, ui->widget_UVCWhite_Balance, ui->widget_Color_Adjustment,
+            ui->widget_Light_Frequency, ui->widget_Frame_Rate, ui->widget_Color_Mode, ui->widget_Overturn};
+}
+
+void MainWindow::DisableCameraControlUI()
+{
+    for (QWidget* area : cameraControlAreas())
+        area->setEnabled(false);
+}
+
+void MainWindow::EnableCameraControlUI()
+{
+    for (QWidget* area : cameraControlAreas())
+        area->setEnabled(true);
+}
+
+void MainWindow::applyPanelMode(int mode)
+{
+    struct Section {
+        QWidget* title;
+        QWidget* body;
+        QAction* action;
+        bool shownIn[3];
+    };
+    const Section sections[] = {
+        {ui->widget_ExposureGainTitle, ui->widget_Exposure_Gain, ui->action_Exposure_Gain, {true, false, false}},
+        {ui->widget_UVCExposureTitle, ui->widget_UVCExposure, ui->action_UVCExposureControl, {false, true, false}},
+        {ui->widget_WifiExposureGainTitle, ui->widget_WifiExposure_Gain, ui->action_WifiExposure_Gain, {false, false, true}},
+        {ui->widget_WhiteBalanceTitle, ui->widget_White_Balance, ui->action_White_Balance, {true, false, false}},
+        {ui->widget_UVCWhite_BalanceTitle, ui->widget_UVCWhite_Balance, ui->action_UVCWhite_Balance, {false, true, false}},
+        {ui->widget_WifiWhite_BalanceTitle, ui->widget_WifiWhite_Balance, ui->action_WifiWhite_Balance, {false, false, true}},
+        {ui->widget_ColorAdjustmentTitle, ui->widget_Color_Adjustment, ui->action_Color_Adjustment, {true, true, false}},
+        {ui->widget_WifiColor_AdjustmentTitle, ui->widget_WifiColor_Adjustment, ui->action_WifiColor_Adjustment, {false, false, true}},
+        {ui->widget_LightFrequencyTitle, ui->widget_Light_Frequency, ui->action_Light_Frequency, {true, false, false}},
+        {ui->widget_FrameRateTitle, ui->widget_Frame_Rate, ui->action_Frame_Rate, {true, false, false}},
+        {ui->widget_ColorModeTitle, ui->widget_Color_Mode, ui->action_Color_Mode, {true, false, false}},
+        {ui->widget_OverturnTitle, ui->widget_Overturn, ui->action_Overturn, {true, false, false}},
+    };
+    for (const Section& section : sections) {
+        const bool shown = section.shownIn[mode];
+        section.title->setVisible(shown);
+        section.body->setVisible(shown);
+        section.action->setVisible(shown);
+    }
+}
+
+void MainWindow::showZelPanels()
+{
+    if (g_pSettings)
+        g_pSettings->setValue("/UI_Type", ZelPanels);
+    applyPanelMode(ZelPanels);
+}
+
+void MainWindow::showUvcPanels()
+{
+    if (g_pSettings)
+        g_pSettings->setValue("/UI_Type", UvcPanels);
+    applyPanelMode(UvcPanels);
+}
+
+void MainWindow::showWifiPanels()
+{
+    if (g_pSettings)
+        g_pSettings->setValue("/UI_Type", WifiPanels);
+    applyPanelMode(WifiPanels);
+}

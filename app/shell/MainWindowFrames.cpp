@@ -1,0 +1,241 @@
+// The frame path from a backend thread to the screen, zoom and the live tab.
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "AppGlobals.h"
+#include "CameraGlobals.h"
+#include "CameraHub.h"
+#include "CameraParameters.h"
+#include "FrameConversion.h"
+#include "Cameralist.h"
+#include "GVLWidget.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMutexLocker>
+#include <QScrollArea>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+// Tabs can be moved, so each page carries its key in the open-tab record.
+const char* const kTabKeyProperty = "korvexTabKey";
+
+// The zoom entry of a factor, by its whole percentage; -1 for none.
+int zoomIndexForPercent(int percent)
+{
+    static const int kPercents[] = {250, 200, 150, 125, 100, 75, 67, 50, 33, 25};
+    for (int i = 0; i < 10; ++i)
+        if (kPercents[i] == percent)
+            return i;
+    return -1;
+}
+
+QSize scaledSize(int width, int height, double factor)
+{
+    return QSize(int(width * factor), int(height * factor));
+}
+
+} // namespace
+
+int MainWindow::frameCallback(int, unsigned char* pixels, BITMAPINFOHEADER* header, void* context)
+{
+    if (!pixels || !context || !header)
+        return 1;
+    static_cast<MainWindow*>(context)->handleFrame(pixels, header->biWidth, std::abs(header->biHeight));
+    return 1;
+}
+
+void MainWindow::handleFrame(unsigned char* pixels, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const int32_t type = g_curDevInfo.nType;
+    {
+        QMutexLocker lock(&m_frameMutex);
+        if (type == CAMERA_UVC || type == CAMERA_ZEL) {
+            if (g_bRecording)
+                g_pCameraHub->AddDataToRecord(reinterpret_cast<char*>(pixels), width, height);
+            // Blue, green, red, spare in memory is Qt's RGB32 on little-endian machines, so
+            // the one copy the display needs also does the byte-order conversion.
+            storeLatestFrame(m_latestFrame, QImage(pixels, width, height, width * 4, QImage::Format_RGB32));
+        } else {
+            const bool fitsConvBuffer = qint64(width) * height <= kConvBufferPixels;
+            if (type == CAMERA_WIFI && g_bRecording && fitsConvBuffer) {
+                convertRgbToBgrx(pixels, m_pConvBuffer.get(), width, height);
+                g_pCameraHub->AddDataToRecord(reinterpret_cast<char*>(m_pConvBuffer.get()), width, height);
+            }
+            storeLatestFrame(m_latestFrame, QImage(pixels, width, height, width * 3, QImage::Format_RGB888));
+        }
+    }
+    // Only one display request waits at a time: a slow GUI shows the newest frame
+    // instead of working through a backlog.
+    if (!m_bDisplayPending.exchange(true))
+        emit dispSignal();
+}
+
+QImage MainWindow::latestFrame() const
+{
+    QMutexLocker lock(&m_frameMutex);
+    return m_latestFrame.copy();
+}
+
+GVLWidget* MainWindow::overlayOf(QWidget* page)
+{
+    return page ? page->findChild<GVLWidget*>() : nullptr;
+}
+
+void MainWindow::slotDispImage()
+{
+    m_bDisplayPending = false;
+    {
+        QMutexLocker lock(&m_frameMutex);
+        if (!m_latestFrame.isNull()) {
+            const QPixmap frame = QPixmap::fromImage(m_latestFrame);
+            for (int i = 0; i < ui->tabWidget_View->count(); ++i) {
+                GVLWidget* overlay = overlayOf(ui->tabWidget_View->widget(i));
+                if (!overlay || !overlay->m_bLive)
+                    continue;
+                overlay->m_bHasFrame = true;
+                overlay->m_pixFrame = frame;
+                overlay->update();
+            }
+        }
+    }
+    if (m_nDispCount++ >= 10) {
+        updateRateLabels();
+        m_nDispCount = 0;
+    }
+}
+
+void MainWindow::updateRateLabels()
+{
+    m_pCaptureRate->setText(QString::number(g_pCameraHub->GetCaptureFrameRate(), 'f', 2));
+    m_pDisplayRate->setText(QString::number(g_pCameraHub->GetDisplayFrameRate(), 'f', 2));
+}
+
+void MainWindow::zoomComboBoxCurrentIndexChanged(int index)
+{
+    if (index < 0 || index >= int(m_zoomFactors.size()))
+        return;
+    const double factor = m_zoomFactors[size_t(index)];
+    QWidget* page = ui->tabWidget_View->currentWidget();
+    if (!page)
+        return;
+    for (GVLWidget* overlay : page->findChildren<GVLWidget*>()) {
+        overlay->GetElemMgr()->m_fZoom = float(factor);
+        if (overlay->m_bLive) {
+            overlay->m_nZoomIndex = index;
+            overlay->setFixedSize(scaledSize(overlay->m_pixFrame.width(), overlay->m_pixFrame.height(), factor));
+        } else if (const QPixmap* picture = overlay->pixmap()) {
+            overlay->setFixedSize(scaledSize(picture->width(), picture->height(), factor));
+        }
+    }
+}
+
+void MainWindow::ImageSizeSolt(int w, int h)
+{
+    const int index = m_pZoomCombo->currentIndex();
+    const double factor = m_zoomFactors[size_t(qBound(0, index, int(m_zoomFactors.size()) - 1))];
+    for (GVLWidget* overlay : ui->tabWidget_View->findChildren<GVLWidget*>()) {
+        if (!overlay->m_bLive)
+            continue;
+        overlay->m_nZoomIndex = index;
+        overlay->setFixedSize(scaledSize(w, h, factor));
+    }
+}
+
+void MainWindow::createCameraView()
+{
+    const QString name = m_pCameralist->currentCameraName();
+    m_openTabs << name;
+
+    auto* overlay = new GVLWidget;
+    static const Qt::CursorShape kCursors[] = {Qt::ArrowCursor, Qt::CrossCursor, Qt::SizeAllCursor};
+    overlay->setCursor(kCursors[qBound(0, m_nDrawingMode, 2)]);
+    overlay->m_bLive = true;
+    overlay->m_strCaption = m_strOverlayCaption;
+    overlay->CopyCalibration(m_calibration[m_pRateCombo->currentIndex()]);
+    overlay->setScaledContents(true);
+
+    int index = 0, width = 0, height = 0;
+    g_pCameraHub->GetResolutionIndex(&index);
+    g_pCameraHub->GetResolutionByIndex(index, &width, &height);
+    overlay->setFixedSize(width, height);
+    overlay->m_nZoomIndex = 4;
+
+    QScrollArea* page = wrapInScrollArea(overlay);
+    page->setProperty(kTabKeyProperty, name);
+    ui->tabWidget_View->setCurrentIndex(
+        ui->tabWidget_View->addTab(page, QIcon(":/img/img/icon/Cameraicon.png"), name));
+}
+
+QScrollArea* MainWindow::wrapInScrollArea(GVLWidget* overlay)
+{
+    auto* container = new QWidget;
+    container->setStyleSheet(QStringLiteral("background-color:white;"));
+    auto* column = new QVBoxLayout(container);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(overlay);
+    column->addLayout(row);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(container);
+    return scroll;
+}
+
+void MainWindow::on_tabWidget_View_currentChanged(int index)
+{
+    const CalibrationEntry& calibration = m_calibration[m_pRateCombo->currentIndex()];
+    for (GVLWidget* overlay : ui->tabWidget_View->findChildren<GVLWidget*>())
+        overlay->ApplyCalibration(calibration);
+    if (GVLWidget* overlay = overlayOf(ui->tabWidget_View->widget(index))) {
+        const int zoomIndex = overlay->m_bLive
+                                  ? overlay->m_nZoomIndex
+                                  : zoomIndexForPercent(int(overlay->GetElemMgr()->m_fZoom * 100));
+        if (zoomIndex >= 0)
+            m_pZoomCombo->setCurrentIndex(zoomIndex);
+        overlay->GetElemMgr()->SetDrawType(m_nCurrentTool);
+    }
+    setMainToolState(ui->tabWidget_View->count());
+}
+
+void MainWindow::setMainToolState(int cnt)
+{
+    const bool enabled = cnt != 0;
+    for (QAction* action : {ui->actionSave, ui->action_Line, ui->action_Rect, ui->action_Circle, ui->action_CircleT,
+                            ui->action_ShapeLabe, ui->action_Angle4, ui->action_Angle, ui->action_Polygon,
+                            ui->action_TwoCircles, ui->action_VertLines, ui->action_CalibrationRuler,
+                            ui->action_showRuler, ui->action_LineColor, ui->action_LineWidth, ui->action_LabelSize,
+                            ui->action_Move, ui->action_DeleteSelect, ui->action_DeleteAll})
+        action->setEnabled(enabled);
+    m_pZoomCombo->setEnabled(enabled);
+    m_pRateCombo->setEnabled(enabled);
+    m_pColorButton->setEnabled(enabled);
+    ui->actionFile->setEnabled(true);
+}
+
+void MainWindow::tabCloseSlot()
+{
+    if (ui->tabWidget_View->count() == 0)
+        return;
+    QWidget* page = ui->tabWidget_View->currentWidget();
+    GVLWidget* overlay = overlayOf(page);
+    m_openTabs.removeOne(page->property(kTabKeyProperty).toString());
+    const bool live = overlay && overlay->m_bLive;
+    if (live) {
+        SaveCameraParameters();
+        g_pCameraHub->Stop();
+    }
+    delete overlay;
+    delete page;
+    if (live) {
+        DisableCameraControlUI();
+        m_bNoLiveView = 1;
+    }
+}
