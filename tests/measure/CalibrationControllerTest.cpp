@@ -1,0 +1,221 @@
+#include "CalibrationController.h"
+#include "GVLRuler.h"
+#include "GVLWidget.h"
+#include "SetScaleDialog.h"
+#include "SettingsFixture.h"
+#include "SettingsStore.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MeasureCalibrationFlow : public SettingsFixture {
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        for (const char* szRate : {"X4", "X10", "X20", "X40", "X100"})
+            m_rateCombo.addItem(szRate);
+    }
+
+    // Answers every notice box that opens, remembering its text.
+    void AnswerNotices()
+    {
+        QTimer::singleShot(0, [this] { CloseNotice(); });
+    }
+
+    void CloseNotice()
+    {
+        if (auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            m_notices << pBox->text();
+            pBox->buttons().first()->click();
+            AnswerNotices();
+        }
+    }
+
+    QList<GVLWidget*> Views() { return {&m_view}; }
+
+    SetScaleDialog m_dialog;
+    QComboBox m_rateCombo;
+    GVLWidget m_view;
+    CalibrationController m_controller{&m_dialog, &m_rateCombo};
+    CalibrationNotice m_notice{"Notice", "Not calibrated", "OK"};
+    QStringList m_notices;
+};
+
+TEST_F(MeasureCalibrationFlow, SavingAtX20WritesItsKeysAndSwitchesTheToolbar)
+{
+    m_view.GetElemMgr()->m_pRuler->m_ptStart = {10, 20};
+    m_view.GetElemMgr()->m_pRuler->m_ptEnd = {13, 24};
+    m_dialog.rateBox()->setCurrentIndex(2);
+    m_dialog.unitBox()->setCurrentIndex(1);
+    m_dialog.realLengthBox()->setValue(2.5);
+    m_controller.SaveRulerValue(Views(), Views(), m_notice, nullptr);
+
+    EXPECT_EQ(m_rateCombo.currentIndex(), 2);
+    EXPECT_EQ(m_view.GetElemMgr()->m_nUnit, 1);
+    EXPECT_DOUBLE_EQ(m_view.GetElemMgr()->m_dUnitPerPixelX, 0.5);
+    restart();
+    QSettings& settings = *g_pSettings;
+    EXPECT_EQ(settings.value("x20/bIsInited").toBool(), true);
+    EXPECT_EQ(settings.value("x20/m_rtUnit").toInt(), 1);
+    EXPECT_EQ(settings.value("x20/startPX").toInt(), 10);
+    EXPECT_EQ(settings.value("x20/startPY").toInt(), 20);
+    EXPECT_EQ(settings.value("x20/endPX").toInt(), 13);
+    EXPECT_EQ(settings.value("x20/endPY").toInt(), 24);
+    EXPECT_EQ(settings.value("x20/realLen").toDouble(), 2.5);
+    EXPECT_EQ(settings.value("currenRate").toInt(), 2);
+    EXPECT_TRUE(settings.value("x4/bIsInited").isNull());
+    EXPECT_TRUE(m_notices.isEmpty());
+}
+
+TEST_F(MeasureCalibrationFlow, SavedEntriesComeBackAfterARestart)
+{
+    m_view.GetElemMgr()->m_pRuler->m_ptStart = {0, 0};
+    m_view.GetElemMgr()->m_pRuler->m_ptEnd = {0, 200};
+    m_dialog.rateBox()->setCurrentIndex(4);
+    m_dialog.unitBox()->setCurrentIndex(3);
+    m_dialog.realLengthBox()->setValue(0.04);
+    m_controller.SaveRulerValue(Views(), Views(), m_notice, nullptr);
+    restart();
+
+    SetScaleDialog dialog;
+    QComboBox rateCombo;
+    rateCombo.addItems({"X4", "X10", "X20", "X40", "X100"});
+    CalibrationController controller(&dialog, &rateCombo);
+    GVLWidget view;
+    controller.LoadCalibration({&view});
+    const CalibrationEntry& entry = controller.m_calibTable[4];
+    EXPECT_TRUE(entry.bIsInited);
+    EXPECT_EQ(entry.m_rtUnit, 3);
+    EXPECT_EQ(entry.end, QPoint(0, 200));
+    EXPECT_DOUBLE_EQ(entry.realLen, 0.04);
+    EXPECT_EQ(dialog.rateBox()->currentIndex(), 4);
+    EXPECT_EQ(view.GetElemMgr()->m_nUnit, 3);
+    EXPECT_DOUBLE_EQ(view.GetElemMgr()->m_dUnitPerPixelX, 0.0002);
+}
+
+TEST_F(MeasureCalibrationFlow, StoredRateSelectsTheDialogButNotTheToolbar)
+{
+    g_pSettings->setValue("currenRate", 3);
+    restart();
+    m_controller.LoadCalibration(Views());
+    EXPECT_EQ(m_dialog.rateBox()->currentIndex(), 3);
+    EXPECT_EQ(m_rateCombo.currentIndex(), 0);
+    EXPECT_NEAR(m_view.GetElemMgr()->m_dUnitPerPixelX, 0.0333333, 1e-7);
+}
+
+struct BadSettingsCase {
+    const char* szName;
+    const char* szKey;
+    QVariant value;
+};
+
+class MeasureCalibrationBadSettings : public MeasureCalibrationFlow,
+                                      public ::testing::WithParamInterface<BadSettingsCase> {};
+
+TEST_P(MeasureCalibrationBadSettings, ValuesOutsideTheTablesAreIgnored)
+{
+    g_pSettings->setValue("x10/bIsInited", true);
+    g_pSettings->setValue("x10/realLen", 5.0);
+    g_pSettings->setValue(GetParam().szKey, GetParam().value);
+    restart();
+    m_controller.LoadCalibration(Views());
+    EXPECT_EQ(m_dialog.rateBox()->currentIndex(), 0);
+    EXPECT_EQ(m_controller.m_calibTable[1].m_rtUnit, 0);
+    EXPECT_EQ(m_view.GetElemMgr()->m_nUnit, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeasureCalibrationBadSettings,
+                         ::testing::Values(BadSettingsCase{"rateTooHigh", "currenRate", 9},
+                                           BadSettingsCase{"rateNegative", "currenRate", -1},
+                                           BadSettingsCase{"unitTooHigh", "x10/m_rtUnit", 17}),
+                         [](const auto& info) { return std::string(info.param.szName); });
+
+TEST_F(MeasureCalibrationFlow, UncalibratedRateShowsTheNoticeAndStillApplies)
+{
+    m_view.GetElemMgr()->m_dUnitPerPixelX = 1.0;
+    AnswerNotices();
+    m_controller.RateChanged(1, Views(), m_notice, nullptr);
+    EXPECT_EQ(m_notices, QStringList{"Not calibrated"});
+    EXPECT_EQ(g_pSettings->value("currenRate").toInt(), 1);
+    EXPECT_NEAR(m_view.GetElemMgr()->m_dUnitPerPixelX, 0.0333333, 1e-7);
+}
+
+TEST_F(MeasureCalibrationFlow, RateWithoutSelectionChangesNothing)
+{
+    m_controller.RateChanged(-1, Views(), m_notice, nullptr);
+    EXPECT_TRUE(g_pSettings->value("currenRate").isNull());
+}
+
+TEST_F(MeasureCalibrationFlow, CalibrationActionShowsTheRulerAndFillsTheDialog)
+{
+    m_view.ApplyCalibration(CalibrationEntry());
+    m_controller.ShowCalibrationRuler(Views());
+    EXPECT_EQ(m_view.GetElemMgr()->m_pRuler->m_bVisible, 1);
+    EXPECT_TRUE(m_dialog.isVisible());
+    EXPECT_DOUBLE_EQ(m_dialog.realLengthBox()->value(), 10.0);
+    EXPECT_DOUBLE_EQ(m_dialog.pixelBox()->value(), 300.0);
+    EXPECT_DOUBLE_EQ(m_dialog.factorBox()->value(), 0.033);
+    EXPECT_EQ(m_dialog.factorUnitLabel()->text(), "微米/像素数");
+    m_dialog.unitBox()->setCurrentIndex(1);
+    EXPECT_EQ(m_dialog.factorUnitLabel()->text(), "毫米/像素");
+}
+
+TEST_F(MeasureCalibrationFlow, RulerDragUpdatesTheDialog)
+{
+    CGVLElemMgr* pMgr = m_view.GetElemMgr();
+    pMgr->m_dRealLen = 1.0;
+    pMgr->m_pRuler->m_bVisible = 1;
+    pMgr->m_pRuler->m_ptStart = {0, 0};
+    pMgr->m_pRuler->m_ptEnd = {40, 40};
+    pMgr->SetDrawType(DrawType::Move);
+    pMgr->OnLButtonDown({40, 40});
+    pMgr->OnMouseMove({1, 1});
+    m_controller.UpdateRulerValue(&m_view);
+    EXPECT_DOUBLE_EQ(m_dialog.pixelBox()->value(), 1.414);
+    EXPECT_DOUBLE_EQ(m_dialog.factorBox()->value(), 0.707);
+    EXPECT_DOUBLE_EQ(pMgr->m_dUnitPerPixelX, 1.0);
+}
+
+TEST_F(MeasureCalibrationFlow, RealLengthEditsShowTheFactorOnly)
+{
+    m_view.ApplyCalibration(CalibrationEntry());
+    m_controller.RealLengthEdited(30.0, Views());
+    EXPECT_DOUBLE_EQ(m_dialog.factorBox()->value(), 0.1);
+    EXPECT_NEAR(m_view.GetElemMgr()->m_dUnitPerPixelX, 0.0333333, 1e-7);
+    m_view.GetElemMgr()->m_pRuler->m_ptEnd = m_view.GetElemMgr()->m_pRuler->m_ptStart;
+    m_controller.RealLengthEdited(30.0, Views());
+    EXPECT_DOUBLE_EQ(m_dialog.factorBox()->value(), 0.0);
+}
+
+TEST_F(MeasureCalibrationFlow, RulerActionTogglesEachTime)
+{
+    m_controller.ToggleRulers(Views());
+    EXPECT_EQ(m_view.GetElemMgr()->m_pRuler->m_bVisible, 1);
+    m_controller.ToggleRulers(Views());
+    EXPECT_EQ(m_view.GetElemMgr()->m_pRuler->m_bVisible, 0);
+}
+
+TEST_F(MeasureCalibrationFlow, NewViewsTakeTheToolbarEntry)
+{
+    m_controller.m_calibTable[2].realLen = 3.0;
+    m_rateCombo.setCurrentIndex(2);
+    GVLWidget view;
+    view.CopyCalibration(m_controller.CurrentEntry());
+    EXPECT_DOUBLE_EQ(view.GetElemMgr()->m_dRealLen, 3.0);
+    EXPECT_DOUBLE_EQ(view.GetElemMgr()->m_dUnitPerPixelX, 0.2);
+    m_controller.ApplyCurrentEntry({&view});
+    EXPECT_DOUBLE_EQ(view.GetElemMgr()->m_dUnitPerPixelX, 0.01);
+}
+
+} // namespace

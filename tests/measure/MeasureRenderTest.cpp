@@ -1,0 +1,69 @@
+#include "MeasureTestSupport.h"
+
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+namespace measuretest {
+
+// A finished line from (100, 200) to (400, 200), painted without antialiasing so every
+// pixel is either background, line colour or label colour.
+TEST(MeasureRender, LineAndItsLabelBox)
+{
+    CGVLElemMgr mgr;
+    mgr.SetDrawType(DrawType::Line);
+    Drag(mgr, {5, 5}, {{400, 200}, {100, 200}});
+    QImage image(500, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    mgr.DrawAll(painter);
+    painter.end();
+
+    const QColor line(Qt::blue);
+    const QColor label(Qt::red);
+    for (int x : {100, 150, 200, 240, 260, 300, 399})
+        EXPECT_EQ(image.pixelColor(x, 200), x > 246 && x < 260 ? label : line) << x;
+    EXPECT_EQ(image.pixelColor(120, 199), QColor(Qt::white));
+
+    // The value label's baseline starts at the midpoint (250, 200).
+    const QRect br = QFontMetrics(mgr.LabelFont()).boundingRect("L=60.000um");
+    const int w = br.width();
+    const int h = br.height();
+    EXPECT_EQ(image.pixelColor(247, 190), label);
+    EXPECT_EQ(image.pixelColor(252 + w, 190), label);
+    EXPECT_EQ(image.pixelColor(260, 203), label);
+    EXPECT_EQ(image.pixelColor(260, 198 - h), label);
+    EXPECT_EQ(image.pixelColor(246, 190), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(253 + w, 190), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(260, 204), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(260, 197 - h), QColor(Qt::white));
+
+    int nTextPixels = 0;
+    for (int x = 250; x < 250 + w; ++x) {
+        for (int y = 200 - h + 1; y < 200; ++y)
+            nTextPixels += image.pixelColor(x, y) == label ? 1 : 0;
+    }
+    EXPECT_GT(nTextPixels, 20);
+}
+
+// A text of another colour and a wider pen: the label keeps a one-pixel box, and the
+// painter is left with the line colour and width for whatever is drawn next.
+TEST(MeasureRender, LabelLeavesTheOutlinePenBehind)
+{
+    CGVLElemMgr mgr;
+    mgr.SetLineWidth(4);
+    mgr.SetLabelColor(Qt::darkGreen);
+    mgr.SetDrawType(DrawType::Text);
+    Click(mgr, {50, 60});
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    mgr.DrawAll(painter);
+    EXPECT_EQ(painter.pen().color(), QColor(Qt::blue));
+    EXPECT_EQ(painter.pen().width(), 4);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(47, 60), QColor(Qt::darkGreen));
+    EXPECT_EQ(image.pixelColor(46, 60), QColor(Qt::white));
+}
+
+} // namespace measuretest
