@@ -44,6 +44,7 @@ struct Demuxer {
         int64_t end = 0;
         while (av_read_frame(format, packet) >= 0) {
             ++info.packetCount;
+            info.presentationTimes.push_back(packet->pts);
             end = std::max(end, packet->pts + packet->duration);
             if (avcodec_send_packet(decoder, packet) < 0)
                 ++info.decodeErrors;

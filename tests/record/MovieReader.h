@@ -15,6 +15,7 @@ struct MovieInfo {
     int timeBaseNum = 0;
     int timeBaseDen = 0;
     int packetCount = 0;
+    std::vector<int64_t> presentationTimes;  // in time base units, in decoding order
     double durationSeconds = 0.0;  // from the last packet's end
     int decodedFrames = 0;
     int decodeErrors = 0;

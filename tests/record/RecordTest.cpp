@@ -20,6 +20,16 @@
 
 namespace {
 
+// Frame n at n ticks of the time base: evenly spaced, dropped frames leave no gap.
+bool AreFrameNumbers(const std::vector<int64_t>& times)
+{
+    for (size_t n = 0; n < times.size(); ++n) {
+        if (times[n] != static_cast<int64_t>(n))
+            return false;
+    }
+    return true;
+}
+
 char* CharPointer(std::string& text)
 {
     return text.data();
@@ -64,6 +74,7 @@ TEST_F(RecordTest, FramesAtFractionalRateAreEvenlySpacedAtTruncatedTimescale)
     EXPECT_EQ(movie.timeBaseNum, 1);
     EXPECT_EQ(movie.timeBaseDen, 29);
     EXPECT_EQ(movie.packetCount, 290);
+    EXPECT_TRUE(AreFrameNumbers(movie.presentationTimes));
     EXPECT_EQ(movie.decodedFrames, 290);
     EXPECT_EQ(movie.decodeErrors, 0);
     EXPECT_DOUBLE_EQ(movie.durationSeconds, 10.0);
@@ -320,11 +331,14 @@ TEST_F(RecordTest, StopWithFramesInFlightKeepsEveryTakenFrame)
 
     std::atomic<bool> running{true};
     std::atomic<int> taken{0};
+    std::atomic<int> dropped{0};
     std::thread capture([&] {
         auto frame = MakeNoise(static_cast<size_t>(kWidth) * kHeight * 4, 7);
         while (running.load()) {
             if (record.AddDataToRecord(Pixels(frame), kWidth, kHeight) == 0)
                 ++taken;
+            else
+                ++dropped;
         }
     });
     while (taken.load() < 20)
@@ -334,8 +348,10 @@ TEST_F(RecordTest, StopWithFramesInFlightKeepsEveryTakenFrame)
     capture.join();
 
     EXPECT_EQ(stopResult, 0);
+    EXPECT_GT(dropped.load(), 0) << "frames offered faster than encoded";
     const MovieInfo movie = ReadMovie(path);
     EXPECT_EQ(movie.packetCount, taken.load());
+    EXPECT_TRUE(AreFrameNumbers(movie.presentationTimes));
     EXPECT_EQ(movie.decodedFrames, taken.load());
     EXPECT_EQ(movie.decodeErrors, 0);
 }
