@@ -53,6 +53,34 @@ std::string RunCommand(const std::string& command)
     return output;
 }
 
+// Writes past a file size limit fail just as they do on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_original);
+        rlimit limited = m_original;
+        limited.rlim_cur = bytes;
+        m_active = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() { Lift(); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool IsActive() const { return m_active; }
+    void Lift()
+    {
+        if (m_active)
+            ::setrlimit(RLIMIT_FSIZE, &m_original);
+        m_active = false;
+    }
+
+private:
+    rlimit m_original{};
+    bool m_active = false;
+};
+
 class RecordTest : public RecordFixture {};
 
 TEST_F(RecordTest, FramesAtFractionalRateAreEvenlySpacedAtTruncatedTimescale)
@@ -301,6 +329,20 @@ TEST_F(RecordTest, UnwritablePathIsReportedAndLeavesNoFile)
     EXPECT_EQ(record.StartRecord(nullptr, 64, 48, 30.0f), 1);
 }
 
+TEST_F(RecordTest, DiskFullAtStartIsReportedAndLeavesNoFile)
+{
+    Record record;
+    std::string path = PathOf("no-room.mp4");
+    {
+        FileSizeLimit diskFull(100);
+        ASSERT_TRUE(diskFull.IsActive());
+        EXPECT_EQ(record.StartRecord(CharPointer(path), 64, 48, 30.0f), 1);
+    }
+    EXPECT_FALSE(FileExists(path));
+    auto frame = MakeColourBars(64, 48);
+    EXPECT_EQ(record.AddDataToRecord(Pixels(frame), 64, 48), 1);
+}
+
 TEST_F(RecordTest, PathThatLooksLikeAUrlIsAFileName)
 {
     ASSERT_EQ(::mkdir(PathOf("tcp:").c_str(), 0700), 0);
@@ -360,17 +402,11 @@ TEST_F(RecordTest, WriteErrorEndsRecordingAndKeepsWrittenFragmentsPlayable)
 {
     constexpr int kWidth = 320;
     constexpr int kHeight = 240;
-    constexpr rlim_t kFileLimit = 3 * 1024 * 1024;
     Record record;
     std::string path = PathOf("full-disk.mp4");
-    // A file size limit fails writes past it just as a full disk does.
-    ASSERT_NE(std::signal(SIGXFSZ, SIG_IGN), SIG_ERR);
-    rlimit original{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &original), 0);
-    rlimit limited = original;
-    limited.rlim_cur = kFileLimit;
     ASSERT_EQ(record.StartRecord(CharPointer(path), kWidth, kHeight, 5.0f), 0);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    FileSizeLimit diskFull(3 * 1024 * 1024);
+    ASSERT_TRUE(diskFull.IsActive());
 
     const auto noise = MakeNoise(static_cast<size_t>(kWidth) * kHeight * 4 + 4096, 11);
     std::vector<uint8_t> frame(static_cast<size_t>(kWidth) * kHeight * 4);
@@ -385,7 +421,7 @@ TEST_F(RecordTest, WriteErrorEndsRecordingAndKeepsWrittenFragmentsPlayable)
     EXPECT_TRUE(record.HasWriteError());
     EXPECT_EQ(record.AddDataToRecord(Pixels(frame), kWidth, kHeight), 1) << "dropped after the error";
     const int stopResult = record.StopRecord();
-    ::setrlimit(RLIMIT_FSIZE, &original);
+    diskFull.Lift();
 
     EXPECT_EQ(stopResult, 1);
     const MovieInfo movie = ReadMovie(path);

@@ -19,7 +19,7 @@ constexpr const char* kFragmentDuration = "1000000";
 // its own sample table and data offsets relative to itself.
 constexpr const char* kFragmentFlags = "empty_moov+default_base_moof";
 
-// Only a file we created and could not fill goes; never a device node.
+// Never a device node or whatever else the path may name.
 void RemoveIfRegularFile(const std::string& path)
 {
     struct stat info {};
@@ -33,13 +33,8 @@ std::unique_ptr<MovieWriter> MovieWriter::Create(const std::string& path, const 
                                                  const AVCodecContext* encoder)
 {
     std::unique_ptr<MovieWriter> writer(new MovieWriter(path));
-    if (!writer->OpenFile(fileType, encoder))
+    if (!writer->OpenFile(fileType, encoder) || !writer->StartWriting(encoder->time_base.den))
         return nullptr;
-    if (!writer->StartWriting(encoder->time_base.den)) {
-        writer->CloseFile();
-        RemoveIfRegularFile(path);
-        return nullptr;
-    }
     return writer;
 }
 
@@ -47,7 +42,12 @@ MovieWriter::MovieWriter(std::string path) : m_path(std::move(path)) {}
 
 MovieWriter::~MovieWriter()
 {
+    // A movie dropped before it was finished is not a movie; a file that we
+    // never opened is not ours to remove.
+    const bool opened = m_format && m_format->pb;
     CloseFile();
+    if (opened)
+        RemoveIfRegularFile(m_path);
 }
 
 bool MovieWriter::OpenFile(const std::string& fileType, const AVCodecContext* encoder)

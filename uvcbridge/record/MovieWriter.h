@@ -21,6 +21,7 @@ public:
     // the movie header. nullptr when that fails; no file is left then.
     static std::unique_ptr<MovieWriter> Create(const std::string& path, const std::string& fileType,
                                                const AVCodecContext* encoder);
+    // Without FinishWriting the file is removed.
     ~MovieWriter();
 
     MovieWriter(const MovieWriter&) = delete;

@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <cstring>
+#include <exception>
 
 Record::Record() : fileType("mov"), codec("libx264")
 {
@@ -34,15 +35,23 @@ int Record::StartRecord(char* path, int width, int height, float fps)
     // Starting over a running recording would abandon its file half-written.
     if (mMovieWriter || !path || !MovieWriterInput::IsRecordableSize(width, height))
         return 1;
+    try {
+        return OpenMovie(path, width, height, fps) ? 0 : 1;
+    } catch (const std::exception&) {  // no memory for the frame buffer, no thread
+        return 1;
+    }
+}
 
+bool Record::OpenMovie(const char* path, int width, int height, float fps)
+{
     m_nfps = fps;
+    std::vector<uint8_t> frameBuffer(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     auto input = MovieWriterInput::Create(codec, width, height, TimescaleFor(m_nfps));
     if (!input)
-        return 1;
+        return false;
     auto writer = MovieWriter::Create(path, fileType, input->CodecContext());
     if (!writer)
-        return 1;
-    std::vector<uint8_t> frameBuffer(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        return false;
     auto adaptor = std::make_unique<PixelBufferAdaptor>(*input, *writer);
 
     std::lock_guard<std::mutex> lock(mHasNewFrame);
@@ -54,7 +63,7 @@ int Record::StartRecord(char* path, int width, int height, float fps)
     m_nHeight = height;
     mFrameNum = 0;
     bRecording = true;
-    return 0;
+    return true;
 }
 
 int Record::AddDataToRecord(char* pixels, int width, int height)

@@ -52,6 +52,8 @@ public:
     static int TimescaleFor(float fps);
 
 private:
+    bool OpenMovie(const char* path, int width, int height, float fps);
+
     std::unique_ptr<MovieWriter> mMovieWriter;
     std::unique_ptr<MovieWriterInput> mMovieWriterInput;
     std::unique_ptr<PixelBufferAdaptor> mMovieWriterAdaptor;
