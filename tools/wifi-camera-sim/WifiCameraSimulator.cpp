@@ -115,7 +115,13 @@ bool WifiCameraSimulator::start()
         m_port = m_options.port;
     }
     m_serving = true;
-    m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    m_thread = std::thread([this] {
+        m_server.listen_after_bind();
+        m_listenReturned = true;
+    });
+    // A stop before the server runs would be lost and leave the thread serving forever.
+    while (!m_server.is_running() && !m_listenReturned)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

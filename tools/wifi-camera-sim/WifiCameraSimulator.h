@@ -75,6 +75,7 @@ private:
     std::thread m_thread;
     int m_port = 0;
     std::atomic<bool> m_serving{false};
+    std::atomic<bool> m_listenReturned{false};
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake; // stop and new events

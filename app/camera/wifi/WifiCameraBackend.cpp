@@ -125,6 +125,15 @@ const char* WifiCameraBackend::GetDeviceName(int index) const
     return m_devices[index].szName;
 }
 
+bool WifiCameraBackend::GetDeviceEntry(int index, WifiDeviceEntry* entry) const
+{
+    if (!isDeviceIndex(index) || !entry)
+        return false;
+    std::lock_guard<std::mutex> lock(m_tableMutex);
+    *entry = m_devices[index];
+    return true;
+}
+
 int WifiCameraBackend::Open(UVCFrameCallback frameCallback, void* user, int index)
 {
     frameRateStart(&m_frameRateCounter);

@@ -48,6 +48,8 @@ public:
     int GetDeviceList(int* count);
     // Name of a device table entry ("" outside the filled entries).
     const char* GetDeviceName(int index) const;
+    // A copy of a device table entry; false for an index outside the table.
+    bool GetDeviceEntry(int index, WifiDeviceEntry* entry) const;
 
     int Open(UVCFrameCallback frameCallback, void* user, int index);
     int Close();

@@ -98,11 +98,15 @@ bool CameraSession::readStream(httplib::Client& client)
     };
     const auto accept = [&](const httplib::Response& response) {
         const std::string type = response.get_header_value("Content-Type");
-        if (response.status != 200 || type.find("multipart/") == std::string::npos) {
+        // Some streaming servers (ffmpeg's among them) label the stream as plain bytes;
+        // the boundary is then learnt from the first delimiter line.
+        const bool multipart = type.rfind("multipart/", 0) == 0;
+        if (response.status != 200 || (!multipart && type.rfind("application/octet-stream", 0) != 0)) {
             logLine("picture stream refused: status " + std::to_string(response.status));
             return false;
         }
-        parser = std::make_unique<MultipartParser>(MultipartParser::boundaryOf(type), deliver);
+        parser = std::make_unique<MultipartParser>(multipart ? MultipartParser::boundaryOf(type) : std::string(),
+                                                   deliver);
         return true;
     };
     return receiveStream(client, streamPath(m_name), accept, [&](const char* bytes, std::size_t size) {

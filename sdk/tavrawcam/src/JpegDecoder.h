@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tavrawcam {
@@ -24,6 +25,8 @@ public:
     int height() const { return m_height; }
 
 private:
+    bool refuse(const std::string& why);
+
     void* m_handle;
     std::vector<std::uint8_t> m_pixels;
     int m_width = 0;
