@@ -45,21 +45,27 @@ std::string parentDirectory(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// The node's "device" link points at the USB interface; the USB device is its parent.
-void readUsbIdentity(const std::string& nodeDir, SysfsVideoNode& node)
+// The USB device is the nearest ancestor of the node's own directory that
+// has USB ids (the node sits below the camera's video interface).
+void readUsbIdentity(const std::string& nodeDir, const std::string& sysRoot, SysfsVideoNode& node)
 {
-    const std::string interfaceDir = resolvedPath(nodeDir + "/device");
-    if (interfaceDir.empty())
+    const std::string root = resolvedPath(sysRoot);
+    std::string dir = resolvedPath(nodeDir);
+    constexpr int kMaxLevels = 6;
+    for (int level = 0; level < kMaxLevels && !root.empty(); ++level) {
+        dir = parentDirectory(dir);
+        if (dir.size() <= root.size())
+            return;
+        const int vendor = readNumber(dir + "/idVendor", 16, -1);
+        const int product = readNumber(dir + "/idProduct", 16, -1);
+        if (vendor < 0 || product < 0)
+            continue;
+        node.vendorId = vendor;
+        node.productId = product;
+        node.busNumber = readNumber(dir + "/busnum", 10, -1);
+        node.deviceAddress = readNumber(dir + "/devnum", 10, -1);
         return;
-    const std::string usbDir = parentDirectory(interfaceDir);
-    const int vendor = readNumber(usbDir + "/idVendor", 16, -1);
-    const int product = readNumber(usbDir + "/idProduct", 16, -1);
-    if (vendor < 0 || product < 0)
-        return;
-    node.vendorId = vendor;
-    node.productId = product;
-    node.busNumber = readNumber(usbDir + "/busnum", 10, -1);
-    node.deviceAddress = readNumber(usbDir + "/devnum", 10, -1);
+    }
 }
 
 bool isVideoNodeName(const char* name)
@@ -86,7 +92,7 @@ std::vector<SysfsVideoNode> listSysfsVideoNodes(const std::string& sysRoot, cons
         const std::string nodeDir = classDir + "/" + node.nodeName;
         node.name = readAttribute(nodeDir + "/name");
         node.streamIndex = readNumber(nodeDir + "/index", 10, 0);
-        readUsbIdentity(nodeDir, node);
+        readUsbIdentity(nodeDir, sysRoot, node);
         nodes.push_back(std::move(node));
     }
     std::sort(nodes.begin(), nodes.end(), [](const SysfsVideoNode& a, const SysfsVideoNode& b) {
