@@ -35,37 +35,49 @@ double meanRawLevel(const uint8_t* raw, int width, int height) {
     return count ? double(sum) / double(count) : 0.0;
 }
 
+// Whole flicker periods only, so every row sees the same light: with gain to make up
+// the rest, round down; without, round to the nearest period that fits `longest`.
+double flickerFreeExposure(double exposure, int64_t period, bool roundDown, double longest) {
+    if (period <= 0 || exposure < period) return exposure;
+    double periods = roundDown ? std::floor(exposure / period) : std::round(exposure / period);
+    if (periods * period > longest) periods = std::floor(longest / period);
+    return std::max(1.0, periods) * double(period);
+}
+
 ExposureParameters nextAutoExposure(const AutoExposureRequest& request) {
     const ExposureParameters& current = request.current;
     const double measured = std::max(request.measuredLevel, 0.5);
     const int64_t period = flickerPeriodUs(request.powerFrequency);
+    // With gain to spare the frame rate is kept; without, exposure may slow it down.
+    const int64_t frameLimitUs = std::clamp<int64_t>(request.maxExposureUs, ZELCAM_EXPOSURE_MIN_US,
+                                                     kAutoExposureMaxUs);
     const bool onTarget = std::abs(measured - request.target) <= request.tolerance / 2.0;
     const bool flickerFree = period == 0 || current.exposureUs < period ||
                              current.exposureUs % period == 0;
-    if (onTarget && flickerFree) return current;
+    const bool keepsFrameRate = !request.adjustGain || current.exposureUs <= frameLimitUs ||
+                                current.analogGain >= ZELCAM_ANALOG_GAIN_MAX;
+    if (onTarget && flickerFree && keepsFrameRate) return current;
 
-    // On target but out of step with a newly chosen mains frequency: keep the level,
-    // fix the period.
+    // On target but out of step with the mains or the frame rate: keep the level.
     const double step = onTarget ? 1.0 : std::clamp(request.target / measured, 1.0 / kMaxStep, kMaxStep);
     const double wanted = double(current.exposureUs) * current.analogGain / 100.0 * step;
-    const double maxGain = request.adjustGain ? ZELCAM_ANALOG_GAIN_MAX / 100.0
-                                              : current.analogGain / 100.0;
-    const double fixedGain = request.adjustGain ? 1.0 : current.analogGain / 100.0;
+    const double shortest = ZELCAM_EXPOSURE_MIN_US;
 
-    double exposure = std::clamp(wanted / fixedGain, double(ZELCAM_EXPOSURE_MIN_US),
-                                 double(kAutoExposureMaxUs));
-    if (period > 0 && exposure >= period) {
-        // Whole flicker periods only, so every row sees the same light. With gain
-        // available, round down and let gain make up the rest; without, round to the
-        // nearest period.
-        const double periods = request.adjustGain ? std::floor(exposure / period)
-                                                  : std::round(exposure / period);
-        exposure = std::max(1.0, periods) * period;
+    if (!request.adjustGain) {
+        const double gain = current.analogGain / 100.0;
+        const double longest = double(kAutoExposureMaxUs);
+        const double exposure = flickerFreeExposure(std::clamp(wanted / gain, shortest, longest),
+                                                    period, false, longest);
+        return {std::llround(exposure), current.analogGain};
     }
-    const int64_t exposureUs = std::llround(exposure);
-    double gain = fixedGain;
-    if (request.adjustGain) gain = std::clamp(wanted / double(exposureUs), 1.0, maxGain);
-    return {exposureUs, int(std::lround(gain * 100.0))};
+    const double maxGain = ZELCAM_ANALOG_GAIN_MAX / 100.0;
+    // Exposure up to the frame time, then gain, then longer exposure once gain is spent.
+    double longest = double(frameLimitUs);
+    if (wanted > longest * maxGain) longest = std::min(wanted / maxGain, double(kAutoExposureMaxUs));
+    const double exposure = flickerFreeExposure(std::clamp(wanted, shortest, longest), period, true,
+                                                longest);
+    const double gain = std::clamp(wanted / exposure, 1.0, maxGain);
+    return {std::llround(exposure), int(std::lround(gain * 100.0))};
 }
 
 }  // namespace zelcam

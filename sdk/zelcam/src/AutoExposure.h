@@ -14,10 +14,11 @@ struct AutoExposureRequest {
     int tolerance;         // the target is held within +/- tolerance / 2
     bool adjustGain;
     int powerFrequency;    // 0 DC, 1 50 Hz, 2 60 Hz
+    int64_t maxExposureUs; // longest exposure that keeps the chosen frame rate
 };
 
-// Longest exposure automatic exposure chooses; beyond it the frame rate would drop
-// below a usable live picture.
+// Longest exposure automatic exposure ever chooses; beyond it the frame rate would
+// drop below a usable live picture.
 inline constexpr int64_t kAutoExposureMaxUs = 100000;
 
 // Mean raw level of a frame, from a sparse grid of sites that covers every channel.

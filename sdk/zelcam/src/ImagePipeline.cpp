@@ -66,16 +66,17 @@ uint8_t toneValue(int value, double gain, const ImageSettings& s) {
 // Bilinear demosaic of one row of an RGGB mosaic. The same neighbour averages serve
 // every site; the column's parity picks which one each channel takes, so the loop has
 // no branches and vectorises.
-void demosaicRow(const uint8_t* p, const uint8_t* c, const uint8_t* n, bool redRow,
-                 const uint8_t* evenMask, int width, uint8_t* red, uint8_t* green,
-                 uint8_t* blue) {
+template <bool RedRow>
+void demosaicRow(const uint8_t* __restrict p, const uint8_t* __restrict c,
+                 const uint8_t* __restrict n, const uint8_t* __restrict evenMask, int width,
+                 uint8_t* __restrict red, uint8_t* __restrict green, uint8_t* __restrict blue) {
     for (int x = 0; x < width; ++x) {
         const uint8_t m = evenMask[x];
         const uint8_t across = average(c[x - 1], c[x + 1]);
         const uint8_t vertical = average(p[x], n[x]);
         const uint8_t cross = average(across, vertical);
         const uint8_t diagonal = average(average(p[x - 1], p[x + 1]), average(n[x - 1], n[x + 1]));
-        if (redRow) {
+        if (RedRow) {
             red[x] = select(m, c[x], across);
             green[x] = select(m, cross, c[x]);
             blue[x] = select(m, diagonal, vertical);
@@ -88,12 +89,15 @@ void demosaicRow(const uint8_t* p, const uint8_t* c, const uint8_t* n, bool redR
 }
 
 // Unsharp mask: adds the difference to the four-neighbour mean, scaled in sixteenths.
-void sharpenRow(const uint8_t* up, const uint8_t* centre, const uint8_t* down, int bytes,
-                int amount, uint8_t* out) {
+// Kept in 16 bits (|difference * amount| < 2^14) so eight bytes go per vector lane set.
+void sharpenRow(const uint8_t* __restrict up, const uint8_t* __restrict centre,
+                const uint8_t* __restrict down, int bytes, int16_t amount,
+                uint8_t* __restrict out) {
     for (int i = 0; i < bytes; ++i) {
         const uint8_t blur = average(average(centre[i - 4], centre[i + 4]), average(up[i], down[i]));
-        const int value = centre[i] + (((centre[i] - blur) * amount) >> 4);
-        out[i] = uint8_t(std::clamp(value, 0, 255));
+        const auto detail = int16_t(int16_t(centre[i]) - int16_t(blur));
+        const auto value = int16_t(centre[i] + int16_t(int16_t(detail * amount) >> 4));
+        out[i] = uint8_t(value < 0 ? 0 : (value > 255 ? 255 : value));
     }
 }
 
@@ -120,6 +124,20 @@ void ImagePipeline::updateTables(const ImageSettings& s) {
     for (int channel = 0; channel < 3; ++channel)
         for (int value = 0; value < 256; ++value)
             m_curve[size_t(channel)][size_t(value)] = toneValue(value, gains[channel], s);
+    // Two neighbouring sites per look-up: red/green on even rows, green/blue on odd.
+    // Keys and entries are the two bytes as they lie in memory, whatever the byte order.
+    for (size_t row = 0; row < 2; ++row) {
+        m_pairCurve[row].resize(65536);
+        for (int first = 0; first < 256; ++first)
+            for (int second = 0; second < 256; ++second) {
+                const uint8_t sites[2] = {uint8_t(first), uint8_t(second)};
+                const uint8_t toned[2] = {m_curve[row][size_t(first)], m_curve[row + 1][size_t(second)]};
+                uint16_t key, entry;
+                std::memcpy(&key, sites, 2);
+                std::memcpy(&entry, toned, 2);
+                m_pairCurve[row][key] = entry;
+            }
+    }
 
     m_colourMatrixIsIdentity = s.hue == 0 && s.saturation == 100;
     const Matrix3 rgb = multiply(saturationScale(s.saturation / 100.0), hueRotation(s.hue));
@@ -148,14 +166,13 @@ uint8_t* ImagePipeline::outputRow(int y, const ImageSettings& s) {
 }
 
 void ImagePipeline::toneRow(int y, const uint8_t* raw) {
-    const uint8_t* source = raw + size_t(y) * m_width;
-    uint8_t* toned = tonedRow(y);
-    const bool redRow = (y & 1) == 0;
-    const auto& evenCurve = m_curve[redRow ? 0 : 1];
-    const auto& oddCurve = m_curve[redRow ? 1 : 2];
+    const uint8_t* __restrict source = raw + size_t(y) * m_width;
+    uint8_t* __restrict toned = tonedRow(y);
+    const uint16_t* __restrict pairCurve = m_pairCurve[size_t(y & 1)].data();
     for (int x = 0; x + 1 < m_width; x += 2) {
-        toned[x] = evenCurve[source[x]];
-        toned[x + 1] = oddCurve[source[x + 1]];
+        uint16_t key;
+        std::memcpy(&key, source + x, 2);
+        std::memcpy(toned + x, pairCurve + key, 2);
     }
     toned[-1] = toned[1];
     toned[-2] = toned[0];
@@ -164,9 +181,14 @@ void ImagePipeline::toneRow(int y, const uint8_t* raw) {
 }
 
 void ImagePipeline::colourRow(int y, uint8_t* target) {
-    demosaicRow(tonedRow(mirrorRow(y - 1, m_height)), tonedRow(y),
-                tonedRow(mirrorRow(y + 1, m_height)), (y & 1) == 0, m_evenMask.data(), m_width,
-                m_red.data(), m_green.data(), m_blue.data());
+    const uint8_t* above = tonedRow(mirrorRow(y - 1, m_height));
+    const uint8_t* below = tonedRow(mirrorRow(y + 1, m_height));
+    if ((y & 1) == 0)
+        demosaicRow<true>(above, tonedRow(y), below, m_evenMask.data(), m_width, m_red.data(),
+                          m_green.data(), m_blue.data());
+    else
+        demosaicRow<false>(above, tonedRow(y), below, m_evenMask.data(), m_width, m_red.data(),
+                           m_green.data(), m_blue.data());
     const int stride = m_width * 4;
     libyuv::MergeARGBPlane(m_red.data(), m_width, m_green.data(), m_width, m_blue.data(),
                            m_width, nullptr, 0, target, stride, m_width, 1);
@@ -179,7 +201,7 @@ void ImagePipeline::emitRow(int y, const ImageSettings& s) {
     uint8_t* destination = outputRow(y, s);
     uint8_t* target = s.hFlip ? m_flipRow.data() : destination;
     sharpenRow(colourRingRow(mirrorRow(y - 1, m_height)), colourRingRow(y),
-               colourRingRow(mirrorRow(y + 1, m_height)), m_width * 4, m_sharpenAmount, target);
+               colourRingRow(mirrorRow(y + 1, m_height)), m_width * 4, int16_t(m_sharpenAmount), target);
     if (s.hFlip) libyuv::ARGBMirror(target, m_width * 4, destination, m_width * 4, m_width, 1);
 }
 

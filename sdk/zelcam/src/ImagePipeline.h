@@ -44,6 +44,9 @@ private:
     bool m_tablesValid = false;
     ImageSettings m_tableSettings;
     std::array<std::array<uint8_t, 256>, 3> m_curve{};  // red, green, blue
+    // The curves of two neighbouring sites, indexed by both raw bytes read as one
+    // 16-bit value: even rows red and green, odd rows green and blue.
+    std::array<std::vector<uint16_t>, 2> m_pairCurve;
     std::array<int8_t, 16> m_colourMatrix{};             // libyuv order: B, G, R, A rows
     bool m_colourMatrixIsIdentity = true;
     int m_sharpenAmount = 0;                              // sixteenths

@@ -117,17 +117,21 @@ void ZelCameraDevice::captureFrame(const CaptureSettings& capture, const Exposur
     header.biYPelsPerMeter = header.biXPelsPerMeter;
     m_captureRate.tick();
     if (m_frameCallback) m_frameCallback(m_index, m_raw.data(), &header, m_frameUser);
-    if (exposure.autoExposure) regulateExposure(mode, exposure);
+    if (exposure.autoExposure) regulateExposure(capture, exposure);
     if (m_oneShotPending) runOneShotWhiteBalance(mode);
 }
 
-void ZelCameraDevice::regulateExposure(const SensorMode& mode, const ExposureSettings& used) {
+void ZelCameraDevice::regulateExposure(const CaptureSettings& capture, const ExposureSettings& used) {
+    const SensorMode& mode = kSensorModes[size_t(capture.resolutionIndex)];
+    const double readoutSeconds =
+        1.0 / readoutFramesPerSecond(mode, capture.frameSpeed, m_camera->usb2Mode);
     const AutoExposureRequest request{{used.exposureUs, used.analogGain},
                                       meanRawLevel(m_raw.data(), mode.width, mode.height),
                                       used.aeTarget,
                                       used.aeTolerance,
                                       m_camera->autoGain,
-                                      used.powerFrequency};
+                                      used.powerFrequency,
+                                      int64_t(readoutSeconds * 1e6)};
     const ExposureParameters next = nextAutoExposure(request);
     changeExposure([&](ExposureSettings& settings) {
         // Only if nobody switched it off or changed the target meanwhile.

@@ -68,7 +68,8 @@ private:
                                 const zelcam::ExposureSettings& exposure) const;
     void captureFrame(const zelcam::CaptureSettings& capture,
                       const zelcam::ExposureSettings& exposure, double seconds);
-    void regulateExposure(const zelcam::SensorMode& mode, const zelcam::ExposureSettings& used);
+    void regulateExposure(const zelcam::CaptureSettings& capture,
+                          const zelcam::ExposureSettings& used);
     void runOneShotWhiteBalance(const zelcam::SensorMode& mode);
 
     const std::shared_ptr<const zelcam::DemoCamera> m_camera;
