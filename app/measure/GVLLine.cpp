@@ -66,6 +66,14 @@ int CGVLLine::OnLButtonUp(const QPoint& pt, int nDrawType)
     return kHitNone;
 }
 
+int CGVLLine::PressLabels(const QPoint& pt, int nDrawType)
+{
+    CGVLText* pShown = Label(0);
+    if (pShown && pShown->OnLButtonDown(pt, nDrawType) != kHitNone)
+        return 1;
+    return kHitNone;
+}
+
 bool CGVLLine::IsDegenerate() const
 {
     if (PointCount() == 1)

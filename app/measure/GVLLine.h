@@ -17,6 +17,10 @@ public:
 
     int m_nLabelMode = 0;
 
+protected:
+    // Only the drawn label can be grabbed; the second one is never shown.
+    int PressLabels(const QPoint& pt, int nDrawType) override;
+
 private:
     void AnchorLabels();
     bool IsDegenerate() const;

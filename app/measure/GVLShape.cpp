@@ -248,6 +248,11 @@ int CGVLShape::PickPress(const QPoint& pt, int nDrawType)
     }
     if (m_nHitIndex != kHitNone)
         return m_nHitIndex;
+    return PressLabels(pt, nDrawType);
+}
+
+int CGVLShape::PressLabels(const QPoint& pt, int nDrawType)
+{
     return PassPressToChildren(pt, nDrawType);
 }
 

@@ -79,8 +79,10 @@ protected:
     void PassMoveToChildren(const QPoint& pt, int nDrawType);
     void PassReleaseToChildren(const QPoint& pt, int nDrawType);
     // Press handling shared by the shapes in move and delete mode, after m_nHitIndex
-    // has been set: grabs or lets go in move mode, removes the shape in delete mode.
+    // has been set: grabs or lets go in move mode, removes the shape in delete mode,
+    // and offers a press that missed the shape to its labels.
     int PickPress(const QPoint& pt, int nDrawType);
+    virtual int PressLabels(const QPoint& pt, int nDrawType);
     double Length(const QPoint& a, const QPoint& b) const;
     QString Unit() const;
     bool IsPointIndex(int nHit) const { return nHit != kHitNone && nHit != kHitBody; }

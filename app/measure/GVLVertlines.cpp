@@ -118,7 +118,6 @@ void CGVLVertlines::ReleaseWhileBuilding(const QPoint& pt)
         auto pPerp = std::make_unique<CGVLVertline>(m_pMgr);
         pPerp->InitPerpendicular(m_ptRefA, m_ptRefB, pt);
         m_pChildArray.push_back(std::move(pPerp));
-        ++m_nPerpCount;
     }
 }
 

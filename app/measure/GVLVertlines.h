@@ -21,7 +21,6 @@ public:
     QPoint m_ptRubber;
     QPoint m_ptRefA;
     QPoint m_ptRefB;
-    int m_nPerpCount = 0;
     int m_nDragRef = -1;
 
 private:

@@ -366,6 +366,19 @@ TEST(MeasureLabel, UserOffsetKeptAfterTheShapeMoves)
     EXPECT_EQ(pLabel->Point(0), QPoint(330, 100));
 }
 
+TEST(MeasureLabel, HiddenSecondLabelOfALineCannotBeGrabbed)
+{
+    CGVLElemMgr mgr;
+    mgr.SetDrawType(DrawType::Line);
+    Drag(mgr, {5, 5}, {{300, 100}, {100, 100}});
+    DrawnLabel(mgr, 0);
+    const QPoint hidden = mgr.Elem(0)->Label(1)->Point(0);
+    mgr.SetDrawType(DrawType::Move);
+    Drag(mgr, hidden + QPoint(20, -5), {hidden + QPoint(60, 40)});
+    EXPECT_EQ(mgr.Elem(0)->Label(1)->Point(0), hidden);
+    EXPECT_EQ(Points(*mgr.Elem(0)), (Pts{{100, 100}, {300, 100}}));
+}
+
 TEST(MeasureLabel, TextToolPlacesTextAtThePress)
 {
     CGVLElemMgr mgr;
