@@ -86,7 +86,13 @@ extern "C" {
  * region of interest: a 1:1 crop of the centre of the full sensor. */
 #define ZELCAM_RESOLUTION_COUNT 5
 /* index 0: 2592 x 1944, index 1: 1920 x 1080, index 2: 1280 x 960,
- * index 3: 640 x 480, index 4: 800 x 600 (region of interest) */
+ * index 3: 640 x 480, index 4: 800 x 600 (region of interest)
+ * Frames per second at frame speed 1 / 2 / 3:
+ *   2592 x 1944: 5 / 10 / 15      1920 x 1080: 15 / 25 / 30
+ *   1280 x 960: 20 / 30 / 45      640 x 480 and 800 x 600: 30 / 45 / 60
+ * In USB 2.0 mode a frame of width * height bytes is limited to 40 MB/s. An exposure
+ * longer than the frame time lowers the rate; automatic exposure keeps within the
+ * frame time and raises gain first where it may (Get_SupportAutoGain). */
 #define ZELCAM_DEFAULT_RESOLUTION_INDEX 2
 
 /* Pixels per 10 um division of the stage micrometer, by resolution index. */
