@@ -85,6 +85,40 @@ TEST(ZelcamControl, ManualExposureStaysWhereItIsSet) {
     EXPECT_EQ(ae, 0);
 }
 
+// Per row, this frame's mean over the reference frame's: flat unless the light varied
+// from row to row. Returns the spread (standard deviation over mean) of those ratios.
+double rowRatioSpread(const RawFrame& frame, const RawFrame& reference) {
+    std::vector<double> ratios;
+    for (int y = 0; y < frame.height(); ++y) {
+        double sum = 0, referenceSum = 0;
+        for (int x = 0; x < frame.width(); ++x) {
+            sum += frame.pixels[size_t(y) * frame.width() + x];
+            referenceSum += reference.pixels[size_t(y) * frame.width() + x];
+        }
+        ratios.push_back(sum / referenceSum);
+    }
+    double mean = 0, squares = 0;
+    for (double r : ratios) mean += r / double(ratios.size());
+    for (double r : ratios) squares += (r - mean) * (r - mean) / double(ratios.size());
+    return std::sqrt(squares) / mean;
+}
+
+TEST(ZelcamControl, ExposureTimeScalesTheLightAndShortExposuresShowLampFlicker) {
+    DemoSdk sdk(1);
+    OpenCamera camera;
+    ZelCamera_Set_ResolutionIndex(camera.handle(), 3);
+    fixExposure(camera.handle(), 10000, 100);
+    const RawFrame reference = camera.freshFrame();
+    fixExposure(camera.handle(), 20000, 100);
+    const RawFrame doubled = camera.freshFrame();
+    EXPECT_NEAR(meanRawLevel(doubled) / meanRawLevel(reference), 2.0, 0.2);
+    // Whole periods of the 100 Hz flicker light every row alike; 2.5 ms does not.
+    EXPECT_LT(rowRatioSpread(doubled, reference), 0.03);
+    fixExposure(camera.handle(), 2500, 400);
+    const RawFrame flickering = camera.freshFrame();
+    EXPECT_GT(rowRatioSpread(flickering, reference), 0.06);
+}
+
 // Mean difference between neighbouring sites of the same colour: scene detail plus noise.
 double siteToSiteDifference(const RawFrame& raw) {
     double sum = 0;
