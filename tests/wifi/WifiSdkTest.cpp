@@ -9,6 +9,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <mutex>
@@ -290,6 +291,30 @@ TEST_F(WifiSdkTest, StaleAndForeignHandlesAreRefused)
         EXPECT_EQ(TavraWCam_Uninit(bad), -1);
     }
     EXPECT_TRUE(m_simulator.paramRequests().empty());
+}
+
+TEST_F(WifiSdkTest, StoppingFromInsideACallbackIsRefusedInsteadOfDeadlocking)
+{
+    struct Inside {
+        TavraWCamCamera* handle = nullptr;
+        std::atomic<int> stopResult{1};
+        std::atomic<int> uninitResult{1};
+    } inside;
+    startMonitorAndWaitForCamera();
+    const auto onFrame = [](void* context, int, unsigned char*, int, int, int) {
+        auto* in = static_cast<Inside*>(context);
+        in->stopResult = TavraWCam_Stop(in->handle);
+        in->uninitResult = TavraWCam_Uninit(in->handle);
+        return 1;
+    };
+    m_handle = TavraWCam_Init(kCameraName, onFrame, &inside);
+    ASSERT_NE(m_handle, nullptr);
+    inside.handle = m_handle;
+    ASSERT_EQ(TavraWCam_Play(m_handle, 0), 0);
+    ASSERT_TRUE(waitUntil([&] { return inside.uninitResult != 1; }));
+    EXPECT_EQ(inside.stopResult, -1);
+    EXPECT_EQ(inside.uninitResult, -1);
+    EXPECT_EQ(TavraWCam_Stop(m_handle), 0);
 }
 
 // A camera that sends everything wrong except one kind of good frame.

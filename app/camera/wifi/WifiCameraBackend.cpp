@@ -136,6 +136,10 @@ bool WifiCameraBackend::GetDeviceEntry(int index, WifiDeviceEntry* entry) const
 
 int WifiCameraBackend::Open(UVCFrameCallback frameCallback, void* user, int index)
 {
+    // A camera left open would keep streaming into this adapter; the SDK ignores a handle
+    // that is already closed.
+    if (m_pCamera)
+        TavraWCam_Uninit(m_pCamera);
     frameRateStart(&m_frameRateCounter);
     m_fTickRate = 0.0f;
     m_fFrameRate = 0.0f;

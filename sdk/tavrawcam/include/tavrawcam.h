@@ -100,7 +100,8 @@ typedef int (*TavraWCamFrameCallback)(void* context, int stream, unsigned char* 
 TAVRAWCAM_API int TavraWCam_InitCameraDeviceMonitorByIp(TavraWCamDeviceEventCallback eventCallback,
                                           TavraWCamParamCallback paramCallback, void* context,
                                           const char* address);
-/* Stops the monitor started with this context; no callback runs after it returns. */
+/* Stops the monitor started with this context; no callback runs after it returns.
+ * Refused (-1) from inside one of the monitor's own callbacks. */
 TAVRAWCAM_API int TavraWCam_UninitCameraDeviceMonitor(void* context);
 
 /* Copies up to TAVRAWCAM_MAX_DEVICES records into table (room for that many is required). */
@@ -110,7 +111,8 @@ TAVRAWCAM_API int TavraWCam_GetCameraDeviceList(TavraWCamDeviceInfo* table, int*
 TAVRAWCAM_API TavraWCamCamera* TavraWCam_Init(const char* deviceName, TavraWCamFrameCallback frameCallback,
                                 void* context);
 TAVRAWCAM_API int TavraWCam_Play(TavraWCamCamera* camera, int mode);
-/* Stops the stream; no frame callback runs after it returns. */
+/* Stops the stream; no frame callback runs after it returns. Refused (-1) from inside
+ * the camera's own frame callback, as is TavraWCam_Uninit. */
 TAVRAWCAM_API int TavraWCam_Stop(TavraWCamCamera* camera);
 /* Stops and closes the camera; the handle is invalid afterwards. */
 TAVRAWCAM_API int TavraWCam_Uninit(TavraWCamCamera* camera);

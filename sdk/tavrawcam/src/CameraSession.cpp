@@ -42,7 +42,10 @@ int CameraSession::play()
         return 0;
     m_wait.reset();
     m_streamEnded = false;
-    m_thread = std::thread([this] { streamLoop(); });
+    m_thread = std::thread([this] {
+        m_threadId = std::this_thread::get_id();
+        streamLoop();
+    });
     return 0;
 }
 
@@ -62,6 +65,7 @@ int CameraSession::stop()
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     m_thread.join();
+    m_threadId = std::thread::id();
     return 0;
 }
 

@@ -31,6 +31,8 @@ public:
     int setParameter(int code, int value, unsigned char flag);
     int getResolution(TavraWCamResolution* info);
 
+    // True on the stream's own thread, that is inside the frame callback.
+    bool isOwnThread() const { return std::this_thread::get_id() == m_threadId.load(); }
     // The request path of the picture stream of a device.
     static std::string streamPath(const std::string& name);
 
@@ -47,6 +49,7 @@ private:
     std::mutex m_controlMutex; // serialises play and stop
     StoppableWait m_wait;
     std::thread m_thread;
+    std::atomic<std::thread::id> m_threadId{};
     std::atomic<bool> m_streamEnded{true};
     std::mutex m_clientMutex;
     std::unique_ptr<httplib::Client> m_streamClient;

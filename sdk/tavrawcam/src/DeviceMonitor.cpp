@@ -33,7 +33,10 @@ DeviceMonitor::~DeviceMonitor()
 void DeviceMonitor::start()
 {
     m_finished = false;
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::thread([this] {
+        m_threadId = std::this_thread::get_id();
+        run();
+    });
 }
 
 void DeviceMonitor::stop()
@@ -53,6 +56,7 @@ void DeviceMonitor::stop()
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     m_thread.join();
+    m_threadId = std::thread::id();
 }
 
 std::vector<DeviceDescription> DeviceMonitor::devices() const

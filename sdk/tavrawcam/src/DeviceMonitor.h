@@ -36,6 +36,8 @@ public:
     // Ends the thread; no callback runs after it returns.
     void stop();
 
+    // True on the monitor's own thread, that is inside one of its callbacks.
+    bool isOwnThread() const { return std::this_thread::get_id() == m_threadId.load(); }
     const Endpoint& endpoint() const { return m_endpoint; }
     void* context() const { return m_callbacks.context; }
     std::vector<DeviceDescription> devices() const;
@@ -56,6 +58,7 @@ private:
     const Callbacks m_callbacks;
     StoppableWait m_wait;
     std::thread m_thread;
+    std::atomic<std::thread::id> m_threadId{};
     std::atomic<bool> m_finished{true};
 
     mutable std::mutex m_mutex; // guards the list and the clients below

@@ -13,8 +13,9 @@ constexpr std::size_t kMaxHeaderBlockBytes = 8u << 10;   // the headers of one s
 constexpr std::size_t kMaxEventLineBytes = 64u << 10;    // one line of the event stream
 constexpr std::size_t kMaxNameBytes = 255;               // a device name, without its NUL
 
-constexpr std::chrono::seconds kConnectTimeout{2};
-constexpr std::chrono::seconds kRequestTimeout{3};
+// Parameter and resolution requests run on the caller's (GUI) thread: keep them short.
+constexpr std::chrono::seconds kConnectTimeout{1};
+constexpr std::chrono::seconds kRequestTimeout{2};
 // The camera keeps its event and picture streams alive more often than this.
 constexpr std::chrono::seconds kStreamIdleTimeout{5};
 constexpr std::chrono::milliseconds kFirstRetryDelay{250};

@@ -189,7 +189,8 @@ void MultipartParser::startBody()
         return;
     }
     if (m_contentLength >= 0) {
-        m_body.reserve(static_cast<std::size_t>(m_contentLength));
+        // Grow with the data rather than trusting the announced size up front.
+        m_body.reserve(std::min(static_cast<std::size_t>(m_contentLength), std::size_t(1) << 20));
         m_state = State::SizedBody;
     } else {
         m_state = State::OpenBody;

@@ -90,7 +90,9 @@ int TavraWCam_UninitCameraDeviceMonitor(void* context)
     std::shared_ptr<DeviceMonitor> monitor;
     {
         std::lock_guard<std::mutex> lock(library().mutex);
-        if (!library().monitor || library().monitor->context() != context)
+        // A monitor cannot wait for its own thread to end.
+        if (!library().monitor || library().monitor->context() != context
+            || library().monitor->isOwnThread())
             return -1;
         monitor = std::move(library().monitor);
     }
@@ -158,7 +160,7 @@ int TavraWCam_Play(TavraWCamCamera* camera, int /*mode*/)
 int TavraWCam_Stop(TavraWCamCamera* camera)
 {
     const auto session = sessionOf(camera);
-    return session ? session->stop() : -1;
+    return session && !session->isOwnThread() ? session->stop() : -1;
 }
 
 int TavraWCam_Uninit(TavraWCamCamera* camera)
@@ -167,7 +169,7 @@ int TavraWCam_Uninit(TavraWCamCamera* camera)
     {
         std::lock_guard<std::mutex> lock(library().mutex);
         const auto it = library().cameras.find(camera);
-        if (it == library().cameras.end())
+        if (it == library().cameras.end() || it->second->session->isOwnThread())
             return -1;
         owned = std::move(it->second);
         library().cameras.erase(it);
