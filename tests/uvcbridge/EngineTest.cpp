@@ -184,6 +184,18 @@ TEST_F(UvcEngineTest, CamInitWithMissingIndexLeavesNoCamera)
     EXPECT_EQ(engine.startCaptureDevice(7), 1);
 }
 
+TEST_F(UvcEngineTest, SecondCameraStreamsWhenChosen)
+{
+    usePlatform({camera(0xE301, kSizes), camera(0xE501, {{32, 24, V4L2_PIX_FMT_MJPEG}})});
+    ASSERT_EQ(engine.CamInit(&FrameLog::callback, &log, 1), 0);
+    ASSERT_EQ(engine.startCaptureDevice(1), 1);
+    ASSERT_TRUE(log.waitFor([&] { return log.frames > 0; }));
+    engine.stopCaptureDevice();
+    EXPECT_EQ(log.cameraIndex, 1);
+    EXPECT_EQ(log.header.biWidth, 32);
+    EXPECT_EQ(log.header.biHeight, 24);
+}
+
 TEST_F(UvcEngineTest, SizeChosenWhileStoppedIsUsedAtTheNextStart)
 {
     SyntheticPlatform* platform = usePlatform({camera(0xE301, kSizes)});

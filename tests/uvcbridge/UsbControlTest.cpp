@@ -254,6 +254,8 @@ TEST_F(UvcUsbControlTest, GenericHelpersUseTheGivenRequestFields)
         {0x21, 0x01, 0x0400, 0x0100, 4, {0x03, 0x02, 0x01, 0x00}},
     };
     EXPECT_EQ(camera.requests(), expected);
+    EXPECT_EQ(GetInterfaceIndex(nullptr, static_cast<UVCControlHandle*>(handle)->pDevHandle), 0);
+    EXPECT_EQ(GetInterfaceIndex(nullptr, nullptr), 1);
     EXPECT_EQ(CheckCameraVidAndPid(0x0AC8, 0xE207), 0);
     EXPECT_EQ(CheckCameraVidAndPid(0x0AC8, 0x1234), 1);
 }
