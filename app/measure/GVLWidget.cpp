@@ -17,11 +17,6 @@ GVLWidget::GVLWidget(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-GVLWidget::~GVLWidget()
-{
-    m_bHasFrame = false;
-}
-
 void GVLWidget::CopyCalibration(const CalibrationEntry& entry)
 {
     ::CopyCalibration(*m_pElemMgr, entry);

@@ -19,7 +19,6 @@ class GVLWidget : public QLabel {
     Q_OBJECT
 public:
     explicit GVLWidget(QWidget* parent = nullptr);
-    ~GVLWidget() override;
 
     CGVLElemMgr* GetElemMgr() const { return m_pElemMgr.get(); }
     // A new view takes the entry's values; its factors follow when its tab becomes current.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSpinBox>
 #include <QTest>
 
@@ -166,6 +167,15 @@ TEST(MeasureWidget, TextDeletedWhileItsEditorIsOpenIsLeftAlone)
     QTest::keyClick(pOverlay->m_pLineEdit, Qt::Key_Return);
     Dispose();
     EXPECT_EQ(pOverlay->GetElemMgr()->ElemCount(), 0);
+}
+
+TEST(MeasureWidget, ClosingTheViewWithItsEditorOpen)
+{
+    auto pOverlay = MakeOverlay();
+    QPointer<TextEditDialog> pDialog = OpenEditor(*pOverlay);
+    ASSERT_FALSE(pDialog.isNull());
+    pOverlay.reset();
+    EXPECT_TRUE(pDialog.isNull());
 }
 
 TEST(MeasureWidget, ValueLabelsOpenNoEditor)
