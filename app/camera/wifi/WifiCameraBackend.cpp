@@ -34,9 +34,11 @@ int32_t toSdkValue(double value)
 
 WifiCameraBackend::~WifiCameraBackend()
 {
-    // A camera still open here would call back into a destroyed adapter.
+    // A camera or monitor still running here would call back into a destroyed adapter;
+    // the SDK ignores a handle or context that is no longer its own.
     if (m_pCamera)
         TavraWCam_Uninit(m_pCamera);
+    TavraWCam_UninitCameraDeviceMonitor(this);
 }
 
 QString WifiCameraBackend::monitorAddress()
