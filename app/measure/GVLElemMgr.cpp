@@ -82,26 +82,34 @@ void CGVLElemMgr::OnLButtonDown(const QPoint& ptView)
     case DrawType::None:
         break;
     case DrawType::Line:
+        PressNewElem(ElemType::Line, pt);
+        break;
     case DrawType::Rect:
+        PressNewElem(ElemType::Rect, pt);
+        break;
     case DrawType::Circle:
-        PressNewElem(m_nDrawType, pt);
-        break;
-    case DrawType::Angle:
-    case DrawType::Angle4:
-    case DrawType::Polygon:
-    case DrawType::CircleT:
-        if (!ContinueElem(m_nDrawType, pt))
-            PressNewElem(m_nDrawType, pt);
-        break;
-    case DrawType::TwoCircles:
-        PressTwoCircles(pt);
-        break;
-    case DrawType::VertLines:
-        if (!ContinueElem(ElemType::Vertlines, pt))
-            PressNewElem(ElemType::Vertlines, pt);
+        PressNewElem(ElemType::Circle, pt);
         break;
     case DrawType::Text:
         PressNewElem(ElemType::TextCreate, pt);
+        break;
+    case DrawType::Angle:
+        ContinueOrCreate(ElemType::Angle, pt);
+        break;
+    case DrawType::Angle4:
+        ContinueOrCreate(ElemType::Angle4, pt);
+        break;
+    case DrawType::Polygon:
+        ContinueOrCreate(ElemType::Polygon, pt);
+        break;
+    case DrawType::CircleT:
+        ContinueOrCreate(ElemType::CircleT, pt);
+        break;
+    case DrawType::VertLines:
+        ContinueOrCreate(ElemType::Vertlines, pt);
+        break;
+    case DrawType::TwoCircles:
+        PressTwoCircles(pt);
         break;
     case DrawType::DeleteAll:
         DeleteAll();
@@ -121,15 +129,15 @@ void CGVLElemMgr::PressNewElem(int nElemType, const QPoint& pt)
         m_pElemArray.back()->OnLButtonDown(pt, m_nDrawType);
 }
 
-bool CGVLElemMgr::ContinueElem(int nElemType, const QPoint& pt)
+void CGVLElemMgr::ContinueOrCreate(int nElemType, const QPoint& pt)
 {
     for (CGVLShape* pElem : Snapshot()) {
         if (pElem->m_bLButtonDown && pElem->GetType() == nElemType) {
             pElem->OnLButtonDown(pt, m_nDrawType);
-            return true;
+            return;
         }
     }
-    return false;
+    PressNewElem(nElemType, pt);
 }
 
 void CGVLElemMgr::PressTwoCircles(const QPoint& pt)

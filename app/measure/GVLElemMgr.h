@@ -81,8 +81,8 @@ public:
 private:
     std::unique_ptr<CGVLShape> MakeElem(int nElemType);
     void PressNewElem(int nElemType, const QPoint& pt);
-    // Hands the press to the first unfinished element of this type; false if none.
-    bool ContinueElem(int nElemType, const QPoint& pt);
+    // Hands the press to the first unfinished element of this type, else to a new one.
+    void ContinueOrCreate(int nElemType, const QPoint& pt);
     void PressTwoCircles(const QPoint& pt);
     void PickPress(const QPoint& pt);
     std::vector<CGVLShape*> Snapshot() const;
