@@ -1,5 +1,7 @@
 #include "SyntheticSession.h"
 
+#include <algorithm>
+
 namespace uvcbridge {
 
 SyntheticSession::SyntheticSession(std::vector<FrameFormat> formats, FrameReceiver* receiver,
@@ -59,10 +61,13 @@ void SyntheticSession::captureLoop()
     }
 }
 
+// Frames keep a steady pace: drawing time does not add to the interval.
 bool SyntheticSession::waitForNextFrame()
 {
+    const auto now = std::chrono::steady_clock::now();
+    m_nextFrame = std::max(m_nextFrame + m_frameInterval, now);
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_wake.wait_for(lock, m_frameInterval, [this] { return !m_running; });
+    m_wake.wait_until(lock, m_nextFrame, [this] { return !m_running; });
     return m_running;
 }
 

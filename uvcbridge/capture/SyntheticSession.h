@@ -42,8 +42,10 @@ private:
     bool m_running = false;
     std::thread m_thread;
 
-    std::vector<uint8_t> m_pixels;  // touched by the capture thread only
+    // Touched by the capture thread only.
+    std::vector<uint8_t> m_pixels;
     uint32_t m_frameNumber = 0;
+    std::chrono::steady_clock::time_point m_nextFrame{};
 };
 
 }  // namespace uvcbridge
