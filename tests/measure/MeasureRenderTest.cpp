@@ -1,5 +1,7 @@
 #include "MeasureTestSupport.h"
 
+#include "ShapeExport.h"
+
 #include <QFontMetrics>
 
 #include <gtest/gtest.h>
@@ -64,6 +66,28 @@ TEST(MeasureRender, LabelLeavesTheOutlinePenBehind)
     painter.end();
     EXPECT_EQ(image.pixelColor(47, 60), QColor(Qt::darkGreen));
     EXPECT_EQ(image.pixelColor(46, 60), QColor(Qt::white));
+}
+
+// A rectangle drawn on a view zoomed to 200 % lands at its picture pixels when saved.
+TEST(MeasureRender, SavedPictureHasShapesAtImageScale)
+{
+    CGVLElemMgr mgr;
+    mgr.m_fZoom = 2.0f;
+    mgr.SetLineWidth(1);
+    mgr.SetDrawType(DrawType::Rect);
+    Drag(mgr, {100, 100}, {{300, 240}});
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    PaintShapesOnPicture(mgr, picture);
+    EXPECT_EQ(mgr.m_fZoom, 2.0f);
+    // Picture corners (50, 50) and (150, 120).
+    const QColor white(Qt::white);
+    EXPECT_NE(picture.pixelColor(50, 85), white);
+    EXPECT_NE(picture.pixelColor(150, 85), white);
+    EXPECT_NE(picture.pixelColor(100, 120), white);
+    EXPECT_EQ(picture.pixelColor(100, 85), white);
+    EXPECT_EQ(picture.pixelColor(300, 240), white);
+    EXPECT_EQ(picture.pixelColor(100, 240), white);
 }
 
 } // namespace measuretest
