@@ -9,6 +9,8 @@
 #include "GVLWidget.h"
 #include "ResourceDir.h"
 #include "SaveLocations.h"
+#include "SettingDialog.h"
+#include "Version.h"
 #include "SettingsStore.h"
 
 #include <QComboBox>
@@ -49,6 +51,9 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_pCameralist, &Cameralist::noCameraSignal, this, &MainWindow::DisableCameraControlUI);
     connect(m_pCameralist, &Cameralist::haveCameraSignal, this, &MainWindow::EnableCameraControlUI);
     connect(m_pCameralist, &Cameralist::SelectCameraSignal, this, &MainWindow::selectCameraSlot);
+    createPanels();
+    m_pSettingDialog = new SettingDialog(this);
+    m_pVersion = new Version(this);
 
     loadCalibration();
     loadSavedFolders();
@@ -74,6 +79,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_strSaveAs = QStringLiteral("Save As");
     m_strOpenImage = QStringLiteral("Open Image");
     g_resourceDir = korvexResourceDir();
+    loadStartupLanguage();
     ui->action_showRuler->setCheckable(true);
     restorePanelMode();
 }
@@ -121,6 +127,9 @@ void MainWindow::loadSavedFolders()
     const QVariant recordDir = g_pSettings->value("recordDir");
     defaultRecordDir(folder);
     g_recordDir = recordDir.isNull() ? QString::fromUtf8(folder) : recordDir.toString();
+    m_pSettingDialog->setSnapFormat(g_snapFormat);
+    m_pSettingDialog->setSnapFolder(g_snapDir);
+    m_pSettingDialog->setRecordFolder(g_recordDir);
 }
 
 void MainWindow::setUpWindowAdditions()
@@ -181,18 +190,6 @@ void MainWindow::setUpStatusBar()
     ui->statusBar->addWidget(m_pCaptureCaption, 10);
     ui->statusBar->addPermanentWidget(m_pMessage);
     ui->listWidget_PictureBrowsing->hide();
-}
-
-void MainWindow::placePanels()
-{
-    ui->verticalLayoutCameraList->addWidget(m_pCameralist->contentWidget(), 0, Qt::AlignTop);
-    m_pCameralist->hide();
-    ui->toolBar->hide();
-    for (QWidget* section : {ui->widget_UVCColor_AdjustmentTitle, ui->widget_UVCColor_Adjustment,
-                             ui->widget_WifiExposureGainTitle, ui->widget_WifiExposure_Gain,
-                             ui->widget_WifiWhite_BalanceTitle, ui->widget_WifiWhite_Balance,
-                             ui->widget_WifiColor_AdjustmentTitle, ui->widget_WifiColor_Adjustment})
-        section->hide();
 }
 
 void MainWindow::openFirstCamera()

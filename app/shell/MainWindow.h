@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMap>
 #include <QImage>
 #include <QMainWindow>
 #include <QMutex>
@@ -10,13 +11,30 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include <uvcbridge/UVCCamera.h>
 
 #include "Calibration.h"
+#include "PanelSection.h"
 
 class CameraHub;
 class Cameralist;
+class Capture_Resolution;
+class ColorAdjustment;
+class Color_Mode;
+class Exposure_Gain;
+class FrameRate;
+class LightSourceFrequency;
+class Overturn;
+class UVCColor_Adjustment;
+class UVCExposureControl;
+class UVCWhite_Balance;
+class WhiteBalance;
+class QPushButton;
+class QDomElement;
+class SettingDialog;
+class Version;
 class GVLWidget;
 class QComboBox;
 class QLabel;
@@ -56,6 +74,13 @@ public:
     QComboBox* zoomSelector() const { return m_pZoomCombo; }
     bool hasLiveView() const { return m_bNoLiveView == 0; }
     const QStringList& openTabKeys() const { return m_openTabs; }
+    SettingDialog* settingDialog() const { return m_pSettingDialog; }
+
+    // Reads a language file and applies its texts; false (with nothing changed) when the
+    // file cannot be read or is not a language file.
+    bool loadLanguageFile(const QString& path);
+    void applyLanguage(const QDomElement& root);
+    QString langText(const QString& id) const;
 
     static constexpr int kConvBufferPixels = 2592 * 1944;
 
@@ -69,11 +94,46 @@ public slots:
     void tabCloseSlot();
     void selectCameraSlot(int index);
     void DisableCameraControlUI();
+    // Hides every panel shown beside the side toolbar and unchecks the panel actions.
+    void HideAllDlg();
     void EnableCameraControlUI();
 
 private slots:
     void on_tabWidget_View_currentChanged(int index);
     void onDeviceSetChanged();
+    void on_action_Setting_triggered();
+    void on_action_version_number_triggered();
+    // Fold and unfold the dock's sections.
+    void on_pushButton_Camera_List_clicked();
+    void on_pushButton_Capture_Resolution_clicked();
+    void on_pushButton_Exposure_Gain_clicked();
+    void on_pushButton_White_Balance_clicked();
+    void on_pushButton_Color_Adjustment_clicked();
+    void on_pushButton_Light_Frequency_clicked();
+    void on_pushButton_Frame_Rate_clicked();
+    void on_pushButton_Color_Mode_clicked();
+    void on_pushButton_Overturn_clicked();
+    void on_pushButton_UVCExposure_clicked();
+    void on_pushButton_UVCWhite_Balance_clicked();
+    void on_pushButton_UVCColor_Adjustment_clicked();
+    void on_pushButton_WifiExposure_Gain_clicked();
+    void on_pushButton_WifiWhite_Balance_clicked();
+    void on_pushButton_WifiColor_Adjustment_clicked();
+    // Toolbar mode: the panels leave the dock and show one at a time.
+    void on_action_Unfold_triggered();
+    void on_pushButton_Unfold_2_clicked();
+    void on_action_Camera_List_triggered(bool checked);
+    void on_action_Capture_Resolution_triggered(bool checked);
+    void on_action_Exposure_Gain_triggered(bool checked);
+    void on_action_White_Balance_triggered(bool checked);
+    void on_action_Color_Adjustment_triggered(bool checked);
+    void on_action_UVCExposureControl_triggered(bool checked);
+    void on_action_UVCWhite_Balance_triggered(bool checked);
+    void on_action_UVCColor_Adjustment_triggered(bool checked);
+    void on_action_Light_Frequency_triggered(bool checked);
+    void on_action_Frame_Rate_triggered(bool checked);
+    void on_action_Color_Mode_triggered(bool checked);
+    void on_action_Overturn_triggered(bool checked);
 
 private:
     void setUpWindowAdditions();
@@ -86,11 +146,29 @@ private:
     void applyPanelMode(int mode);
     void openCameraOfType();
     QList<QWidget*> cameraControlAreas() const;
+    void createPanels();
+    void moveContentsToDock();
+    void moveContentsToPanels();
+    void refreshZelPanels();
+    void refreshUvcPanels();
+    void refreshWifiPanels();
+    static void toggleSection(QWidget* body, QPushButton* foldButton);
+    void showPanelAlone(QWidget* panel, QAction* action, bool checked);
     void handleFrame(unsigned char* pixels, int width, int height);
     static QScrollArea* wrapInScrollArea(GVLWidget* overlay);
     void loadCalibration();
     static GVLWidget* overlayOf(QWidget* page);
     void updateRateLabels();
+    void loadStartupLanguage();
+    void applyPreferences();
+    void restorePreferences();
+    void applyMainWindowTexts();
+    void applyDockSectionTexts();
+    void applyCameraListTexts();
+    void applyOverlayCaption();
+    void applySettingDialogTexts();
+    void applyVersionTexts();
+    void applyCalibrationDialogTexts();
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<unsigned char[]> m_pConvBuffer;
@@ -109,6 +187,19 @@ private:
     QComboBox* m_pZoomCombo = nullptr;
     QComboBox* m_pRateCombo = nullptr;
     Cameralist* m_pCameralist = nullptr;
+    Capture_Resolution* m_pCapture_Resolution = nullptr;
+    Exposure_Gain* m_pExposure_Gain = nullptr;
+    WhiteBalance* m_pWhiteBalance = nullptr;
+    ColorAdjustment* m_pColorAdjustment = nullptr;
+    LightSourceFrequency* m_pLightSourceFrequency = nullptr;
+    FrameRate* m_pFrameRate = nullptr;
+    Color_Mode* m_pColor_Mode = nullptr;
+    Overturn* m_pOverturn = nullptr;
+    UVCExposureControl* m_pUVCExposureControl = nullptr;
+    UVCWhite_Balance* m_pUVCWhite_Balance = nullptr;
+    UVCColor_Adjustment* m_pUVCColor_Adjustment = nullptr;
+    // The dock's panels in section order; the camera list first.
+    std::vector<PanelSection> m_panelSections;
     int m_nCurrentTool = 0;
     QColor m_lineColor;
     QColor m_labelColor;
@@ -119,4 +210,7 @@ private:
     QString m_strOverlayCaption = QStringLiteral("文本编辑");
     QStringList m_openTabs;
     CalibrationTable m_calibration;
+    SettingDialog* m_pSettingDialog = nullptr;
+    Version* m_pVersion = nullptr;
+    QMap<QString, QString> m_langMap;
 };

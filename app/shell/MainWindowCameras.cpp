@@ -62,13 +62,6 @@ void MainWindow::openCameraOfType()
     }
 }
 
-QList<QWidget*> MainWindow::cameraControlAreas() const
-{
-    return {ui->widget_Capture_Resolution, ui->widget_Exposure_Gain, ui->widget_UVCExposure,
-            ui->widget_White_Balance, ui->widget_UVCWhite_Balance, ui->widget_Color_Adjustment,
-            ui->widget_Light_Frequency, ui->widget_Frame_Rate, ui->widget_Color_Mode, ui->widget_Overturn};
-}
-
 void MainWindow::DisableCameraControlUI()
 {
     for (QWidget* area : cameraControlAreas())
@@ -116,6 +109,7 @@ void MainWindow::showZelPanels()
     if (g_pSettings)
         g_pSettings->setValue("/UI_Type", ZelPanels);
     applyPanelMode(ZelPanels);
+    refreshZelPanels();
 }
 
 void MainWindow::showUvcPanels()
@@ -123,6 +117,7 @@ void MainWindow::showUvcPanels()
     if (g_pSettings)
         g_pSettings->setValue("/UI_Type", UvcPanels);
     applyPanelMode(UvcPanels);
+    refreshUvcPanels();
 }
 
 void MainWindow::showWifiPanels()
@@ -130,4 +125,5 @@ void MainWindow::showWifiPanels()
     if (g_pSettings)
         g_pSettings->setValue("/UI_Type", WifiPanels);
     applyPanelMode(WifiPanels);
+    refreshWifiPanels();
 }

@@ -6,6 +6,7 @@
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "CameraParameters.h"
+#include "Capture_Resolution.h"
 #include "FrameConversion.h"
 #include "Cameralist.h"
 #include "GVLWidget.h"
@@ -99,6 +100,7 @@ void MainWindow::slotDispImage()
                 GVLWidget* overlay = overlayOf(ui->tabWidget_View->widget(i));
                 if (!overlay || !overlay->m_bLive)
                     continue;
+                m_pCapture_Resolution->setLastFrame(frame);
                 overlay->m_bHasFrame = true;
                 overlay->m_pixFrame = frame;
                 overlay->update();

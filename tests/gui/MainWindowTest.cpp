@@ -1,6 +1,7 @@
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "Cameralist.h"
+#include "Exposure_Gain.h"
 #include "GVLWidget.h"
 #include "MainWindow.h"
 #include "SettingsFixture.h"
@@ -107,7 +108,7 @@ TEST_F(MainWindowTest, WithoutCameraNoTabAndToolsDisabled)
     ASSERT_EQ(cameraRows()->count(), 1);
     EXPECT_EQ(cameraRows()->item(0)->text(), QStringLiteral("没有相机设备"));
     EXPECT_FALSE(m_window->zoomSelector()->isEnabled());
-    EXPECT_FALSE(m_window->findChild<QWidget*>("widget_Exposure_Gain")->isEnabled());
+    EXPECT_FALSE(m_window->findChild<Exposure_Gain*>()->contentWidget()->isEnabled());
     clickRow(0); // the empty-list row selects nothing
     EXPECT_EQ(tabs()->count(), 0);
 }
@@ -119,7 +120,7 @@ TEST_F(MainWindowTest, HotPluggedCameraAppearsInList)
     ASSERT_TRUE(QTest::qWaitFor([&] { return g_devCount == 1; }, 5000));
     EXPECT_EQ(cameraRows()->count(), 1);
     EXPECT_EQ(cameraRows()->item(0)->text(), QStringLiteral("Demo Microscope Camera 1"));
-    EXPECT_TRUE(m_window->findChild<QWidget*>("widget_Exposure_Gain")->isEnabled());
+    EXPECT_TRUE(m_window->findChild<Exposure_Gain*>()->contentWidget()->isEnabled());
     clickRow(0);
     EXPECT_EQ(tabs()->count(), 1);
 }

@@ -1,0 +1,67 @@
+#include "Capture_Resolution.h"
+#include "ui_Capture_Resolution.h"
+
+#include "CameraGlobals.h"
+#include "CameraHub.h"
+#include "PanelStyle.h"
+#include "ROIDlg.h"
+
+Capture_Resolution::Capture_Resolution(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::Capture_Resolution>()), m_pROIDlg(std::make_unique<ROIDlg>())
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    applyPanelStyle(ui->widget);
+    // Regions of interest and video formats are not offered.
+    ui->label_Format->hide();
+    ui->comboBox_Format->hide();
+    ui->pushButton_ROI->hide();
+}
+
+Capture_Resolution::~Capture_Resolution() = default;
+
+QWidget* Capture_Resolution::contentWidget() const
+{
+    return ui->widget;
+}
+
+void Capture_Resolution::refreshFromCamera()
+{
+    // Filling the combos moves their current index; none of that is a user's choice.
+    m_bRefreshing = 1;
+    ui->comboBox_Preview->clear();
+    ui->comboBox_Resolution->clear();
+    int count = 0;
+    g_pCameraHub->GetResolutionCount(&count);
+    for (int i = 0; i < count; ++i) {
+        int width = 0, height = 0;
+        g_pCameraHub->GetResolutionByIndex(i, &width, &height);
+        const QString entry = QString::asprintf("%ld x %ld", long(width), long(height));
+        ui->comboBox_Preview->insertItem(i, entry);
+        ui->comboBox_Resolution->insertItem(i, entry);
+    }
+    int current = 0;
+    g_pCameraHub->GetResolutionIndex(&current);
+    ui->comboBox_Preview->setCurrentIndex(current);
+    ui->comboBox_Resolution->setCurrentIndex(current);
+    emitPreviewSize();
+    m_bRefreshing = 0;
+}
+
+void Capture_Resolution::on_comboBox_Preview_currentIndexChanged(int index)
+{
+    if (m_bRefreshing != 0)
+        return;
+    // The snapshot resolution always follows the preview.
+    ui->comboBox_Resolution->setCurrentIndex(index);
+    g_pCameraHub->SetResolutionIndex(index);
+    emitPreviewSize();
+}
+
+void Capture_Resolution::emitPreviewSize()
+{
+    int index = 0, width = 0, height = 0;
+    g_pCameraHub->GetResolutionIndex(&index);
+    g_pCameraHub->GetResolutionByIndex(index, &width, &height);
+    emit sizeImageSignal(width, height);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <memory>
+
+class ROIDlg;
+namespace Ui {
+class Capture_Resolution;
+}
+
+// Snapshot and recording buttons and the preview resolution; shown for every camera kind.
+class Capture_Resolution : public QWidget {
+    Q_OBJECT
+public:
+    explicit Capture_Resolution(QWidget* parent = nullptr);
+    ~Capture_Resolution() override;
+
+    // Fills both resolution combos from the camera without changing its resolution.
+    void refreshFromCamera();
+    QWidget* contentWidget() const;
+    ROIDlg* roiDialog() const { return m_pROIDlg.get(); }
+
+    // The frame the live tab shows now; null until the first frame.
+    void setLastFrame(const QPixmap& frame) { m_lastFrame = frame; }
+    const QPixmap& lastFrame() const { return m_lastFrame; }
+
+signals:
+    void loadImageSignal(QString str, int index);
+    void sizeImageSignal(int w, int h);
+
+private slots:
+    void on_comboBox_Preview_currentIndexChanged(int index);
+
+private:
+    void emitPreviewSize();
+
+    std::unique_ptr<Ui::Capture_Resolution> ui;
+    std::unique_ptr<ROIDlg> m_pROIDlg;
+    int m_bRefreshing = 0;
+    QPixmap m_lastFrame;
+};

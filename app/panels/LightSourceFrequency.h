@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class LightSourceFrequency;
+}
+
+// The mains frequency of the lighting, so the camera can avoid flicker.
+class LightSourceFrequency : public QWidget {
+    Q_OBJECT
+public:
+    explicit LightSourceFrequency(QWidget* parent = nullptr);
+    ~LightSourceFrequency() override;
+
+    void refreshFromCamera();
+    QWidget* contentWidget() const;
+
+private slots:
+    void on_radioButton_AC50_clicked(bool checked);
+    void on_radioButton_AC60_clicked(bool checked);
+    void on_radioButton_DC_clicked(bool checked);
+
+private:
+    std::unique_ptr<Ui::LightSourceFrequency> ui;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <uvcbridge/UVCCamera.h>
+
+#include <cstdint>
+
+class QSlider;
+
+// What a panel asks the open camera, always through g_pCameraHub. A query the camera
+// does not answer leaves the zeros in place.
+struct PropertyRange {
+    int64_t min = 0;
+    int64_t max = 0;
+    int64_t current = 0; // the camera's current value, or the model default on UVC cameras
+};
+
+PropertyRange readPropertyRange(ZelCamVideoProperty property);
+int64_t readProperty(ZelCamVideoProperty property);
+void writeProperty(ZelCamVideoProperty property, int64_t value);
+
+// Range min to max, value current; the slider's change slot runs and writes the value back.
+void showRangeOnSlider(QSlider* slider, const PropertyRange& range);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class UVCExposureControl;
+}
+
+// Exposure of UVC cameras. The exposure-time slider works in the camera's own unit of
+// 100 microseconds and writes only while automatic exposure is off.
+class UVCExposureControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit UVCExposureControl(QWidget* parent = nullptr);
+    ~UVCExposureControl() override;
+
+    // Sets every control to the camera model's default and writes it to the camera.
+    void refreshFromCamera();
+    QWidget* contentWidget() const;
+
+private slots:
+    void on_checkBox_UVCAutoExposure_clicked(bool checked);
+    void on_Slider_UVCExposureTime_valueChanged(int value);
+    void on_pushButton_Def_clicked();
+    // Shows the exposure time the camera chose; nothing calls it on a schedule.
+    void updateAEValue();
+    void on_Slider_UVCSharpness_valueChanged(int value);
+
+private:
+    void setAutoExposure(bool on);
+
+    std::unique_ptr<Ui::UVCExposureControl> ui;
+    int m_nAutoExposureOn = 0;
+};

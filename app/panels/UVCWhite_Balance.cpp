@@ -1,0 +1,41 @@
+#include "UVCWhite_Balance.h"
+#include "ui_UVCWhite_Balance.h"
+
+#include "PanelCamera.h"
+#include "PanelStyle.h"
+
+UVCWhite_Balance::UVCWhite_Balance(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::UVCWhite_Balance>())
+{
+    ui->setupUi(this);
+    applyPanelStyle(ui->widget);
+}
+
+UVCWhite_Balance::~UVCWhite_Balance() = default;
+
+QWidget* UVCWhite_Balance::contentWidget() const
+{
+    return ui->widget;
+}
+
+void UVCWhite_Balance::refreshFromCamera()
+{
+    const bool autoWhiteBalance = readPropertyRange(VideoProperty_WhiteBalanceAuto).current != 0;
+    ui->checkBox_UVCAWB->setChecked(autoWhiteBalance);
+    on_checkBox_UVCAWB_clicked(autoWhiteBalance);
+    showRangeOnSlider(ui->Slider_UVCColorTemp, readPropertyRange(VideoProperty_ColorTemperature));
+}
+
+void UVCWhite_Balance::on_checkBox_UVCAWB_clicked(bool checked)
+{
+    ui->Slider_UVCColorTemp->setEnabled(!checked);
+    writeProperty(VideoProperty_WhiteBalanceAuto, checked ? 1 : 0);
+}
+
+void UVCWhite_Balance::on_Slider_UVCColorTemp_valueChanged(int value)
+{
+    // Written also under automatic white balance; the slider is disabled then, so only
+    // a refresh moves it.
+    ui->label_ColorTempValue->setText(QString::number(value));
+    writeProperty(VideoProperty_ColorTemperature, value);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class WhiteBalance;
+}
+
+// Channel gains and colour temperature of USB SDK cameras, and the one-shot white
+// balance, whose result the SDK reports later on a thread of its own.
+class WhiteBalance : public QWidget {
+    Q_OBJECT
+public:
+    explicit WhiteBalance(QWidget* parent = nullptr);
+    ~WhiteBalance() override;
+
+    // Also registers the panel for the result of one-shot white balances.
+    void refreshFromCamera();
+    QWidget* contentWidget() const;
+
+private slots:
+    void on_Slider_Red_valueChanged(int value);
+    void on_Slider_Green_valueChanged(int value);
+    void on_Slider_Blue_valueChanged(int value);
+    void on_Slider_ColorTemp_valueChanged(int value);
+    void on_pushButton_WB_clicked();
+
+private:
+    // Called by the SDK on its frame thread.
+    static int whiteBalanceResult(int value, int red, int green, int blue, void* user);
+    void showBalancedGains(int red, int green, int blue);
+
+    std::unique_ptr<Ui::WhiteBalance> ui;
+};
