@@ -1,0 +1,77 @@
+// The UVC camera panels against the synthetic UVC camera of libuvcbridge. It has no USB
+// control channel, so its model defaults read zero and writes reach no device: these
+// tests check what the panels show and enable.
+#include "DemoCameraFixture.h"
+
+#include "CameraGlobals.h"
+#include "ColorAdjustment.h"
+#include "MySlider.h"
+#include "UVCExposureControl.h"
+#include "UVCWhite_Balance.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+class UvcPanelsTest : public DemoCameraFixture {
+protected:
+    void SetUp() override
+    {
+        DemoCameraFixture::SetUp();
+        openCamera(0, 0, true);
+    }
+};
+
+} // namespace
+
+TEST_F(UvcPanelsTest, AutoExposureSwitchesTheExposureTimeSlider)
+{
+    UVCExposureControl panel;
+    panel.refreshFromCamera();
+    auto* autoExposure = panel.findChild<QCheckBox*>("checkBox_UVCAutoExposure");
+    auto* exposureTime = panel.findChild<MySlider*>("Slider_UVCExposureTime");
+    EXPECT_FALSE(autoExposure->isChecked()) << "the model default";
+    EXPECT_TRUE(exposureTime->isEnabled());
+    EXPECT_EQ(panel.findChild<QLabel*>("label_UVCExposureTime")->text(), QStringLiteral("0"));
+
+    autoExposure->click();
+    EXPECT_FALSE(exposureTime->isEnabled());
+    autoExposure->click();
+    EXPECT_TRUE(exposureTime->isEnabled());
+
+    panel.findChild<QPushButton*>("pushButton_Def")->click();
+    EXPECT_TRUE(autoExposure->isChecked());
+    EXPECT_FALSE(exposureTime->isEnabled());
+    panel.refreshFromCamera(); // back to the model default
+    EXPECT_FALSE(autoExposure->isChecked());
+    EXPECT_TRUE(exposureTime->isEnabled());
+}
+
+TEST_F(UvcPanelsTest, AutoWhiteBalanceSwitchesTheColourTemperatureSlider)
+{
+    UVCWhite_Balance panel;
+    panel.refreshFromCamera();
+    auto* autoWhiteBalance = panel.findChild<QCheckBox*>("checkBox_UVCAWB");
+    auto* temperature = panel.findChild<MySlider*>("Slider_UVCColorTemp");
+    EXPECT_FALSE(autoWhiteBalance->isChecked());
+    EXPECT_TRUE(temperature->isEnabled());
+    autoWhiteBalance->click();
+    EXPECT_FALSE(temperature->isEnabled());
+    autoWhiteBalance->click();
+    EXPECT_TRUE(temperature->isEnabled());
+}
+
+TEST_F(UvcPanelsTest, ColourDefaultsRestoreWhatTheLastRefreshReported)
+{
+    ColorAdjustment panel;
+    panel.refreshFromCamera();
+    auto* hue = panel.findChild<MySlider*>("Slider_Hue");
+    const int modelDefault = hue->value();
+    hue->setMaximum(modelDefault + 10);
+    hue->setValue(modelDefault + 10);
+    panel.findChild<QPushButton*>("pushButton_Def")->click();
+    EXPECT_EQ(hue->value(), modelDefault);
+    EXPECT_EQ(panel.findChild<QLabel*>("label_Hue")->text(), QString::number(modelDefault));
+}
