@@ -22,23 +22,6 @@ protected:
 
 } // namespace
 
-TEST_F(CaptureResolutionTest, ThreeResolutionsFillBothCombosWithoutChangingTheCamera)
-{
-    openCamera(0, 0, true); // the synthetic UVC camera offers three sizes
-    g_pCameraHub->SetResolutionIndex(1);
-    QSignalSpy sizes(m_panel.get(), &Capture_Resolution::sizeImageSignal);
-
-    m_panel->refreshFromCamera();
-    ASSERT_EQ(combo("comboBox_Preview")->count(), 3);
-    EXPECT_EQ(combo("comboBox_Resolution")->count(), 3);
-    EXPECT_EQ(combo("comboBox_Preview")->itemText(1), QStringLiteral("1920 x 1080"));
-    EXPECT_EQ(combo("comboBox_Preview")->currentIndex(), 1);
-    EXPECT_EQ(combo("comboBox_Resolution")->currentIndex(), 1);
-    EXPECT_EQ(cameraResolutionIndex(), 1);
-    ASSERT_EQ(sizes.count(), 1) << "filling the combos is not a choice of the user's";
-    EXPECT_EQ(sizes.at(0), (QList<QVariant>{1920, 1080}));
-}
-
 TEST_F(CaptureResolutionTest, SnapshotComboFollowsThePreviewChoice)
 {
     openCamera(1, 0);

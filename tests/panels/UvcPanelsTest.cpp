@@ -1,17 +1,22 @@
-// The UVC camera panels against the synthetic UVC camera of libuvcbridge. It has no USB
-// control channel, so its model defaults read zero and writes reach no device: these
-// tests check what the panels show and enable.
+// The UVC camera panels against the synthetic UVC camera of libuvcbridge, which a
+// process chooses once, so these tests have a program of their own. The camera has no
+// USB control channel: its model defaults read zero and writes reach no device, so
+// these tests check what the panels show and enable.
 #include "DemoCameraFixture.h"
 
 #include "CameraGlobals.h"
+#include "CameraHub.h"
+#include "Capture_Resolution.h"
 #include "ColorAdjustment.h"
 #include "MySlider.h"
 #include "UVCExposureControl.h"
 #include "UVCWhite_Balance.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 
 namespace {
 
@@ -74,4 +79,22 @@ TEST_F(UvcPanelsTest, ColourDefaultsRestoreWhatTheLastRefreshReported)
     panel.findChild<QPushButton*>("pushButton_Def")->click();
     EXPECT_EQ(hue->value(), modelDefault);
     EXPECT_EQ(panel.findChild<QLabel*>("label_Hue")->text(), QString::number(modelDefault));
+}
+
+TEST_F(UvcPanelsTest, ThreeResolutionsFillBothCombosWithoutChangingTheCamera)
+{
+    Capture_Resolution panel; // the synthetic UVC camera offers three sizes
+    g_pCameraHub->SetResolutionIndex(1);
+    QSignalSpy sizes(&panel, &Capture_Resolution::sizeImageSignal);
+    auto combo = [&](const char* name) { return panel.findChild<QComboBox*>(QString::fromLatin1(name)); };
+
+    panel.refreshFromCamera();
+    ASSERT_EQ(combo("comboBox_Preview")->count(), 3);
+    EXPECT_EQ(combo("comboBox_Resolution")->count(), 3);
+    EXPECT_EQ(combo("comboBox_Preview")->itemText(1), QStringLiteral("1920 x 1080"));
+    EXPECT_EQ(combo("comboBox_Preview")->currentIndex(), 1);
+    EXPECT_EQ(combo("comboBox_Resolution")->currentIndex(), 1);
+    EXPECT_EQ(cameraResolutionIndex(), 1);
+    ASSERT_EQ(sizes.count(), 1) << "filling the combos is not a choice of the user's";
+    EXPECT_EQ(sizes.at(0), (QList<QVariant>{1920, 1080}));
 }
