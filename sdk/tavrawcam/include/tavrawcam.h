@@ -119,6 +119,8 @@ TAVRAWCAM_API int TavraWCam_Uninit(TavraWCamCamera* camera);
 
 /* code 0 to 18, or 24 to select resolution index value (0 to 7); flag is 1. */
 TAVRAWCAM_API int TavraWCam_SetPara(TavraWCamCamera* camera, int code, int value, unsigned char flag);
+/* The camera's answer (or its failure to answer) is reused for up to a second, so a
+ * burst of queries costs one request; TavraWCam_SetPara with code 24 asks afresh. */
 TAVRAWCAM_API int TavraWCam_GetResolution(TavraWCamCamera* camera, TavraWCamResolution* info);
 
 #ifdef __cplusplus

@@ -11,6 +11,8 @@ namespace tavrawcam {
 
 namespace {
 
+constexpr std::chrono::seconds kResolutionReuse{1};
+
 bool isSettableCode(int code)
 {
     return (code >= 0 && code < TAVRAWCAM_PARAM_COUNT) || code == TAVRAWCAM_PARAM_RESOLUTION;
@@ -131,19 +133,34 @@ int CameraSession::setParameter(int code, int value, unsigned char flag)
     if (!reply || reply->status != 200)
         return -1;
     const auto result = parseParamResult(reply->body);
+    if (code == TAVRAWCAM_PARAM_RESOLUTION) {
+        std::lock_guard<std::mutex> lock(m_resolutionMutex);
+        m_resolutionKnown = false;
+    }
     return result && *result == 0 ? 0 : -1;
 }
 
-int CameraSession::getResolution(TavraWCamResolution* info)
+std::optional<TavraWCamResolution> CameraSession::fetchResolution()
 {
     auto client = makeClient(m_endpoint, kRequestTimeout);
     const auto reply = fetchBounded(*client, "GET", "/api/resolution?device=" + encodeQueryValue(m_name));
     if (!reply || reply->status != 200)
+        return std::nullopt;
+    return parseResolution(reply->body);
+}
+
+int CameraSession::getResolution(TavraWCamResolution* info)
+{
+    std::lock_guard<std::mutex> lock(m_resolutionMutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_resolutionKnown || now - m_resolutionTime > kResolutionReuse) {
+        m_resolution = fetchResolution();
+        m_resolutionTime = now;
+        m_resolutionKnown = true;
+    }
+    if (!m_resolution)
         return -1;
-    const auto parsed = parseResolution(reply->body);
-    if (!parsed)
-        return -1;
-    *info = *parsed;
+    *info = *m_resolution;
     return 0;
 }
 

@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <memory>
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -37,6 +39,7 @@ public:
     static std::string streamPath(const std::string& name);
 
 private:
+    std::optional<TavraWCamResolution> fetchResolution();
     void streamLoop();
     bool readStream(httplib::Client& client);
     httplib::Client* replaceStreamClient();
@@ -53,6 +56,13 @@ private:
     std::atomic<bool> m_streamEnded{true};
     std::mutex m_clientMutex;
     std::unique_ptr<httplib::Client> m_streamClient;
+
+    // The resolution panel asks for count, index and every size in a row: one answer
+    // (or one failure) serves them all for a moment.
+    std::mutex m_resolutionMutex;
+    std::optional<TavraWCamResolution> m_resolution;
+    std::chrono::steady_clock::time_point m_resolutionTime;
+    bool m_resolutionKnown = false;
 };
 
 } // namespace tavrawcam
