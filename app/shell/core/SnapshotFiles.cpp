@@ -1,0 +1,116 @@
+#include "SnapshotFiles.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace {
+
+std::function<QDateTime()>& snapshotClock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+QByteArray formatOfSuffix(const QString& suffix)
+{
+    return suffix.toLower().toLatin1();
+}
+
+// Checked before any file is created, so an unknown format leaves nothing on disk.
+QString formatError(const QByteArray& format)
+{
+    if (!format.isEmpty() && QImageWriter::supportedImageFormats().contains(format))
+        return {};
+    return QCoreApplication::translate("QImageWriter", "Unsupported image format");
+}
+
+// Encodes into an open file; a full disk often shows only when the buffer is flushed.
+QString encodeInto(QFileDevice& file, const QByteArray& format, const QImage& picture)
+{
+    QImageWriter writer(&file, format);
+    if (!writer.write(picture))
+        return writer.errorString();
+    if (!file.flush())
+        return file.errorString();
+    return {};
+}
+
+QString numberedName(const QString& name, int number)
+{
+    return number == 0 ? name : name + QLatin1Char('_') + QString::number(number);
+}
+
+} // namespace
+
+QString snapshotExtension(int nFormat)
+{
+    switch (nFormat) {
+    case 0: return QStringLiteral(".bmp");
+    case 1: return QStringLiteral(".png");
+    case 2: return QStringLiteral(".jpg");
+    default: return {};
+    }
+}
+
+QString snapshotName(const QDateTime& time)
+{
+    // Qt builds differ in whether the format letter z pads, so the bare number is written here.
+    return QStringLiteral("IMG") + time.toString(QStringLiteral("yyMMddhhmmss")) +
+           QString::number(time.time().msec());
+}
+
+QDateTime snapshotTime()
+{
+    const std::function<QDateTime()>& clock = snapshotClock();
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+void setSnapshotClock(std::function<QDateTime()> clock)
+{
+    snapshotClock() = std::move(clock);
+}
+
+PictureWrite writeNewPicture(const QImage& picture, const QString& folder, const QString& name,
+                             const QString& extension)
+{
+    const QByteArray format = formatOfSuffix(extension.mid(1));
+    if (QString error = formatError(format); !error.isEmpty())
+        return {{}, error};
+    for (int number = 0;; ++number) {
+        const QString candidate = numberedName(name, number);
+        QFile file(folder + candidate + extension);
+        // Creating the file exclusively is what keeps an earlier picture of the same name.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (file.exists())
+                continue;
+            return {{}, file.errorString()};
+        }
+        QString error = encodeInto(file, format, picture);
+        file.close();
+        if (error.isEmpty() && file.error() != QFileDevice::NoError)
+            error = file.errorString();
+        if (!error.isEmpty()) {
+            file.remove();
+            return {{}, error};
+        }
+        return {candidate, {}};
+    }
+}
+
+PictureWrite writePicture(const QImage& picture, const QString& path)
+{
+    const QByteArray format = formatOfSuffix(QFileInfo(path).suffix());
+    if (QString error = formatError(format); !error.isEmpty())
+        return {{}, error};
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {{}, file.errorString()};
+    if (QString error = encodeInto(file, format, picture); !error.isEmpty())
+        return {{}, error};
+    if (!file.commit())
+        return {{}, file.errorString()};
+    return {QFileInfo(path).fileName(), {}};
+}

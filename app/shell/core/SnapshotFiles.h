@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+// Naming and writing of snapshot and saved pictures. No widgets, so it runs without a display.
+
+// The extension of a snapshot format setting: 0 ".bmp", 1 ".png", 2 ".jpg", any other none.
+QString snapshotExtension(int nFormat);
+
+// "IMG" and the time as yyMMddhhmmssz, the milliseconds without leading zeros.
+QString snapshotName(const QDateTime& time);
+
+// The local time snapshots are named by. Tests put a fixed clock in; an empty function
+// brings the system clock back.
+QDateTime snapshotTime();
+void setSnapshotClock(std::function<QDateTime()> clock);
+
+// The outcome of a write: the name used, or why nothing was written.
+struct PictureWrite {
+    QString name;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Writes picture as a new file folder + name + extension; the format follows the
+// extension. A file already there is never replaced: the first free name among name,
+// name_1, name_2, ... is used. Nothing stays behind when the write fails.
+PictureWrite writeNewPicture(const QImage& picture, const QString& folder, const QString& name,
+                             const QString& extension);
+
+// Writes picture to path in the format its suffix names. A file already at path is
+// replaced only once the new picture is complete, so a failed write leaves it as it was.
+PictureWrite writePicture(const QImage& picture, const QString& path);
