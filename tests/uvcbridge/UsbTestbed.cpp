@@ -102,6 +102,18 @@ void EmulatedUsbDevice::clearRequests()
     m_requests.clear();
 }
 
+int EmulatedUsbDevice::claimCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_claimCount;
+}
+
+std::set<unsigned> EmulatedUsbDevice::claimedInterfaces() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_claimed;
+}
+
 std::string EmulatedUsbDevice::devnode() const
 {
     char path[32];
@@ -126,6 +138,10 @@ gboolean EmulatedUsbDevice::handleIoctl(UMockdevIoctlBase*, UMockdevIoctlClient*
     }
     case USBDEVFS_GETDRIVER:
         return device->getDriver(client);
+    case USBDEVFS_CLAIMINTERFACE:
+        return device->claim(client, true);
+    case USBDEVFS_RELEASEINTERFACE:
+        return device->claim(client, false);
     case USBDEVFS_SUBMITURB:
         return device->submit(client);
     case USBDEVFS_REAPURB:
@@ -147,6 +163,28 @@ bool EmulatedUsbDevice::getDriver(UMockdevIoctlClient* client)
                                                          sizeof(usbdevfs_getdriver), nullptr);
     auto* request = reinterpret_cast<usbdevfs_getdriver*>(arg->data);
     std::snprintf(request->driver, sizeof request->driver, "%s", m_driver.c_str());
+    umockdev_ioctl_client_complete(client, 0, 0);
+    return true;
+}
+
+// Like the kernel, refuses to claim an interface a driver is bound to.
+bool EmulatedUsbDevice::claim(UMockdevIoctlClient* client, bool claimed)
+{
+    UMockdevIoctlData* arg =
+        umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, sizeof(unsigned), nullptr);
+    unsigned number = 0;
+    std::memcpy(&number, arg->data, sizeof number);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (claimed && !m_driver.empty()) {
+        umockdev_ioctl_client_complete(client, -1, EBUSY);
+        return true;
+    }
+    if (claimed) {
+        m_claimed.insert(number);
+        ++m_claimCount;
+    } else {
+        m_claimed.erase(number);
+    }
     umockdev_ioctl_client_complete(client, 0, 0);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -41,6 +42,9 @@ public:
 
     std::vector<ControlRequest> requests() const;
     void clearRequests();
+    // How often an interface was claimed, and which ones are claimed now.
+    int claimCount() const;
+    std::set<unsigned> claimedInterfaces() const;
 
     std::string devnode() const;
     std::string sysname() const;
@@ -54,6 +58,7 @@ private:
     bool submit(UMockdevIoctlClient* client);
     bool reap(UMockdevIoctlClient* client);
     bool getDriver(UMockdevIoctlClient* client);
+    bool claim(UMockdevIoctlClient* client, bool claimed);
 
     friend class UsbTestbed;
     UMockdevIoctlBase* m_handler;
@@ -62,6 +67,8 @@ private:
     std::vector<ControlRequest> m_requests;
     std::vector<UMockdevIoctlData*> m_reapable;
     std::string m_driver;
+    std::set<unsigned> m_claimed;
+    int m_claimCount = 0;
 };
 
 class UsbTestbed {
