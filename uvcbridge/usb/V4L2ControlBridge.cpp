@@ -20,6 +20,7 @@ ControlMapping cameraTerminalControl(int selector)
     switch (selector) {
     case 0x02: return {V4L2_CID_EXPOSURE_AUTO, false, true};
     case 0x04: return {V4L2_CID_EXPOSURE_ABSOLUTE, false, false};
+    case 0x08: return {V4L2_CID_FOCUS_AUTO, false, false};
     default: return {};
     }
 }
