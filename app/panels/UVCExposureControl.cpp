@@ -45,12 +45,6 @@ void UVCExposureControl::on_pushButton_Def_clicked()
     setAutoExposure(true);
 }
 
-void UVCExposureControl::updateAEValue()
-{
-    if (m_nAutoExposureOn != 0)
-        ui->Slider_UVCExposureTime->setValue(int(readProperty(VideoProperty_ExposureTime)));
-}
-
 void UVCExposureControl::on_Slider_UVCSharpness_valueChanged(int value)
 {
     writeProperty(VideoProperty_Sharpness, value);

@@ -24,8 +24,6 @@ private slots:
     void on_checkBox_UVCAutoExposure_clicked(bool checked);
     void on_Slider_UVCExposureTime_valueChanged(int value);
     void on_pushButton_Def_clicked();
-    // Shows the exposure time the camera chose; nothing calls it on a schedule.
-    void updateAEValue();
     void on_Slider_UVCSharpness_valueChanged(int value);
 
 private:
