@@ -54,6 +54,7 @@ MainWindow::MainWindow(QWidget* parent)
     createPanels();
     m_pSettingDialog = new SettingDialog(this);
     m_pVersion = new Version(this);
+    setUpCalibration();
 
     loadCalibration();
     loadSavedFolders();
@@ -103,15 +104,6 @@ void MainWindow::prepareDefaultFolders()
     QDir().mkpath(QString::fromUtf8(folder));
     defaultRecordDir(folder);
     QDir().mkpath(QString::fromUtf8(folder));
-}
-
-void MainWindow::loadCalibration()
-{
-    if (!g_pSettings)
-        return;
-    const int rate = m_calibration.Load(*g_pSettings);
-    if (CalibrationTable::IsValidRate(rate))
-        m_pRateCombo->setCurrentIndex(rate);
 }
 
 void MainWindow::loadSavedFolders()

@@ -11,11 +11,12 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <uvcbridge/UVCCamera.h>
 
-#include "Calibration.h"
+#include "CalibrationController.h"
 #include "PanelSection.h"
 
 class CameraHub;
@@ -34,6 +35,7 @@ class WhiteBalance;
 class QPushButton;
 class QDomElement;
 class SettingDialog;
+class SetScaleDialog;
 class Version;
 class GVLWidget;
 class QComboBox;
@@ -67,11 +69,15 @@ public:
 
     void createCameraView();
     void setMainToolState(int cnt);
+    // Readies a new view for a tab: ruler updates, the cursor of the drawing mode, the
+    // text editor's caption and the calibration of the toolbar's magnification.
+    void prepareOverlay(GVLWidget* overlay, bool live);
 
     // The latest camera frame (a copy), for snapshots and tests.
     QImage latestFrame() const;
     Cameralist* cameraList() const { return m_pCameralist; }
     QComboBox* zoomSelector() const { return m_pZoomCombo; }
+    QComboBox* rateSelector() const { return m_pRateCombo; }
     bool hasLiveView() const { return m_bNoLiveView == 0; }
     const QStringList& openTabKeys() const { return m_openTabs; }
     SettingDialog* settingDialog() const { return m_pSettingDialog; }
@@ -97,6 +103,15 @@ public slots:
     // Hides every panel shown beside the side toolbar and unchecks the panel actions.
     void HideAllDlg();
     void EnableCameraControlUI();
+    void UnAllChicked();
+    void setLineColor();
+    void setLabelColor();
+    void openWidthDlg();
+    void openTextSizeDlg();
+    void rateComboBoxCurrentIndexChanged(int index);
+    void doubleSpinBox_dcxReal_Changed(double value);
+    void upadteRulerValue();
+    void saveRulerValue();
 
 private slots:
     void on_tabWidget_View_currentChanged(int index);
@@ -134,6 +149,27 @@ private slots:
     void on_action_Frame_Rate_triggered(bool checked);
     void on_action_Color_Mode_triggered(bool checked);
     void on_action_Overturn_triggered(bool checked);
+    // Measurement tools of the main toolbar.
+    void on_action_Line_triggered(bool checked);
+    void on_action_Angle_triggered(bool checked);
+    void on_action_Angle4_triggered(bool checked);
+    void on_action_Rect_triggered(bool checked);
+    void on_action_Polygon_triggered(bool checked);
+    void on_action_Circle_triggered(bool checked);
+    void on_action_CircleT_triggered(bool checked);
+    void on_action_TwoCircles_triggered(bool checked);
+    void on_action_VertLines_triggered(bool checked);
+    void on_action_ShapeLabe_triggered(bool checked);
+    void on_action_Move_triggered(bool checked);
+    void on_action_DeleteSelect_triggered(bool checked);
+    void on_action_DeleteAll_triggered(bool checked);
+    void on_action_LineColor_triggered();
+    void on_actLineColor_triggered();
+    void on_actLabelColor_triggered();
+    void on_action_LineWidth_triggered();
+    void on_action_LabelSize_triggered();
+    void on_action_CalibrationRuler_triggered();
+    void on_action_showRuler_triggered(bool checked);
 
 private:
     void setUpWindowAdditions();
@@ -156,7 +192,15 @@ private:
     void showPanelAlone(QWidget* panel, QAction* action, bool checked);
     void handleFrame(unsigned char* pixels, int width, int height);
     static QScrollArea* wrapInScrollArea(GVLWidget* overlay);
+    void setUpCalibration();
     void loadCalibration();
+    void selectDrawTool(int drawType, bool checked);
+    void setViewCursor(int mode);
+    void selectTool(QAction* action, int drawType, bool checked, int cursorMode);
+    void selectShapeTool(QAction* action, int drawType, bool checked);
+    QList<GVLWidget*> currentOverlays() const;
+    QList<GVLWidget*> allOverlays() const;
+    CalibrationNotice calibrationNotice() const;
     static GVLWidget* overlayOf(QWidget* page);
     void updateRateLabels();
     void loadStartupLanguage();
@@ -201,15 +245,15 @@ private:
     // The dock's panels in section order; the camera list first.
     std::vector<PanelSection> m_panelSections;
     int m_nCurrentTool = 0;
-    QColor m_lineColor;
-    QColor m_labelColor;
     const std::array<double, 10> m_zoomFactors{{2.5, 2.0, 1.5, 1.25, 1.0, 0.75, 0.67, 0.5, 0.33, 0.25}};
     mutable QMutex m_frameMutex;
     QString m_strLabelSizeTitle, m_strLabelSizePrompt, m_strLineWidthTitle, m_strLineWidthPrompt;
     QString m_strSaveAs, m_strOpenImage, m_strNotice, m_strNoCalibrated, m_strMessageOk;
     QString m_strOverlayCaption = QStringLiteral("文本编辑");
     QStringList m_openTabs;
-    CalibrationTable m_calibration;
+    SetScaleDialog* m_pScaleDlg = nullptr;
+    // Made once the calibration dialog and the magnification selector exist.
+    std::optional<CalibrationController> m_calib;
     SettingDialog* m_pSettingDialog = nullptr;
     Version* m_pVersion = nullptr;
     QMap<QString, QString> m_langMap;

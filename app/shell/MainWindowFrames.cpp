@@ -156,12 +156,7 @@ void MainWindow::createCameraView()
     m_openTabs << name;
 
     auto* overlay = new GVLWidget;
-    static const Qt::CursorShape kCursors[] = {Qt::ArrowCursor, Qt::CrossCursor, Qt::SizeAllCursor};
-    overlay->setCursor(kCursors[qBound(0, m_nDrawingMode, 2)]);
-    overlay->m_bLive = true;
-    overlay->m_strCaption = m_strOverlayCaption;
-    overlay->CopyCalibration(m_calibration[m_pRateCombo->currentIndex()]);
-    overlay->setScaledContents(true);
+    prepareOverlay(overlay, true);
 
     int index = 0, width = 0, height = 0;
     g_pCameraHub->GetResolutionIndex(&index);
@@ -193,9 +188,7 @@ QScrollArea* MainWindow::wrapInScrollArea(GVLWidget* overlay)
 
 void MainWindow::on_tabWidget_View_currentChanged(int index)
 {
-    const CalibrationEntry& calibration = m_calibration[m_pRateCombo->currentIndex()];
-    for (GVLWidget* overlay : ui->tabWidget_View->findChildren<GVLWidget*>())
-        overlay->ApplyCalibration(calibration);
+    m_calib->ApplyCurrentEntry(allOverlays());
     if (GVLWidget* overlay = overlayOf(ui->tabWidget_View->widget(index))) {
         const int zoomIndex = overlay->m_bLive
                                   ? overlay->m_nZoomIndex
