@@ -1,0 +1,396 @@
+// The measurement tools and the calibration as the main window offers them: toolbar
+// actions, the calibration dialog and the magnification selector, on the live view of
+// the demo camera.
+#include "GVLLine.h"
+#include "GVLRuler.h"
+#include "GVLText.h"
+#include "GVLWidget.h"
+#include "MainWindow.h"
+#include "MeasureTypes.h"
+#include "SetScaleDialog.h"
+#include "SettingsFixture.h"
+#include "SettingsStore.h"
+#include "SpinValueDialog.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kX10 = 1;
+constexpr int kX20 = 2;
+constexpr int kX40 = 3;
+constexpr int kUnitUm = 0;
+constexpr int kUnitMm = 1;
+
+// Answers every modal dialog that opens while it lives, keeping the texts of the
+// message boxes it answered.
+class ModalAnswerer {
+public:
+    using Answer = std::function<void(QWidget*)>;
+
+    explicit ModalAnswerer(Answer answer) : m_answer(std::move(answer))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answerOpenDialog(); });
+        m_timer.start(10);
+    }
+
+    QStringList m_texts;
+
+private:
+    void answerOpenDialog()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            m_texts << box->text();
+        m_answer(modal);
+    }
+
+    Answer m_answer;
+    QTimer m_timer;
+};
+
+// The width and label-size dialogs are windows of their own, shown without blocking.
+SpinValueDialog* openSpinDialog()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<SpinValueDialog*>(window); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+void clickButtonWithRole(QWidget* dialog, QMessageBox::ButtonRole role)
+{
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr);
+    for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == role && button->isVisible()) {
+            button->click();
+            return;
+        }
+    }
+    FAIL() << "no visible button with the role";
+}
+
+class MeasureWindow : public SettingsFixture {
+protected:
+    void TearDown() override
+    {
+        m_window.reset();
+        SettingsFixture::TearDown();
+    }
+
+    void startWithDemoCamera()
+    {
+        qputenv("KORVEX_DEMO_CAMERAS", "1");
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+        ASSERT_NE(liveOverlay(), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay()->m_bHasFrame; }, 10000));
+    }
+
+    // Quits as the user would, then starts again over the same settings file.
+    void restartWindow()
+    {
+        m_window.reset();
+        SettingsStore::open();
+        startWithDemoCamera();
+    }
+
+    QTabWidget* tabs() const { return m_window->findChild<QTabWidget*>("tabWidget_View"); }
+    QAction* action(const char* name) const { return m_window->findChild<QAction*>(name); }
+    SetScaleDialog* scaleDialog() const { return m_window->findChild<SetScaleDialog*>(); }
+    GVLWidget* liveOverlay() const
+    {
+        for (GVLWidget* overlay : tabs()->findChildren<GVLWidget*>())
+            if (overlay->m_bLive)
+                return overlay;
+        return nullptr;
+    }
+
+    // A picture tab as the picture browser makes one, with the window's preparation.
+    GVLWidget* addPictureTab()
+    {
+        QImage picture(800, 600, QImage::Format_RGB32);
+        picture.fill(Qt::darkGray);
+        auto* overlay = new GVLWidget;
+        m_window->prepareOverlay(overlay, false);
+        overlay->setPixmap(QPixmap::fromImage(picture));
+        overlay->setFixedSize(picture.size());
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(overlay);
+        tabs()->addTab(page, QStringLiteral("picture"));
+        return overlay;
+    }
+
+    // A drawn line keeps its second point where the first move arrives and its first
+    // point follows the pointer, so the drag starts moving where it was pressed.
+    static void drag(GVLWidget* overlay, QPoint from, QPoint to)
+    {
+        QTest::mousePress(overlay, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 0; step <= 4; ++step) {
+            const QPoint at = from + (to - from) * step / 4;
+            QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(overlay, &move);
+        }
+        QTest::mouseRelease(overlay, Qt::LeftButton, Qt::NoModifier, to);
+    }
+
+    // The label of a shape as the view last painted it.
+    static QString paintedLabel(GVLWidget* overlay, int elem)
+    {
+        overlay->grab();
+        return overlay->GetElemMgr()->Elem(elem)->Label(0)->m_strText;
+    }
+
+    // Places the ruler over a known distance with the mouse and saves it for a
+    // magnification: the user's calibration, step by step.
+    void calibrate(int rate, int unit, QPoint rulerEnd, double realLength)
+    {
+        action("action_CalibrationRuler")->trigger();
+        drag(liveOverlay(), {400, 250}, rulerEnd);
+        scaleDialog()->rateBox()->setCurrentIndex(rate);
+        scaleDialog()->unitBox()->setCurrentIndex(unit);
+        scaleDialog()->realLengthBox()->setValue(realLength);
+        scaleDialog()->saveButton()->click();
+    }
+
+    std::unique_ptr<MainWindow> m_window;
+};
+
+TEST_F(MeasureWindow, LineOnLivePictureReadsItsLengthAfterCalibratingAtX10)
+{
+    startWithDemoCamera();
+    ModalAnswerer notices([](QWidget* box) { clickButtonWithRole(box, QMessageBox::YesRole); });
+    GVLWidget* overlay = liveOverlay();
+
+    action("action_CalibrationRuler")->trigger();
+    EXPECT_TRUE(scaleDialog()->isVisible());
+    EXPECT_TRUE(action("action_Move")->isChecked());
+    EXPECT_EQ(overlay->GetElemMgr()->m_nDrawType, DrawType::Move);
+    EXPECT_EQ(overlay->GetElemMgr()->m_pRuler->m_bVisible, 1);
+
+    drag(overlay, {400, 250}, {500, 250});
+    EXPECT_EQ(overlay->GetElemMgr()->m_pRuler->m_ptEnd, QPoint(500, 250));
+    EXPECT_DOUBLE_EQ(scaleDialog()->pixelBox()->value(), 400.0) << "the dialog follows the drag";
+
+    scaleDialog()->rateBox()->setCurrentIndex(kX10);
+    scaleDialog()->unitBox()->setCurrentIndex(kUnitUm);
+    scaleDialog()->realLengthBox()->setValue(100.0);
+    EXPECT_DOUBLE_EQ(scaleDialog()->factorBox()->value(), 0.25);
+    scaleDialog()->saveButton()->click();
+    EXPECT_EQ(m_window->rateSelector()->currentIndex(), kX10);
+    EXPECT_DOUBLE_EQ(g_pSettings->value("x10/realLen").toDouble(), 100.0);
+    EXPECT_EQ(g_pSettings->value("x10/endPX").toInt(), 500);
+
+    action("action_Line")->trigger();
+    EXPECT_EQ(overlay->cursor().shape(), Qt::CrossCursor);
+    drag(overlay, {120, 400}, {320, 400});
+    ASSERT_EQ(overlay->GetElemMgr()->ElemCount(), 1);
+    EXPECT_EQ(paintedLabel(overlay, 0), QStringLiteral("L=50.000um"));
+    EXPECT_TRUE(notices.m_texts.isEmpty()) << "a calibrated magnification gives no notice";
+}
+
+struct ToolCase {
+    const char* action;
+    int drawType;
+    Qt::CursorShape cursor;
+};
+
+TEST_F(MeasureWindow, EachToolActionSelectsItsDrawTypeAndUnchecksTheOthers)
+{
+    startWithDemoCamera();
+    GVLWidget* overlay = liveOverlay();
+    const ToolCase cases[] = {
+        {"action_Line", DrawType::Line, Qt::CrossCursor},
+        {"action_Angle", DrawType::Angle, Qt::CrossCursor},
+        {"action_Angle4", DrawType::Angle4, Qt::CrossCursor},
+        {"action_Rect", DrawType::Rect, Qt::CrossCursor},
+        {"action_Polygon", DrawType::Polygon, Qt::CrossCursor},
+        {"action_Circle", DrawType::Circle, Qt::CrossCursor},
+        {"action_CircleT", DrawType::CircleT, Qt::CrossCursor},
+        {"action_TwoCircles", DrawType::TwoCircles, Qt::CrossCursor},
+        {"action_VertLines", DrawType::VertLines, Qt::CrossCursor},
+        {"action_ShapeLabe", DrawType::Text, Qt::CrossCursor},
+        {"action_Move", DrawType::Move, Qt::ArrowCursor},
+        {"action_DeleteSelect", DrawType::DeleteSelected, Qt::ArrowCursor},
+    };
+    QAction* previous = action("action_showRuler");
+    previous->trigger(); // picking a tool unchecks the ruler action but keeps the ruler
+    for (const ToolCase& tool : cases) {
+        SCOPED_TRACE(tool.action);
+        action(tool.action)->trigger();
+        EXPECT_TRUE(action(tool.action)->isChecked());
+        EXPECT_FALSE(previous->isChecked());
+        EXPECT_EQ(overlay->GetElemMgr()->m_nDrawType, tool.drawType);
+        EXPECT_EQ(overlay->cursor().shape(), tool.cursor);
+        previous = action(tool.action);
+    }
+    EXPECT_EQ(overlay->GetElemMgr()->m_pRuler->m_bVisible, 1);
+
+    action("action_DeleteSelect")->trigger();
+    EXPECT_FALSE(action("action_DeleteSelect")->isChecked());
+    EXPECT_EQ(overlay->GetElemMgr()->m_nDrawType, DrawType::None);
+}
+
+TEST_F(MeasureWindow, NewViewsFollowTheToolbarTool)
+{
+    startWithDemoCamera();
+    action("action_Circle")->trigger();
+    GVLWidget* picture = addPictureTab();
+    EXPECT_EQ(picture->cursor().shape(), Qt::CrossCursor);
+    EXPECT_FALSE(picture->m_bLive);
+    tabs()->setCurrentIndex(1);
+    EXPECT_EQ(picture->GetElemMgr()->m_nDrawType, DrawType::Circle);
+}
+
+TEST_F(MeasureWindow, ShowRulerTogglesOnEveryTrigger)
+{
+    startWithDemoCamera();
+    const CGVLRuler* ruler = liveOverlay()->GetElemMgr()->m_pRuler.get();
+    QAction* showRuler = action("action_showRuler");
+    showRuler->trigger();
+    EXPECT_EQ(ruler->m_bVisible, 1);
+    EXPECT_TRUE(showRuler->isChecked());
+    showRuler->trigger();
+    EXPECT_EQ(ruler->m_bVisible, 0);
+    EXPECT_FALSE(showRuler->isChecked());
+}
+
+TEST_F(MeasureWindow, MagnificationAppliesToEveryViewAndWarnsOnceWhenUncalibrated)
+{
+    startWithDemoCamera();
+    GVLWidget* picture = addPictureTab();
+    ModalAnswerer notices([](QWidget* box) { clickButtonWithRole(box, QMessageBox::YesRole); });
+    calibrate(kX40, kUnitMm, {500, 250}, 0.4);
+    ASSERT_TRUE(notices.m_texts.isEmpty());
+    for (GVLWidget* view : {liveOverlay(), picture}) {
+        EXPECT_EQ(view->GetElemMgr()->m_nUnit, kUnitMm);
+        EXPECT_DOUBLE_EQ(view->GetElemMgr()->m_dUnitPerPixelX, 0.001);
+    }
+
+    m_window->rateSelector()->setCurrentIndex(kX20);
+    EXPECT_EQ(notices.m_texts.size(), 1);
+    EXPECT_EQ(g_pSettings->value("currenRate").toInt(), kX20);
+    for (GVLWidget* view : {liveOverlay(), picture}) {
+        EXPECT_EQ(view->GetElemMgr()->m_nUnit, kUnitUm) << "an uncalibrated entry still applies";
+        EXPECT_NEAR(view->GetElemMgr()->m_dUnitPerPixelX, 10.0 / 300, 1e-12);
+    }
+
+    m_window->rateSelector()->setCurrentIndex(kX40);
+    EXPECT_EQ(notices.m_texts.size(), 1);
+    EXPECT_DOUBLE_EQ(picture->GetElemMgr()->m_dUnitPerPixelX, 0.001);
+}
+
+TEST_F(MeasureWindow, CalibrationSurvivesARestart)
+{
+    startWithDemoCamera();
+    {
+        ModalAnswerer notices([](QWidget* box) { clickButtonWithRole(box, QMessageBox::YesRole); });
+        calibrate(kX10, kUnitMm, {400, 550}, 0.5); // ruler (100,250)-(400,550): 424 px
+    }
+    restartWindow();
+    EXPECT_EQ(scaleDialog()->rateBox()->currentIndex(), kX10);
+    EXPECT_EQ(m_window->rateSelector()->currentIndex(), 0) << "the toolbar starts at X4";
+
+    ModalAnswerer notices([](QWidget* box) { clickButtonWithRole(box, QMessageBox::YesRole); });
+    m_window->rateSelector()->setCurrentIndex(kX10);
+    EXPECT_TRUE(notices.m_texts.isEmpty());
+    GVLWidget* overlay = liveOverlay();
+    EXPECT_EQ(overlay->GetElemMgr()->m_pRuler->m_ptEnd, QPoint(400, 550));
+    action("action_Line")->trigger();
+    drag(overlay, {100, 100}, {524, 100});
+    EXPECT_EQ(paintedLabel(overlay, 0), QStringLiteral("L=0.500mm"));
+}
+
+struct DeleteAllCase {
+    const char* name;
+    QMessageBox::StandardButton answer;
+    int drawTypeAfter;
+    bool lineToolCheckedAfter;
+    int shapesAfterPress;
+};
+
+TEST_F(MeasureWindow, DeleteAllAsksFirst)
+{
+    const DeleteAllCase cases[] = {
+        {"yes", QMessageBox::Yes, DrawType::DeleteAll, false, 0},
+        {"no", QMessageBox::No, DrawType::Line, true, 1},
+    };
+    startWithDemoCamera();
+    GVLWidget* overlay = liveOverlay();
+    for (const DeleteAllCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        overlay->GetElemMgr()->DeleteAll();
+        action("action_Line")->trigger();
+        drag(overlay, {100, 400}, {300, 400});
+        ASSERT_EQ(overlay->GetElemMgr()->ElemCount(), 1);
+        {
+            ModalAnswerer answer([&c](QWidget* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                ASSERT_NE(box, nullptr);
+                box->button(c.answer)->click();
+            });
+            action("action_DeleteAll")->trigger();
+            EXPECT_EQ(answer.m_texts.size(), 1);
+        }
+        EXPECT_EQ(overlay->GetElemMgr()->m_nDrawType, c.drawTypeAfter);
+        EXPECT_EQ(action("action_DeleteAll")->isChecked(), c.drawTypeAfter == DrawType::DeleteAll);
+        EXPECT_EQ(action("action_Line")->isChecked(), c.lineToolCheckedAfter);
+        QTest::mouseClick(overlay, Qt::LeftButton, Qt::NoModifier, {600, 100});
+        EXPECT_EQ(overlay->GetElemMgr()->ElemCount(), c.shapesAfterPress);
+    }
+}
+
+TEST_F(MeasureWindow, StyleDialogsApplyToTheCurrentView)
+{
+    startWithDemoCamera();
+    const CGVLElemMgr* mgr = liveOverlay()->GetElemMgr();
+    {
+        ModalAnswerer pick([](QWidget* dialog) {
+            auto* colors = qobject_cast<QColorDialog*>(dialog);
+            ASSERT_NE(colors, nullptr);
+            colors->setCurrentColor(Qt::green);
+            colors->accept();
+        });
+        action("actLineColor")->trigger();
+        action("actLabelColor")->trigger();
+    }
+    EXPECT_EQ(mgr->m_clrLine, QColor(Qt::green));
+    EXPECT_EQ(mgr->m_clrLabel, QColor(Qt::green));
+
+    action("action_LineWidth")->trigger();
+    auto* widthDialog = openSpinDialog();
+    ASSERT_NE(widthDialog, nullptr);
+    widthDialog->spinBox()->setValue(6);
+    widthDialog->reject();
+    EXPECT_EQ(mgr->GetLineWidth(), 6);
+
+    action("action_LabelSize")->trigger();
+    auto* sizeDialog = openSpinDialog();
+    ASSERT_NE(sizeDialog, nullptr);
+    sizeDialog->spinBox()->setValue(30);
+    sizeDialog->reject();
+    EXPECT_EQ(mgr->GetTextSize(), 30);
+}
+
+} // namespace
