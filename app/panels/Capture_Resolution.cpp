@@ -1,10 +1,18 @@
 #include "Capture_Resolution.h"
 #include "ui_Capture_Resolution.h"
 
+#include "AppGlobals.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "PanelStyle.h"
 #include "ROIDlg.h"
+#include "SnapshotFiles.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
 
 Capture_Resolution::Capture_Resolution(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::Capture_Resolution>()), m_pROIDlg(std::make_unique<ROIDlg>())
@@ -64,4 +72,43 @@ void Capture_Resolution::emitPreviewSize()
     g_pCameraHub->GetResolutionIndex(&index);
     g_pCameraHub->GetResolutionByIndex(index, &width, &height);
     emit sizeImageSignal(width, height);
+}
+
+void Capture_Resolution::setMissingFolderTexts(const QString& title, const QString& text, const QString& button)
+{
+    m_strNotice = title;
+    m_strNoDir = text;
+    m_strMessageOk = button;
+}
+
+// Saves the frame shown now as IMG + time stamp in the snapshot folder and announces it
+// by its bare name, so the main window can add it to the picture strip.
+void Capture_Resolution::on_pushButton_Capture_clicked()
+{
+    if (!QFileInfo(g_snapDir).isDir()) {
+        showMissingFolderMessage();
+        return;
+    }
+    const QString name = snapshotName(snapshotTime());
+    qDebug() << g_snapDir + name;
+    if (m_lastFrame.isNull())
+        return;
+    const QString extension = snapshotExtension(g_snapFormat);
+    const PictureWrite result = writeNewPicture(m_lastFrame.toImage(), g_snapDir, name, extension);
+    if (!result.ok()) {
+        // The user asked for a picture; keeping quiet would let them believe it exists.
+        QMessageBox::warning(this, m_strNotice, g_snapDir + name + extension + QLatin1Char('\n') + result.error);
+        return;
+    }
+    emit loadImageSignal(result.name, 0);
+}
+
+void Capture_Resolution::showMissingFolderMessage()
+{
+    QMessageBox box(QMessageBox::Information, m_strNotice, m_strNoDir, QMessageBox::NoButton, this);
+    box.setWindowIcon(QIcon(QStringLiteral(":/img/img/camera.png")));
+    box.setStyleSheet(QStringLiteral("background-color: rgb(238, 238, 236);color: rgb(32, 74, 135);"));
+    box.addButton(m_strMessageOk, QMessageBox::YesRole);
+    box.addButton(QMessageBox::Ok)->hide();
+    box.exec();
 }

@@ -25,19 +25,25 @@ public:
     // The frame the live tab shows now; null until the first frame.
     void setLastFrame(const QPixmap& frame) { m_lastFrame = frame; }
     const QPixmap& lastFrame() const { return m_lastFrame; }
+    // The title, text and button of the message about a missing snapshot folder; empty
+    // until a language file supplies them.
+    void setMissingFolderTexts(const QString& title, const QString& text, const QString& button);
 
 signals:
     void loadImageSignal(QString str, int index);
     void sizeImageSignal(int w, int h);
 
 private slots:
+    void on_pushButton_Capture_clicked();
     void on_comboBox_Preview_currentIndexChanged(int index);
 
 private:
     void emitPreviewSize();
+    void showMissingFolderMessage();
 
     std::unique_ptr<Ui::Capture_Resolution> ui;
     std::unique_ptr<ROIDlg> m_pROIDlg;
     int m_bRefreshing = 0;
     QPixmap m_lastFrame;
+    QString m_strNotice, m_strNoDir, m_strMessageOk;
 };

@@ -6,6 +6,7 @@
 #include "CameraHub.h"
 #include "CameraParameters.h"
 #include "Cameralist.h"
+#include "Capture_Resolution.h"
 #include "GVLWidget.h"
 #include "ResourceDir.h"
 #include "SaveLocations.h"
@@ -52,6 +53,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_pCameralist, &Cameralist::haveCameraSignal, this, &MainWindow::EnableCameraControlUI);
     connect(m_pCameralist, &Cameralist::SelectCameraSignal, this, &MainWindow::selectCameraSlot);
     createPanels();
+    connect(m_pCapture_Resolution, &Capture_Resolution::loadImageSignal, this, &MainWindow::loadImage);
     m_pSettingDialog = new SettingDialog(this);
     m_pVersion = new Version(this);
     setUpCalibration();

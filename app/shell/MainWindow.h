@@ -18,6 +18,7 @@
 
 #include "CalibrationController.h"
 #include "PanelSection.h"
+#include "PictureFileDialogs.h"
 
 class CameraHub;
 class Cameralist;
@@ -41,6 +42,7 @@ class GVLWidget;
 class QComboBox;
 class QLabel;
 class QScrollArea;
+class QListWidgetItem;
 class QToolButton;
 
 namespace Ui {
@@ -80,6 +82,13 @@ public:
     QComboBox* rateSelector() const { return m_pRateCombo; }
     bool hasLiveView() const { return m_bNoLiveView == 0; }
     const QStringList& openTabKeys() const { return m_openTabs; }
+    // Opens the picture at path in a tab of its own titled name, unless it is open already
+    // or is no picture.
+    void openImageTab(const QString& path, const QString& name);
+    // Writes the current tab's picture with its shapes drawn in at full resolution; the
+    // index is not used.
+    void saveImage(int index, QString fileName);
+    void setFileDialogs(PictureFileDialogs dialogs);
     SettingDialog* settingDialog() const { return m_pSettingDialog; }
 
     // Reads a language file and applies its texts; false (with nothing changed) when the
@@ -98,6 +107,8 @@ public slots:
     void zoomComboBoxCurrentIndexChanged(int index);
     void ImageSizeSolt(int w, int h);
     void tabCloseSlot();
+    // Adds a snapshot just written to the snapshot folder to the picture strip.
+    void loadImage(QString strSnapName, int flag);
     void selectCameraSlot(int index);
     void DisableCameraControlUI();
     // Hides every panel shown beside the side toolbar and unchecks the panel actions.
@@ -114,6 +125,15 @@ public slots:
     void saveRulerValue();
 
 private slots:
+    void on_actionFile_triggered();
+    void on_actionSave_triggered();
+    void on_listWidget_PictureBrowsing_itemDoubleClicked(QListWidgetItem* item);
+    void on_listWidget_PictureBrowsing_customContextMenuRequested(QPoint pos);
+    void on_pushButton_PictureBrowsing_clicked();
+    void on_btnDelItem_clicked();
+    void on_actDelOne_triggered();
+    void on_btnDelAllItems_clicked();
+    void on_actDelALL_triggered();
     void on_tabWidget_View_currentChanged(int index);
     void onDeviceSetChanged();
     void on_action_Setting_triggered();
@@ -203,6 +223,12 @@ private:
     CalibrationNotice calibrationNotice() const;
     static GVLWidget* overlayOf(QWidget* page);
     void updateRateLabels();
+    void showPictureStrip(bool shown);
+    bool confirmPictureDeletion(const QString& question) const;
+    void deleteCurrentPicture();
+    void deleteAllPictures();
+    QImage currentPicture(const GVLWidget& overlay) const;
+    void reportFailedWrite(const QString& path, const QString& reason);
     void loadStartupLanguage();
     void applyPreferences();
     void restorePreferences();
@@ -213,6 +239,7 @@ private:
     void applySettingDialogTexts();
     void applyVersionTexts();
     void applyCalibrationDialogTexts();
+    void applyPanelTexts();
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<unsigned char[]> m_pConvBuffer;
@@ -251,6 +278,11 @@ private:
     QString m_strSaveAs, m_strOpenImage, m_strNotice, m_strNoCalibrated, m_strMessageOk;
     QString m_strOverlayCaption = QStringLiteral("文本编辑");
     QStringList m_openTabs;
+    // Tabs can be moved, so each page carries its key in the open-tab record.
+    static constexpr const char* kTabKeyProperty = "korvexTabKey";
+    // The folder of each picture in the strip, row for row.
+    QStringList m_snapDirs;
+    PictureFileDialogs m_fileDialogs = qtFileDialogs();
     SetScaleDialog* m_pScaleDlg = nullptr;
     // Made once the calibration dialog and the magnification selector exist.
     std::optional<CalibrationController> m_calib;

@@ -22,9 +22,6 @@
 
 namespace {
 
-// Tabs can be moved, so each page carries its key in the open-tab record.
-const char* const kTabKeyProperty = "korvexTabKey";
-
 // The zoom entry of a factor, by its whole percentage; -1 for none.
 int zoomIndexForPercent(int percent)
 {

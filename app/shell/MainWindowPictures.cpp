@@ -1,0 +1,214 @@
+// Pictures: opening them in tabs, the strip of snapshots, and saving a tab's picture with
+// its shapes drawn in.
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "AppGlobals.h"
+#include "CameraGlobals.h"
+#include "GVLWidget.h"
+#include "SettingDialog.h"
+#include "ShapeExport.h"
+#include "SnapshotFiles.h"
+
+#include <QCursor>
+#include <QDebug>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScrollArea>
+
+namespace {
+
+const QStringList kSaveFilters = {QStringLiteral("BMP(*.bmp)"), QStringLiteral("PNG(*.png)"),
+                                  QStringLiteral("JPG(*.jpg)")};
+constexpr int kThumbnailSide = 100;
+const QSize kStripItemSize(100, 120);
+
+// A name typed without a suffix gets the one of the chosen filter, "PNG(*.png)" giving ".png".
+QString withFilterSuffix(const QString& fileName, const QString& filter)
+{
+    const int star = filter.indexOf(QLatin1String("(*."));
+    if (!QFileInfo(fileName).suffix().isEmpty() || star < 0 || !filter.endsWith(QLatin1Char(')')))
+        return fileName;
+    return fileName + filter.mid(star + 2, filter.size() - star - 3);
+}
+
+// Painting needs a format QPainter draws on; opened pictures may be indexed or grey.
+QImage paintable(const QImage& picture)
+{
+    return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                              : QImage::Format_RGB32);
+}
+
+} // namespace
+
+void MainWindow::setFileDialogs(PictureFileDialogs dialogs)
+{
+    m_fileDialogs = std::move(dialogs);
+}
+
+void MainWindow::openImageTab(const QString& path, const QString& name)
+{
+    if (m_openTabs.contains(path))
+        return;
+    const QImage picture(path);
+    if (picture.isNull())
+        return;
+    auto* overlay = new GVLWidget;
+    prepareOverlay(overlay, false);
+    overlay->setFixedSize(picture.size());
+    overlay->setPixmap(QPixmap::fromImage(picture));
+
+    QScrollArea* page = wrapInScrollArea(overlay);
+    page->setProperty(kTabKeyProperty, path);
+    m_openTabs << path;
+    ui->tabWidget_View->setCurrentIndex(
+        ui->tabWidget_View->addTab(page, QIcon(QStringLiteral(":/img/img/icon/browsing.png")), name));
+}
+
+void MainWindow::on_actionFile_triggered()
+{
+    const QStringList paths = m_fileDialogs.chooseFilesToOpen(this, m_strOpenImage, g_snapDir,
+                                                              tr("Images (*.png *.bmp *.jpg)"));
+    for (const QString& path : paths) {
+        openImageTab(path, QFileInfo(path).fileName());
+        m_pMessage->setText(path);
+    }
+    update();
+}
+
+void MainWindow::on_listWidget_PictureBrowsing_itemDoubleClicked(QListWidgetItem* item)
+{
+    const int row = ui->listWidget_PictureBrowsing->row(item);
+    if (row < 0 || row >= m_snapDirs.size())
+        return;
+    openImageTab(m_snapDirs[row] + item->text(), item->text());
+}
+
+void MainWindow::showPictureStrip(bool shown)
+{
+    ui->listWidget_PictureBrowsing->setVisible(shown);
+    // The strip button is checkable; it shows whether the strip is out.
+    ui->pushButton_PictureBrowsing->setChecked(shown);
+}
+
+void MainWindow::on_pushButton_PictureBrowsing_clicked()
+{
+    showPictureStrip(ui->listWidget_PictureBrowsing->isHidden());
+}
+
+void MainWindow::on_listWidget_PictureBrowsing_customContextMenuRequested(QPoint)
+{
+    QMenu menu;
+    menu.addAction(ui->actDelOne);
+    menu.addAction(ui->actDelALL);
+    menu.exec(QCursor::pos());
+}
+
+bool MainWindow::confirmPictureDeletion(const QString& question) const
+{
+    // No parent: the box stands on its own, like the program's other confirmations.
+    QMessageBox box(QMessageBox::NoIcon, langText(QStringLiteral("ids_delete")), question,
+                    QMessageBox::Yes | QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void MainWindow::deleteCurrentPicture()
+{
+    const int row = ui->listWidget_PictureBrowsing->currentRow();
+    if (row < 0 || !confirmPictureDeletion(langText(QStringLiteral("ids_suredelete"))))
+        return;
+    if (row < m_snapDirs.size())
+        m_snapDirs.removeAt(row);
+    delete ui->listWidget_PictureBrowsing->takeItem(row);
+}
+
+void MainWindow::deleteAllPictures()
+{
+    if (ui->listWidget_PictureBrowsing->count() == 0 ||
+        !confirmPictureDeletion(langText(QStringLiteral("ids_suredeleteall"))))
+        return;
+    ui->listWidget_PictureBrowsing->clear();
+    m_snapDirs.clear();
+}
+
+void MainWindow::on_btnDelItem_clicked()
+{
+    deleteCurrentPicture();
+}
+
+void MainWindow::on_actDelOne_triggered()
+{
+    deleteCurrentPicture();
+}
+
+void MainWindow::on_btnDelAllItems_clicked()
+{
+    deleteAllPictures();
+}
+
+void MainWindow::on_actDelALL_triggered()
+{
+    deleteAllPictures();
+}
+
+void MainWindow::loadImage(QString strSnapName, int)
+{
+    strSnapName += snapshotExtension(g_snapFormat);
+    const QString path = g_snapDir + strSnapName;
+    const QPixmap picture(path);
+    m_pMessage->setText(path);
+    if (g_bFirstSnap)
+        showPictureStrip(true);
+    g_bFirstSnap = false;
+    if (picture.isNull())
+        return;
+    const QPixmap thumbnail =
+        picture.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::FastTransformation);
+    auto* item = new QListWidgetItem(QIcon(thumbnail), strSnapName);
+    item->setToolTip(strSnapName);
+    item->setSizeHint(kStripItemSize);
+    ui->listWidget_PictureBrowsing->addItem(item);
+    m_snapDirs << g_snapDir;
+}
+
+void MainWindow::on_actionSave_triggered()
+{
+    if (ui->tabWidget_View->currentIndex() == 0 && g_devCount < 1)
+        return;
+    QString filter = kSaveFilters.value(m_pSettingDialog->snapFormat());
+    qDebug() << filter;
+    const QString proposed = g_snapDir + snapshotTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    const QString fileName = m_fileDialogs.chooseFileToSave(this, m_strSaveAs, proposed,
+                                                            kSaveFilters.join(QStringLiteral(";;")), &filter);
+    if (fileName.isEmpty())
+        return;
+    saveImage(0, withFilterSuffix(fileName, filter));
+}
+
+QImage MainWindow::currentPicture(const GVLWidget& overlay) const
+{
+    return overlay.m_bLive ? latestFrame() : overlay.pixmap(Qt::ReturnByValue).toImage();
+}
+
+void MainWindow::saveImage(int, QString fileName)
+{
+    GVLWidget* overlay = overlayOf(ui->tabWidget_View->currentWidget());
+    if (!overlay)
+        return;
+    QImage picture = currentPicture(*overlay);
+    if (!picture.isNull()) {
+        picture = paintable(picture);
+        PaintShapesOnPicture(*overlay->GetElemMgr(), picture);
+    }
+    const PictureWrite result = writePicture(picture, fileName);
+    if (!result.ok())
+        reportFailedWrite(fileName, result.error);
+}
+
+void MainWindow::reportFailedWrite(const QString& path, const QString& reason)
+{
+    QMessageBox::warning(this, m_strNotice, path + QLatin1Char('\n') + reason);
+}
