@@ -252,15 +252,18 @@ TEST_F(MeasureWindow, EachToolActionSelectsItsDrawTypeAndUnchecksTheOthers)
     EXPECT_EQ(overlay->GetElemMgr()->m_nDrawType, DrawType::None);
 }
 
-TEST_F(MeasureWindow, NewViewsFollowTheToolbarTool)
+TEST_F(MeasureWindow, PictureViewsFollowTheToolbarToolAndMeasureCalibrated)
 {
     startWithDemoCamera();
-    action("action_Circle")->trigger();
+    action("action_Line")->trigger();
     GVLWidget* picture = addPictureTab();
     EXPECT_EQ(picture->cursor().shape(), Qt::CrossCursor);
     EXPECT_FALSE(picture->m_bLive);
     tabs()->setCurrentIndex(1);
-    EXPECT_EQ(picture->GetElemMgr()->m_nDrawType, DrawType::Circle);
+    EXPECT_EQ(picture->GetElemMgr()->m_nDrawType, DrawType::Line);
+    drag(picture, {100, 100}, {250, 100});
+    ASSERT_EQ(picture->GetElemMgr()->ElemCount(), 1);
+    EXPECT_EQ(paintedLabel(picture, 0), QStringLiteral("L=5.000um")) << "the default ruler: 10 um over 300 px";
 }
 
 TEST_F(MeasureWindow, ShowRulerTogglesOnEveryTrigger)
