@@ -50,6 +50,13 @@ QWidget* Cameralist::contentWidget() const
     return ui->widget;
 }
 
+void Cameralist::setEmptyText(const QString& text)
+{
+    m_strEmptyText = text;
+    if (m_nCount <= 0 && ui->listWidget_Camera->count() > 0)
+        ui->listWidget_Camera->item(0)->setText(text);
+}
+
 void Cameralist::on_listWidget_Camera_itemClicked(QListWidgetItem*)
 {
     if (g_devCount <= 0)

@@ -25,6 +25,8 @@ public:
     void setCurrentRow(int row);
     // The content widget that the dock hosts.
     QWidget* contentWidget() const;
+    // The row shown when no camera is found; replaces that row at once while it shows.
+    void setEmptyText(const QString& text);
 
 signals:
     void SelectCameraSignal(int Index);

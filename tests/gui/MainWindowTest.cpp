@@ -102,6 +102,7 @@ TEST_F(MainWindowTest, ClickWhileLiveViewExistsOnlyMovesHighlight)
 
 TEST_F(MainWindowTest, WithoutCameraNoTabAndToolsDisabled)
 {
+    g_pSettings->setValue("Language", "Chinese"); // the empty-list text comes from the language file
     start(0);
     EXPECT_EQ(tabs()->count(), 0);
     EXPECT_FALSE(m_window->hasLiveView());

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class QRadioButton;
+struct LanguageChoice;
+
+namespace Ui {
+class SettingDialog;
+}
+
+// The preferences: snapshot format, snapshot and recording folders, and the language.
+// The dialog only shows the choices; its owner reads them when it is applied.
+class SettingDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit SettingDialog(QWidget* parent = nullptr);
+    ~SettingDialog() override;
+
+    void checkLanguage(const LanguageChoice& language);
+    // The first checked language button in the order of languageChoices(), or null.
+    const LanguageChoice* checkedLanguage() const;
+
+    int snapFormat() const;
+    void setSnapFormat(int format);
+    QString snapFolder() const;
+    void setSnapFolder(const QString& folder);
+    QString recordFolder() const;
+    void setRecordFolder(const QString& folder);
+
+private slots:
+    void on_pushButtonSelectSnapPath_clicked();
+    void on_pushButtonSelectRecordPath_clicked();
+
+private:
+    QRadioButton* languageButton(const LanguageChoice& language) const;
+    // The chosen folder with a trailing "/", or empty when the chooser was cancelled.
+    QString chooseFolder();
+
+    std::unique_ptr<Ui::SettingDialog> ui;
+};

@@ -1,0 +1,412 @@
+// Language files, the preferences and the version dialog.
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "AppGlobals.h"
+#include "Cameralist.h"
+#include "Capture_Resolution.h"
+#include "ColorAdjustment.h"
+#include "Color_Mode.h"
+#include "Exposure_Gain.h"
+#include "FrameRate.h"
+#include "GVLWidget.h"
+#include "LanguageMap.h"
+#include "Languages.h"
+#include "LightSourceFrequency.h"
+#include "Overturn.h"
+#include "ROIDlg.h"
+#include "SaveLocations.h"
+#include "SetScaleDialog.h"
+#include "SettingDialog.h"
+#include "SettingsStore.h"
+#include "TextTargets.h"
+#include "UVCExposureControl.h"
+#include "UVCWhite_Balance.h"
+#include "Version.h"
+#include "WhiteBalance.h"
+
+#include <QComboBox>
+#include <QDomDocument>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSettings>
+#include <QToolButton>
+
+namespace {
+
+// A panel's caption stays on the panel while its controls may sit in the dock.
+template <typename Panel>
+QList<QObject*> panelRoots(Panel* panel)
+{
+    return {panel, panel->contentWidget()};
+}
+
+void applyCaptureTexts(Capture_Resolution* panel, const LanguageMap& texts)
+{
+    applyTextTargets(panelRoots(panel), {
+        {"label_title", "text", "ids_captureresolution"},
+        {"pushButton_Capture", "text", "ids_snap"},
+        {"pushButton_Record", "text", "ids_record"},
+        {"label_Preview", "text", "ids_previewresolution"},
+        {"label__Resolution", "text", "ids_snapresolution"},
+        {"label_Format", "text", "ids_videoformat"},
+    }, texts);
+    applyTextTargets({panel->roiDialog()}, {
+        {"ROIDlg", "windowTitle", "ids_roisetting"},
+        {"groupBox_PreviewROI", "title", "ids_previewroi"},
+        {"groupBox_CaptureROI", "title", "ids_captureroi"},
+        {"label_PreviewOffsetX", "text", "ids_x_offset"},
+        {"label_CaptureOffsetX", "text", "ids_x_offset"},
+        {"label_PreviewOffsetY", "text", "ids_y_offset"},
+        {"label_CaptureOffsetY", "text", "ids_y_offset"},
+        {"label_PreviewWidth", "text", "ids_width"},
+        {"label_CaptureWidth", "text", "ids_width"},
+        {"label_PreviewHeight", "text", "ids_height"},
+        {"label_CaptureHeight", "text", "ids_height"},
+        {"pushButton_ROIOK", "text", "ids_apply"},
+        {"pushButton_ROICancel", "text", "ids_cancel"},
+    }, texts);
+}
+
+void applyExposureTexts(Exposure_Gain* zel, UVCExposureControl* uvc, const LanguageMap& texts)
+{
+    applyTextTargets(panelRoots(zel), {
+        {"label_title", "text", "ids_exposurecontrol"},
+        {"label_ExposureTarget1", "text", "ids_exposuretarget"},
+        {"label_ExposureTime1", "text", "ids_exposuretime"},
+        {"label_Gain1", "text", "ids_gain"},
+        {"label_Sharp_1", "text", "ids_sharpness"},
+        {"checkBox_AutoExposure", "text", "ids_uvcautoexposure"},
+        {"pushButton_Def", "text", "ids_default"},
+    }, texts);
+    applyTextTargets(panelRoots(uvc), {
+        {"label_title", "text", "ids_uvcexposurecontrol"},
+        {"checkBox_UVCAutoExposure", "text", "ids_uvcautoexposure"},
+        {"label_UVCExposureTime_1", "text", "ids_uvexposuretime"},
+        {"label_UVCSharpness_1", "text", "ids_sharpness"},
+        {"pushButton_Def", "text", "ids_default"},
+    }, texts);
+}
+
+void applyWhiteBalanceTexts(WhiteBalance* zel, UVCWhite_Balance* uvc, const LanguageMap& texts)
+{
+    applyTextTargets(panelRoots(zel), {
+        {"label_title", "text", "ids_whitebalance"},
+        {"label_Red", "text", "ids_red"},
+        {"label_Green", "text", "ids_green"},
+        {"label_Blue", "text", "ids_blue"},
+        {"label_ColorTemp", "text", "ids_colortemperature"},
+        {"pushButton_WB", "text", "ids_oncewhitebalance"},
+        {"pushButton_Def", "text", "ids_default"},
+    }, texts);
+    applyTextTargets(panelRoots(uvc), {
+        {"label_title", "text", "ids_whitebalance"},
+        {"label_ColorTemp", "text", "ids_uvcolortemperature"},
+        {"checkBox_UVCAWB", "text", "ids_uvcautowhitebalance"},
+    }, texts);
+}
+
+void applyColorTexts(ColorAdjustment* adjustment, Color_Mode* mode, const LanguageMap& texts)
+{
+    applyTextTargets(panelRoots(adjustment), {
+        {"label_title", "text", "ids_coloradjustment"},
+        {"label_Hue1", "text", "ids_hue"},
+        {"label_Saturation1", "text", "ids_saturation"},
+        {"label_Bright1", "text", "ids_brightness"},
+        {"label_Contrast1", "text", "ids_contrast"},
+        {"label_Gamma1", "text", "ids_gamma"},
+        {"pushButton_Def", "text", "ids_default"},
+    }, texts);
+    applyTextTargets(panelRoots(mode), {
+        {"label_title", "text", "ids_colorrray"},
+        {"radioButton_Colours", "text", "ids_color"},
+        {"radioButton_Gray_Level", "text", "ids_gray"},
+    }, texts);
+}
+
+void applyStreamTexts(LightSourceFrequency* light, FrameRate* rate, Overturn* flip, const LanguageMap& texts)
+{
+    applyTextTargets(panelRoots(light), {
+        {"label_title", "text", "ids_powerfrequency"},
+        {"radioButton_AC50", "text", "ids_ac50"},
+        {"radioButton_AC60", "text", "ids_ac60"},
+        {"radioButton_DC", "text", "ids_dc"},
+    }, texts);
+    applyTextTargets(panelRoots(rate), {
+        {"label_title", "text", "ids_framerate"},
+        {"radioButton_FrameNormal", "text", "ids_normal"},
+        {"radioButton_FrameHight", "text", "ids_high"},
+        {"radioButton_FrameSuper", "text", "ids_superhigh"},
+    }, texts);
+    applyTextTargets(panelRoots(flip), {
+        {"label_title", "text", "ids_flip"},
+        {"checkBox_HOverturn", "text", "ids_hflip"},
+        {"checkBox_VOverturn", "text", "ids_vflip"},
+    }, texts);
+}
+
+} // namespace
+
+bool MainWindow::loadLanguageFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDomDocument document;
+    QString error;
+    int line = 0, column = 0;
+    if (!document.setContent(&file, false, &error, &line, &column)) {
+        QMessageBox::critical(this, tr("Error"),
+                              tr("Parse error at line %1, column %2: %3").arg(line).arg(column).arg(error));
+        return false;
+    }
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("language")) {
+        QMessageBox::critical(this, tr("Error"), tr("Not a bookindex file"));
+        return false;
+    }
+    applyLanguage(root);
+    return true;
+}
+
+QString MainWindow::langText(const QString& id) const
+{
+    return m_langMap.value(id);
+}
+
+// Each group sets every text it owns, so an id missing from the file empties its
+// targets instead of leaving the previous language behind.
+void MainWindow::applyLanguage(const QDomElement& root)
+{
+    m_langMap = readLanguageEntries(root);
+    applyMainWindowTexts();
+    applyDockSectionTexts();
+    applyCameraListTexts();
+    applyOverlayCaption();
+    applySettingDialogTexts();
+    applyVersionTexts();
+    applyCalibrationDialogTexts();
+    applyPanelTexts();
+}
+
+void MainWindow::applyPanelTexts()
+{
+    applyCaptureTexts(m_pCapture_Resolution, m_langMap);
+    m_pCapture_Resolution->setMissingFolderTexts(m_strNotice, langText("ids_nodirexist"), m_strMessageOk);
+    applyExposureTexts(m_pExposure_Gain, m_pUVCExposureControl, m_langMap);
+    applyWhiteBalanceTexts(m_pWhiteBalance, m_pUVCWhite_Balance, m_langMap);
+    applyColorTexts(m_pColorAdjustment, m_pColor_Mode, m_langMap);
+    applyStreamTexts(m_pLightSourceFrequency, m_pFrameRate, m_pOverturn, m_langMap);
+}
+
+void MainWindow::applyMainWindowTexts()
+{
+    applyTextTargets({this}, {
+        {"actionFile", "toolTip", "ids_openimage"},
+        {"actionSave", "toolTip", "ids_saveimage"},
+        {"action_Line", "toolTip", "ids_line"},
+        {"action_Rect", "toolTip", "ids_rect"},
+        {"action_Circle", "toolTip", "ids_circle"},
+        {"action_ShapeLabe", "toolTip", "ids_text"},
+        {"action_Angle4", "toolTip", "ids_angle4p"},
+        {"action_Angle", "toolTip", "ids_angle"},
+        {"action_Polygon", "toolTip", "ids_polygon"},
+        {"action_CircleT", "toolTip", "ids_circle3p"},
+        {"action_TwoCircles", "toolTip", "ids_associatedcircle"},
+        {"action_VertLines", "toolTip", "ids_verticalline"},
+        {"action_CalibrationRuler", "toolTip", "ids_calibrationsetting"},
+        {"action_showRuler", "toolTip", "ids_setruler"},
+        {"action_LineWidth", "toolTip", "ids_setlinewidth"},
+        {"action_LabelSize", "toolTip", "ids_settextsize"},
+        {"action_Move", "toolTip", "ids_move"},
+        {"action_DeleteSelect", "toolTip", "ids_deleteone"},
+        {"action_DeleteAll", "toolTip", "ids_deleteall"},
+        {"action_Setting", "toolTip", "ids_setting"},
+        {"action_version_number", "toolTip", "ids_version"},
+        {"action_Unfold", "toolTip", "ids_actionopenlist"},
+        {"actLineColor", "text", "ids_linecolor"},
+        {"actLabelColor", "text", "ids_textolor"},
+        {"pushButton_PictureBrowsing", "toolTip", "ids_picturebrowing"},
+        {"btnDelItem", "text", "ids_deleteonepicture"},
+        {"btnDelAllItems", "text", "ids_deleteallpicture"},
+    }, m_langMap);
+    m_pColorButton->setToolTip(langText("ids_setcolor"));
+    m_pZoomCombo->setToolTip(langText("ids_zoom"));
+    m_pRateCombo->setToolTip(langText("ids_rate_toolbar"));
+    m_pCaptureCaption->setText(langText("ids_capture"));
+    m_pDisplayCaption->setText(langText("ids_display"));
+    m_strOpenImage = langText("ids_openimage");
+    m_strLabelSizeTitle = langText("ids_settextsize");
+    m_strLabelSizePrompt = langText("ids_testsize");
+    m_strLineWidthTitle = langText("ids_setlinewidth");
+    m_strLineWidthPrompt = langText("ids_linewidth");
+    m_strSaveAs = langText("ids_saveas");
+    m_strNotice = langText("ids_notice");
+    m_strNoCalibrated = langText("ids_nocalibrated");
+    m_strMessageOk = langText("ids_messageok");
+}
+
+void MainWindow::applyDockSectionTexts()
+{
+    applyTextTargets({this}, {
+        {"pushButton_Camera_List", "text", "ids_cameralist"},
+        {"action_Camera_List", "toolTip", "ids_cameralist"},
+        {"pushButton_Capture_Resolution", "text", "ids_captureresolution"},
+        {"action_Capture_Resolution", "toolTip", "ids_captureresolution"},
+        {"pushButton_Exposure_Gain", "text", "ids_exposurecontrol"},
+        {"action_Exposure_Gain", "toolTip", "ids_exposurecontrol"},
+        {"pushButton_WifiExposure_Gain", "text", "ids_exposurecontrol"},
+        {"action_WifiExposure_Gain", "toolTip", "ids_exposurecontrol"},
+        {"pushButton_UVCExposure", "text", "ids_uvcexposurecontrol"},
+        {"action_UVCExposureControl", "toolTip", "ids_uvcexposurecontrol"},
+        {"pushButton_White_Balance", "text", "ids_whitebalance"},
+        {"pushButton_WifiWhite_Balance", "text", "ids_whitebalance"},
+        {"pushButton_UVCWhite_Balance", "text", "ids_whitebalance"},
+        {"action_UVCWhite_Balance", "toolTip", "ids_whitebalance"},
+        {"pushButton_Color_Adjustment", "text", "ids_coloradjustment"},
+        {"action_Color_Adjustment", "toolTip", "ids_coloradjustment"},
+        {"pushButton_WifiColor_Adjustment", "text", "ids_coloradjustment"},
+        {"action_WifiColor_Adjustment", "toolTip", "ids_coloradjustment"},
+        {"pushButton_Light_Frequency", "text", "ids_powerfrequency"},
+        {"action_Light_Frequency", "toolTip", "ids_powerfrequency"},
+        {"pushButton_Frame_Rate", "text", "ids_framerate"},
+        {"action_Frame_Rate", "toolTip", "ids_framerate"},
+        {"pushButton_Color_Mode", "text", "ids_colorrray"},
+        {"action_Color_Mode", "toolTip", "ids_colorrray"},
+        {"pushButton_Overturn", "text", "ids_flip"},
+        {"action_Overturn", "toolTip", "ids_flip"},
+    }, m_langMap);
+}
+
+void MainWindow::applyCameraListTexts()
+{
+    applyTextTargets({m_pCameralist}, {{"label_title", "text", "ids_cameralist"}}, m_langMap);
+    m_pCameralist->setEmptyText(langText("ids_nocamera"));
+}
+
+void MainWindow::applyOverlayCaption()
+{
+    m_strOverlayCaption = langText("ids_textediting");
+    for (GVLWidget* overlay : ui->tabWidget_View->findChildren<GVLWidget*>())
+        overlay->m_strCaption = m_strOverlayCaption;
+}
+
+void MainWindow::applySettingDialogTexts()
+{
+    applyTextTargets({m_pSettingDialog}, {
+        {"SettingDialog", "windowTitle", "ids_setting"},
+        {"groupBoxLanguage", "title", "ids_language"},
+        {"radioButton_English", "text", "ids_English"},
+        {"radioButton_Simplified_Chinese", "text", "ids_Chinese"},
+        {"radioButton_French", "text", "ids_French"},
+        {"radioButton_German", "text", "ids_German"},
+        {"radioButton_Spanish", "text", "ids_Spanish"},
+        {"radioButton_Italian", "text", "ids_Italian"},
+        {"groupBoxPath", "title", "ids_preferredpath"},
+        {"labelSnapSavePath", "text", "ids_snapsavepath"},
+        {"labelRecordSavePath", "text", "ids_recordsavepath"},
+        {"groupBoxFormat", "title", "ids_format"},
+        {"labelSnapFormat", "text", "ids_pictureformat"},
+        {"pushButton_Confirm", "text", "ids_apply"},
+        {"pushButton_Cancel", "text", "ids_cancel"},
+    }, m_langMap);
+}
+
+void MainWindow::applyVersionTexts()
+{
+    applyTextTargets({m_pVersion}, {
+        {"Version", "windowTitle", "ids_version"},
+        {"labelVersion", "text", "ids_versionno"},
+        {"okButton", "text", "ids_versionok"},
+    }, m_langMap);
+}
+
+void MainWindow::applyCalibrationDialogTexts()
+{
+    for (SetScaleDialog* dialog : findChildren<SetScaleDialog*>()) {
+        applyTextTargets({dialog}, {
+            {"SetScaleDialog", "windowTitle", "ids_calibrationsetting"},
+            {"pushButton_OK", "text", "ids_save"},
+            {"pushButton_Cancel", "text", "ids_cancel"},
+            {"label_Unit", "text", "ids_unit"},
+            {"label_dcxReal", "text", "ids_physicalLength"},
+            {"label_dcPixel", "text", "ids_pixel"},
+            {"label_Rate", "text", "ids_rate"},
+            {"label_dcPrePixel", "text", "ids_pixellength"},
+            {"label_pix", "text", "ids_pixels"},
+            {"label_length", "text", "ids_physicallengths"},
+            {"label_Message", "text", "ids_calibrationmessage"},
+        }, m_langMap);
+        const char* const unitIds[] = {"ids_um", "ids_mm", "ids_cm", "ids_inch", "ids_dm"};
+        for (int i = 0; i < 5; ++i)
+            dialog->unitBox()->setItemText(i, langText(unitIds[i]));
+        dialog->m_strPixelText = langText("ids_pixeltext");
+        // The factor's unit is only rebuilt on a unit change; rebuild it for the new texts.
+        dialog->on_comboBox_Unit_currentIndexChanged(dialog->unitBox()->currentText());
+    }
+}
+
+void MainWindow::loadStartupLanguage()
+{
+    if (!g_pSettings)
+        return;
+    const QVariant stored = g_pSettings->value("Language");
+    const LanguageChoice& language =
+        stored.isNull() ? languageOfSystem(QLocale::system().language()) : languageNamed(stored.toString());
+    loadLanguageFile(g_resourceDir + QLatin1String(language.file));
+    m_pSettingDialog->checkLanguage(language);
+}
+
+void MainWindow::on_action_Setting_triggered()
+{
+    if (!g_pSettings)
+        return;
+    m_pSettingDialog->checkLanguage(languageNamed(g_pSettings->value("Language").toString()));
+    if (m_pSettingDialog->exec() == QDialog::Accepted)
+        applyPreferences();
+    else
+        restorePreferences();
+}
+
+void MainWindow::applyPreferences()
+{
+    if (const LanguageChoice* language = m_pSettingDialog->checkedLanguage()) {
+        g_pSettings->setValue("Language", QLatin1String(language->name));
+        loadLanguageFile(g_resourceDir + QLatin1String(language->file));
+    }
+    g_snapDir = m_pSettingDialog->snapFolder();
+    g_recordDir = m_pSettingDialog->recordFolder();
+    g_snapFormat = m_pSettingDialog->snapFormat();
+    g_pSettings->setValue("snapFormat", g_snapFormat);
+    g_pSettings->setValue("snapDir", g_snapDir);
+    g_pSettings->setValue("recordDir", g_recordDir);
+    storeSnapDir(g_snapDir.toUtf8().constData());
+    storeRecordDir(g_recordDir.toUtf8().constData());
+}
+
+void MainWindow::restorePreferences()
+{
+    const QVariant format = g_pSettings->value("snapFormat");
+    g_snapFormat = format.isNull() ? 0 : format.toInt();
+    m_pSettingDialog->setSnapFormat(g_snapFormat);
+
+    const QVariant snapDir = g_pSettings->value("snapDir");
+    if (snapDir.isNull())
+        storeSnapDir(g_snapDir.toUtf8().constData());
+    else
+        g_snapDir = snapDir.toString();
+    m_pSettingDialog->setSnapFolder(g_snapDir);
+
+    const QVariant recordDir = g_pSettings->value("recordDir");
+    if (recordDir.isNull())
+        storeRecordDir(g_recordDir.toUtf8().constData());
+    else
+        g_recordDir = recordDir.toString();
+    m_pSettingDialog->setRecordFolder(g_recordDir);
+}
+
+void MainWindow::on_action_version_number_triggered()
+{
+    m_pVersion->exec();
+}

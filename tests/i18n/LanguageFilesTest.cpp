@@ -1,0 +1,72 @@
+#include "LanguageMap.h"
+#include "ResourceDir.h"
+
+#include <QDomDocument>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every text id the program applies.
+const QStringList kTextIds = {
+    "ids_Chinese", "ids_Clear", "ids_Continue", "ids_English", "ids_French", "ids_German",
+    "ids_Italian", "ids_Spanish", "ids_ac50", "ids_ac60", "ids_actionopenlist", "ids_angle",
+    "ids_angle4p", "ids_apply", "ids_associatedcircle", "ids_blue", "ids_brightness",
+    "ids_calibrationmessage", "ids_calibrationsetting", "ids_cameralist", "ids_cancel",
+    "ids_capture", "ids_captureresolution", "ids_captureroi", "ids_circle", "ids_circle3p",
+    "ids_cm", "ids_color", "ids_coloradjustment", "ids_colorrray", "ids_colortemperature",
+    "ids_contrast", "ids_dc", "ids_default", "ids_delete", "ids_deleteall", "ids_deleteallpicture",
+    "ids_deleteone", "ids_deleteonepicture", "ids_display", "ids_dm", "ids_exposurecontrol",
+    "ids_exposuretarget", "ids_exposuretime", "ids_flip", "ids_format", "ids_framerate",
+    "ids_gain", "ids_gamma", "ids_gray", "ids_green", "ids_height", "ids_hflip", "ids_high",
+    "ids_hue", "ids_inch", "ids_language", "ids_line", "ids_linecolor", "ids_linewidth",
+    "ids_messageok", "ids_mm", "ids_move", "ids_nocalibrated", "ids_nocamera", "ids_nodirexist",
+    "ids_normal", "ids_notice", "ids_oncewhitebalance", "ids_openimage", "ids_owb",
+    "ids_pauserecord", "ids_physicalLength", "ids_physicallengths", "ids_picturebrowing",
+    "ids_pictureformat", "ids_pixel", "ids_pixellength", "ids_pixels", "ids_pixeltext",
+    "ids_polygon", "ids_powerfrequency", "ids_preferredpath", "ids_previewresolution",
+    "ids_previewroi", "ids_rate", "ids_rate_toolbar", "ids_record", "ids_recordfilepath",
+    "ids_recordsavepath", "ids_rect", "ids_red", "ids_roisetting", "ids_saturation", "ids_save",
+    "ids_saveas", "ids_saveimage", "ids_setcolor", "ids_setlinewidth", "ids_setruler",
+    "ids_settextsize", "ids_setting", "ids_sharpness", "ids_snap", "ids_snapresolution",
+    "ids_snapsavepath", "ids_starrecord", "ids_stoprecord", "ids_superhigh", "ids_suredelete",
+    "ids_suredeleteall", "ids_testsize", "ids_text", "ids_textediting", "ids_textolor", "ids_um",
+    "ids_unit", "ids_uvcautoexposure", "ids_uvcautowhitebalance", "ids_uvcexposurecontrol",
+    "ids_uvcolortemperature", "ids_uvexposuretime", "ids_version", "ids_versionno",
+    "ids_versionok", "ids_verticalline", "ids_vflip", "ids_videoformat", "ids_whitebalance",
+    "ids_width", "ids_x_offset", "ids_y_offset", "ids_zoom"};
+
+int entryCount(const QDomElement& root)
+{
+    int count = 0;
+    for (QDomElement section = root.firstChildElement(); !section.isNull(); section = section.nextSiblingElement())
+        count += section.childNodes().count();
+    return count;
+}
+
+class LanguageFileTest : public ::testing::TestWithParam<const char*> {};
+
+} // namespace
+
+// The files as the program finds them: copied beside the binaries by the build.
+TEST_P(LanguageFileTest, DefinesExactlyEveryTextIdWithText)
+{
+    QFile file(korvexResourceDir() + QStringLiteral("/g11n/") + QLatin1String(GetParam()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    QDomDocument document;
+    QString error;
+    ASSERT_TRUE(document.setContent(&file, false, &error)) << error.toStdString();
+    ASSERT_EQ(document.documentElement().tagName(), QStringLiteral("language"));
+
+    const LanguageMap texts = readLanguageEntries(document.documentElement());
+    QStringList expected = kTextIds;
+    expected.sort();
+    EXPECT_EQ(texts.keys(), expected);
+    EXPECT_EQ(entryCount(document.documentElement()), expected.size()) << "each id once, nothing else";
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        EXPECT_FALSE(it.value().trimmed().isEmpty()) << it.key().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(SixLanguages, LanguageFileTest,
+                         ::testing::Values("en.xml", "zh.xml", "fr.xml", "de.xml", "es.xml", "it.xml"));

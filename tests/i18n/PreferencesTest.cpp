@@ -1,0 +1,178 @@
+#include "LanguageWindowFixture.h"
+#include "ModalDriver.h"
+
+#include "AppGlobals.h"
+#include "Capture_Resolution.h"
+#include "SaveLocations.h"
+#include "SettingDialog.h"
+#include "SettingsStore.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+class PreferencesTest : public LanguageWindowFixture {
+protected:
+    void SetUp() override
+    {
+        LanguageWindowFixture::SetUp();
+        // The folder chooser opens in the pictures folder, which a user's home has.
+        QDir().mkpath(m_home->path() + QStringLiteral("/Pictures"));
+    }
+    // Runs the preferences with the user's answer given by answer.
+    void runPreferences(std::function<void(SettingDialog*)> answer)
+    {
+        onNextModal<SettingDialog>(answer);
+        find<QAction>("action_Setting")->trigger();
+    }
+    static void click(SettingDialog* dialog, const char* button)
+    {
+        dialog->findChild<QPushButton*>(button)->click();
+    }
+    // Clicks a folder button and picks folder in the chooser it opens.
+    static void chooseFolder(SettingDialog* dialog, const char* button, const QString& folder)
+    {
+        onNextModal<QFileDialog>([folder](QFileDialog* chooser) {
+            chooser->setDirectory(folder);
+            chooser->setDirectory(folder);
+            static_cast<QDialog*>(chooser)->accept(); // as the Choose button does
+        });
+        click(dialog, button);
+    }
+    QString makeFolder(const QString& name)
+    {
+        const QString folder = m_files.filePath(name);
+        QDir().mkpath(folder);
+        return folder + '/';
+    }
+    static QVariant remembered(const char* key)
+    {
+        QSettings defaults(QSettings::NativeFormat, QSettings::UserScope, "Korvex", "Korvex");
+        return defaults.value(QLatin1String(key));
+    }
+};
+
+} // namespace
+
+TEST_F(PreferencesTest, LowerCaseEnglishChecksEnglishAndApplyingStoresEnglish)
+{
+    g_pSettings->setValue("Language", "english");
+    start();
+    EXPECT_EQ(find<QAction>("action_Setting")->toolTip(), QStringLiteral("Preferences"));
+    bool englishChecked = false;
+    runPreferences([&englishChecked](SettingDialog* dialog) {
+        englishChecked = dialog->findChild<QRadioButton*>("radioButton_English")->isChecked();
+        click(dialog, "pushButton_Confirm");
+    });
+    EXPECT_TRUE(englishChecked);
+    EXPECT_EQ(g_pSettings->value("Language").toString(), QStringLiteral("English"));
+}
+
+TEST_F(PreferencesTest, ApplyingAnotherLanguageSwitchesAtOnceAndIsKept)
+{
+    g_pSettings->setValue("Language", "English");
+    start();
+    runPreferences([](SettingDialog* dialog) {
+        dialog->findChild<QRadioButton*>("radioButton_Simplified_Chinese")->setChecked(true);
+        click(dialog, "pushButton_Confirm");
+    });
+    EXPECT_EQ(find<QAction>("action_Setting")->toolTip(), QStringLiteral("设置"));
+    EXPECT_EQ(g_pSettings->value("Language").toString(), QStringLiteral("Chinese"));
+
+    m_window.reset();
+    restart();
+    start();
+    EXPECT_EQ(find<QAction>("action_Setting")->toolTip(), QStringLiteral("设置"));
+    EXPECT_TRUE(m_window->settingDialog()->findChild<QRadioButton*>("radioButton_Simplified_Chinese")->isChecked());
+}
+
+TEST_F(PreferencesTest, MissingGermanFileKeepsTheCurrentLanguageSilently)
+{
+    g_pSettings->setValue("Language", "English");
+    start();
+    g_resourceDir = m_files.path(); // holds no language files
+    runPreferences([](SettingDialog* dialog) {
+        dialog->findChild<QRadioButton*>("radioButton_German")->setChecked(true);
+        click(dialog, "pushButton_Confirm");
+    });
+    EXPECT_EQ(find<QAction>("action_Setting")->toolTip(), QStringLiteral("Preferences"));
+    EXPECT_EQ(g_pSettings->value("Language").toString(), QStringLiteral("German")) << "takes effect at the next start";
+}
+
+TEST_F(PreferencesTest, CancellingAfterChoosingAFolderKeepsTheOldFolder)
+{
+    const QString stored = makeFolder("stored");
+    const QString chosen = makeFolder("chosen");
+    g_pSettings->setValue("snapDir", stored);
+    start();
+    EXPECT_EQ(g_snapDir, stored);
+    QString shownBeforeCancel;
+    runPreferences([&](SettingDialog* dialog) {
+        chooseFolder(dialog, "pushButtonSelectSnapPath", chosen);
+        shownBeforeCancel = dialog->snapFolder();
+        click(dialog, "pushButton_Cancel");
+    });
+    EXPECT_EQ(shownBeforeCancel, chosen);
+    EXPECT_EQ(g_snapDir, stored);
+    EXPECT_EQ(m_window->settingDialog()->snapFolder(), stored);
+    EXPECT_EQ(g_pSettings->value("snapDir").toString(), stored);
+}
+
+TEST_F(PreferencesTest, CancellingWithNoStoredFoldersRemembersTheFoldersInUse)
+{
+    start();
+    const QString snapDefault = g_snapDir;
+    runPreferences([](SettingDialog* dialog) { click(dialog, "pushButton_Cancel"); });
+    EXPECT_EQ(remembered("Korvex_ImagePath").toString(), "file://" + snapDefault);
+    EXPECT_EQ(remembered("Korvex_VideoPath").toString(), "file://" + g_recordDir);
+    EXPECT_FALSE(g_pSettings->contains("snapDir")) << "defaults are not written to the settings";
+}
+
+TEST_F(PreferencesTest, ApplyingStoresFormatAndFoldersEverywhere)
+{
+    start(1);
+    const QString snaps = makeFolder("snaps");
+    const QString movies = makeFolder("movies");
+    runPreferences([&](SettingDialog* dialog) {
+        dialog->findChild<QComboBox*>("comboBoxSnapFormat")->setCurrentIndex(1);
+        chooseFolder(dialog, "pushButtonSelectSnapPath", snaps);
+        chooseFolder(dialog, "pushButtonSelectRecordPath", movies);
+        click(dialog, "pushButton_Confirm");
+    });
+    EXPECT_EQ(g_snapFormat, 1);
+    EXPECT_EQ(g_snapDir, snaps);
+    EXPECT_EQ(g_recordDir, movies);
+    EXPECT_EQ(g_pSettings->value("snapFormat").toInt(), 1);
+    EXPECT_EQ(g_pSettings->value("snapDir").toString(), snaps);
+    EXPECT_EQ(g_pSettings->value("recordDir").toString(), movies);
+    EXPECT_EQ(remembered("Korvex_ImagePath").toString(), "file://" + snaps);
+    EXPECT_FALSE(remembered("Korvex_BookMarkImagePath").isNull());
+    EXPECT_EQ(remembered("Korvex_VideoPath").toString(), "file://" + movies);
+
+    auto* capture = m_window->findChild<Capture_Resolution*>();
+    ASSERT_TRUE(QTest::qWaitFor([capture] { return !capture->lastFrame().isNull(); }, 10000));
+    find<QPushButton>("pushButton_Capture")->click();
+    const QStringList snapshots = QDir(snaps).entryList({"IMG*"}, QDir::Files);
+    ASSERT_EQ(snapshots.size(), 1);
+    EXPECT_TRUE(snapshots[0].endsWith(".png"));
+    EXPECT_EQ(QImageReader(snaps + snapshots[0]).format(), QByteArray("png"));
+
+    m_window.reset();
+    restart();
+    start();
+    EXPECT_EQ(g_snapFormat, 1);
+    EXPECT_EQ(m_window->settingDialog()->snapFormat(), 1);
+    EXPECT_EQ(m_window->settingDialog()->snapFolder(), snaps);
+    EXPECT_EQ(m_window->settingDialog()->recordFolder(), movies);
+}
