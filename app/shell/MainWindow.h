@@ -33,6 +33,9 @@ class UVCColor_Adjustment;
 class UVCExposureControl;
 class UVCWhite_Balance;
 class WhiteBalance;
+class wifiexposure_gain;
+class wifiwhitebalance;
+class wificolor_adjust;
 class QPushButton;
 class QDomElement;
 class SettingDialog;
@@ -169,6 +172,9 @@ private slots:
     void on_action_Frame_Rate_triggered(bool checked);
     void on_action_Color_Mode_triggered(bool checked);
     void on_action_Overturn_triggered(bool checked);
+    void on_action_WifiExposure_Gain_triggered(bool checked);
+    void on_action_WifiWhite_Balance_triggered(bool checked);
+    void on_action_WifiColor_Adjustment_triggered(bool checked);
     // Measurement tools of the main toolbar.
     void on_action_Line_triggered(bool checked);
     void on_action_Angle_triggered(bool checked);
@@ -208,6 +214,10 @@ private:
     void refreshZelPanels();
     void refreshUvcPanels();
     void refreshWifiPanels();
+    void createWifiPanels();
+    // After every parameter report of the WiFi camera, on the GUI thread.
+    void syncWifiPanels();
+    void applyWifiPanelTexts();
     static void toggleSection(QWidget* body, QPushButton* foldButton);
     void showPanelAlone(QWidget* panel, QAction* action, bool checked);
     void handleFrame(unsigned char* pixels, int width, int height);
@@ -269,6 +279,9 @@ private:
     UVCExposureControl* m_pUVCExposureControl = nullptr;
     UVCWhite_Balance* m_pUVCWhite_Balance = nullptr;
     UVCColor_Adjustment* m_pUVCColor_Adjustment = nullptr;
+    wifiexposure_gain* m_pWifiExposure_Gain = nullptr;
+    wifiwhitebalance* m_pWifiWhiteBalance = nullptr;
+    wificolor_adjust* m_pWifiColor_Adjust = nullptr;
     // The dock's panels in section order; the camera list first.
     std::vector<PanelSection> m_panelSections;
     int m_nCurrentTool = 0;

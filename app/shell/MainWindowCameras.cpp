@@ -24,12 +24,6 @@ int MainWindow::deviceEventCallback(int event, void* context)
     return 0;
 }
 
-int MainWindow::wifiParamCallback(void*, int, int, int, int, int)
-{
-    // Parameter reports matter only to the WiFi camera panels.
-    return 0;
-}
-
 void MainWindow::onDeviceSetChanged()
 {
     m_pCameralist->updateCameraList();

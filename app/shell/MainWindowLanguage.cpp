@@ -198,6 +198,7 @@ void MainWindow::applyPanelTexts()
     applyWhiteBalanceTexts(m_pWhiteBalance, m_pUVCWhite_Balance, m_langMap);
     applyColorTexts(m_pColorAdjustment, m_pColor_Mode, m_langMap);
     applyStreamTexts(m_pLightSourceFrequency, m_pFrameRate, m_pOverturn, m_langMap);
+    applyWifiPanelTexts();
 }
 
 void MainWindow::applyMainWindowTexts()

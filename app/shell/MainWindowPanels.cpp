@@ -15,6 +15,9 @@
 #include "UVCExposureControl.h"
 #include "UVCWhite_Balance.h"
 #include "WhiteBalance.h"
+#include "wificolor_adjust.h"
+#include "wifiexposure_gain.h"
+#include "wifiwhitebalance.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -50,6 +53,7 @@ void MainWindow::createPanels()
     m_pUVCExposureControl = new UVCExposureControl(this);
     m_pUVCWhite_Balance = new UVCWhite_Balance(this);
     m_pUVCColor_Adjustment = new UVCColor_Adjustment(this);
+    createWifiPanels();
     connect(m_pCapture_Resolution, &Capture_Resolution::sizeImageSignal, this, &MainWindow::ImageSizeSolt);
 }
 
@@ -64,10 +68,13 @@ void MainWindow::placePanels()
         section(m_pCapture_Resolution, m_pCapture_Resolution->contentWidget(), ui->verticalLayoutCaptureResolution),
         section(m_pExposure_Gain, m_pExposure_Gain->contentWidget(), ui->verticalLayoutExposureGain),
         section(m_pUVCExposureControl, m_pUVCExposureControl->contentWidget(), ui->verticalLayoutUVCExposureGain),
+        section(m_pWifiExposure_Gain, m_pWifiExposure_Gain->contentWidget(), ui->verticalLayoutWifiExposureGain),
         section(m_pWhiteBalance, m_pWhiteBalance->contentWidget(), ui->verticalLayoutWhiteBalance),
         section(m_pUVCWhite_Balance, m_pUVCWhite_Balance->contentWidget(), ui->verticalLayoutUVCWhiteBalance),
+        section(m_pWifiWhiteBalance, m_pWifiWhiteBalance->contentWidget(), ui->verticalLayoutWifiWhiteBalance),
         section(m_pColorAdjustment, m_pColorAdjustment->contentWidget(), ui->verticalLayoutColoradjust),
         section(m_pUVCColor_Adjustment, m_pUVCColor_Adjustment->contentWidget(), ui->verticalLayoutUVCColoradjust),
+        section(m_pWifiColor_Adjust, m_pWifiColor_Adjust->contentWidget(), ui->verticalLayoutWifiColoradjust),
         section(m_pLightSourceFrequency, m_pLightSourceFrequency->contentWidget(), ui->verticalLayoutLightFre),
         section(m_pFrameRate, m_pFrameRate->contentWidget(), ui->verticalLayoutFrameRate),
         section(m_pColor_Mode, m_pColor_Mode->contentWidget(), ui->verticalLayoutColorMode),
@@ -136,6 +143,9 @@ void MainWindow::refreshUvcPanels()
 void MainWindow::refreshWifiPanels()
 {
     m_pCapture_Resolution->refreshFromCamera();
+    m_pWifiColor_Adjust->refreshFromCamera();
+    m_pWifiExposure_Gain->refreshFromCamera();
+    m_pWifiWhiteBalance->refreshFromCamera();
 }
 
 // ---- folding the dock's sections -------------------------------------------------------
