@@ -1,0 +1,195 @@
+// A WiFi camera chosen from the main window's camera list: its RGB frames in the live
+// tab, its panels in the dock and the side toolbar, and its reports reaching the panels.
+#include "CameraGlobals.h"
+#include "GVLWidget.h"
+#include "KorvexResources.h"
+#include "MainWindow.h"
+#include "ResourceDir.h"
+#include "SettingsFixture.h"
+#include "SettingsStore.h"
+#include "SimulatedCamera.h"
+#include "wificolor_adjust.h"
+#include "wifiexposure_gain.h"
+#include "wifiwhitebalance.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+
+#include <tavrawcam.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 20000; // only ends a test that would otherwise hang
+
+// The demo camera opens at start-up; the WiFi camera is listed after it once the
+// monitor has found it.
+class WifiPanelsWindowTest : public SettingsFixture {
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        initKorvexResources();
+        m_sim = std::make_unique<SimulatedCamera>();
+        ASSERT_TRUE(m_sim->started());
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cameraRows()->count() == 2 && g_devCount == 2; }, kWaitMs));
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        m_sim.reset();
+        SettingsFixture::TearDown();
+    }
+    QListWidget* cameraRows() const { return m_window->findChild<QListWidget*>("listWidget_Camera"); }
+    QTabWidget* tabs() const { return m_window->findChild<QTabWidget*>("tabWidget_View"); }
+    GVLWidget* liveOverlay() const
+    {
+        for (GVLWidget* overlay : tabs()->findChildren<GVLWidget*>())
+            if (overlay->m_bLive)
+                return overlay;
+        return nullptr;
+    }
+    // Closes the demo camera's live tab and clicks the WiFi camera, as the user switches.
+    void selectWifiCamera()
+    {
+        m_window->tabCloseSlot();
+        QListWidget* list = cameraRows();
+        const QRect row = list->visualItemRect(list->item(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        ASSERT_EQ(g_curDevInfo.nType, CAMERA_WIFI);
+    }
+    template <typename T>
+    T* find(const char* name) const
+    {
+        T* found = m_window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    std::unique_ptr<SimulatedCamera> m_sim;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+bool isMostlyRed(const QImage& image)
+{
+    double red = 0, blue = 0;
+    for (int y = 0; y < image.height(); y += 8)
+        for (int x = 0; x < image.width(); x += 8) {
+            const QColor pixel = image.pixelColor(x, y);
+            red += pixel.red();
+            blue += pixel.blue();
+        }
+    return red > 3 * blue;
+}
+
+} // namespace
+
+TEST_F(WifiPanelsWindowTest, SelectedWifiCameraStreamsRgbIntoItsLiveTabWithItsPanels)
+{
+    // A picture red only in the camera's red channel shows whether channels get swapped.
+    m_sim->camera().set(TAVRAWCAM_PARAM_AUTO_WHITE_BALANCE, 0);
+    m_sim->camera().set(TAVRAWCAM_PARAM_RED_GAIN, 400);
+    m_sim->camera().set(TAVRAWCAM_PARAM_BLUE_GAIN, 1);
+    selectWifiCamera();
+
+    ASSERT_EQ(tabs()->count(), 1);
+    EXPECT_EQ(tabs()->tabText(tabs()->currentIndex()), QString::fromLatin1(SimulatedCamera::kName));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage shown = liveOverlay()->m_pixFrame.toImage();
+            return shown.size() == QSize(640, 480) && isMostlyRed(shown);
+        },
+        kWaitMs));
+
+    EXPECT_EQ(g_pSettings->value("/UI_Type").toInt(), 2);
+    EXPECT_EQ(g_cameraKeyPrefix, QStringLiteral("ZEL_CAM_0-0"));
+    for (const char* shown : {"widget_WifiExposureGainTitle", "widget_WifiWhite_BalanceTitle",
+                              "widget_WifiColor_AdjustmentTitle", "widget_WifiExposure_Gain"})
+        EXPECT_TRUE(find<QWidget>(shown)->isVisible()) << shown;
+    for (const char* hidden : {"widget_ExposureGainTitle", "widget_WhiteBalanceTitle", "widget_ColorAdjustmentTitle"})
+        EXPECT_FALSE(find<QWidget>(hidden)->isVisible()) << hidden;
+    EXPECT_TRUE(find<QAction>("action_WifiExposure_Gain")->isVisible());
+    EXPECT_FALSE(find<QAction>("action_Exposure_Gain")->isVisible());
+    // Reloaded from the camera when the panel mode was applied.
+    auto* target = m_window->findChild<wifiexposure_gain*>()->contentWidget()->findChild<QSlider*>(
+        "Slider_ExposureTarget");
+    EXPECT_EQ(target->maximum(), 235);
+}
+
+TEST_F(WifiPanelsWindowTest, CameraReportsMoveThePanelsAndWriteNothingBack)
+{
+    selectWifiCamera();
+    QWidget* exposure = m_window->findChild<wifiexposure_gain*>()->contentWidget();
+    QWidget* color = m_window->findChild<wificolor_adjust*>()->contentWidget();
+    const std::size_t before = m_sim->requestCount();
+
+    m_sim->camera().set(TAVRAWCAM_PARAM_AUTO_EXPOSURE, 0);
+    m_sim->camera().set(TAVRAWCAM_PARAM_EXPOSURE_TIME, 1234);
+    m_sim->camera().set(TAVRAWCAM_PARAM_SATURATION, 200);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return exposure->findChild<QSlider*>("Slider_ExposureTime")->value() == 12
+                   && color->findChild<QSlider*>("Slider_Saturation")->value() == 200;
+        },
+        kWaitMs));
+    EXPECT_FALSE(exposure->findChild<QCheckBox*>("checkBox_AutoExposure")->isChecked());
+    EXPECT_TRUE(m_sim->requestsSince(before).empty());
+}
+
+TEST_F(WifiPanelsWindowTest, SideToolbarShowsOneWifiPanelAtATime)
+{
+    selectWifiCamera();
+    find<QPushButton>("pushButton_Unfold_2")->click();
+    QWidget* const panels[] = {m_window->findChild<wifiexposure_gain*>(), m_window->findChild<wifiwhitebalance*>(),
+                               m_window->findChild<wificolor_adjust*>()};
+    QAction* const actions[] = {find<QAction>("action_WifiExposure_Gain"), find<QAction>("action_WifiWhite_Balance"),
+                                find<QAction>("action_WifiColor_Adjustment")};
+    for (int shown = 0; shown < 3; ++shown) {
+        actions[shown]->trigger();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(panels[i]->isVisible(), i == shown) << shown << " " << i;
+            EXPECT_EQ(actions[i]->isChecked(), i == shown) << shown << " " << i;
+        }
+        EXPECT_EQ(panels[shown]->pos(), QPoint(35, 66));
+        EXPECT_NE(panels[shown]->findChild<QSlider*>(), nullptr) << "the controls came back from the dock";
+    }
+    actions[2]->trigger();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(panels[i]->isVisible()) << i;
+        EXPECT_FALSE(actions[i]->isChecked()) << i;
+    }
+}
+
+TEST_F(WifiPanelsWindowTest, WifiPanelsTakeTheLanguageTexts)
+{
+    ASSERT_TRUE(m_window->loadLanguageFile(korvexResourceDir() + QStringLiteral("/g11n/fr.xml")));
+    auto* exposure = m_window->findChild<wifiexposure_gain*>();
+    auto* whiteBalance = m_window->findChild<wifiwhitebalance*>();
+    auto* color = m_window->findChild<wificolor_adjust*>();
+    const struct {
+        QWidget* root;
+        const char* widget;
+        const char* text;
+    } texts[] = {
+        {exposure, "label_title", "Exposition et gain"},
+        {exposure->contentWidget(), "label_ExposureTarget1", "Cible d'exposition"},
+        {whiteBalance, "label_title", "Balance des blancs"},
+        {whiteBalance->contentWidget(), "pushButton_WB", "Balance des blancs unique"},
+        {color->contentWidget(), "label_Sharpness", "Netteté"},
+    };
+    for (const auto& t : texts) {
+        QWidget* widget = t.root->findChild<QWidget*>(QString::fromLatin1(t.widget));
+        ASSERT_NE(widget, nullptr) << t.widget;
+        EXPECT_EQ(widget->property("text").toString(), QString::fromUtf8(t.text)) << t.widget;
+    }
+}
