@@ -66,6 +66,7 @@ int UVCCamera::InitializeAPI()
 
 int UVCCamera::UnInitializeAPI()
 {
+    g_UVCCam.setDeviceEventCallback(nullptr, nullptr);
     g_Record.reset();
     return ZelUVCCameraControl_UnInitApi();
 }
@@ -73,6 +74,12 @@ int UVCCamera::UnInitializeAPI()
 int UVCCamera::UVCCam_Get_DevList(_tag_UVCCameraInformation* list, int* count)
 {
     g_UVCCam.GetUVCDeviceList(list, count);
+    return 0;
+}
+
+int UVCCamera::UVCCam_Set_DeviceEventCall(UVCDeviceEventCallback callback, void* context)
+{
+    g_UVCCam.setDeviceEventCallback(callback, context);
     return 0;
 }
 

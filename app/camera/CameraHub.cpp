@@ -222,6 +222,7 @@ int CameraHub::Stop()
 int CameraHub::SetEventCall(CameraEventCallback eventCallback, CameraParamCallback paramCallback, void* context)
 {
     m_pZelCamera->Set_EventCall(eventCallback, context);
+    m_pUvcCamera->UVCCam_Set_DeviceEventCall(eventCallback, context);
     m_pWifiCamera->StartMonitor(eventCallback, paramCallback, context);
     return 0;
 }

@@ -25,6 +25,7 @@ TEST(UvcSysfsVideoTest, ReadsUsbIdentityOfEachNodeInNumberOrder)
     EXPECT_EQ(camera.productId, 0xE301);
     EXPECT_EQ(camera.busNumber, 1);
     EXPECT_EQ(camera.deviceAddress, 5);
+    EXPECT_EQ(camera.busPath, "1-2");
     EXPECT_EQ(camera.streamIndex, 0);
     EXPECT_EQ(nodes[1].streamIndex, 1) << "the metadata node of the same camera";
     EXPECT_EQ(nodes[1].vendorId, 0x0AC8);
@@ -37,6 +38,7 @@ TEST(UvcSysfsVideoTest, NodesOutsideUsbHaveNoIdentity)
     EXPECT_EQ(nodes[2].name, "vivid");
     EXPECT_EQ(nodes[2].vendorId, -1);
     EXPECT_EQ(nodes[2].productId, -1);
+    EXPECT_EQ(nodes[2].busPath, "");
 }
 
 TEST(UvcSysfsVideoTest, MissingTreeGivesNoNodes)

@@ -75,8 +75,17 @@ CUVCCAM::~CUVCCAM()
 
 void CUVCCAM::setPlatform(std::unique_ptr<CapturePlatform> platform)
 {
-    if (!m_bCapturing)
-        m_platform = std::move(platform);
+    if (m_bCapturing)
+        return;
+    m_pDeviceWatcher.reset();
+    m_platform = std::move(platform);
+}
+
+void CUVCCAM::setDeviceEventCallback(UVCDeviceEventCallback callback, void* context)
+{
+    m_pDeviceWatcher.reset();
+    if (callback)
+        m_pDeviceWatcher = std::make_unique<DeviceWatcher>(platform(), callback, context);
 }
 
 CapturePlatform& CUVCCAM::platform()

@@ -6,6 +6,7 @@
 
 #include "CaptureDelegate.h"
 #include "CapturePlatform.h"
+#include "DeviceWatcher.h"
 #include "ModelTable.h"
 
 #include <uvcbridge/ZelUVCCameraControl.h>
@@ -26,6 +27,9 @@ public:
 
     // Replaces the camera platform; only while not capturing.
     void setPlatform(std::unique_ptr<CapturePlatform> platform);
+    // Reports supported cameras plugged in (1) and out (2) on a watcher thread;
+    // a null callback stops watching.
+    void setDeviceEventCallback(UVCDeviceEventCallback callback, void* context);
 
     int GetUVCDeviceNumbers();
     int GetUVCDeviceList(_tag_UVCCameraInformation* list, int* count);
@@ -68,6 +72,8 @@ private:
     int rangeOfExposureTime(long* min, long* max, long* def);
 
     std::unique_ptr<CapturePlatform> m_platform;
+    // Declared after the platform it watches, so it ends first.
+    std::unique_ptr<DeviceWatcher> m_pDeviceWatcher;
     std::unique_ptr<CaptureSession> m_pSession;
     std::unique_ptr<CaptureDevice> m_pDevice;  // the current camera
     std::unique_ptr<CaptureDelegate> m_pDelegate;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct CaptureDevice {
     std::string name;      // display name, UTF-8
     std::string location;  // how the platform finds the device again (e.g. its node)
     std::vector<FrameFormat> formats;  // in the platform's order
+    std::string busPath;   // USB bus and ports ("1-2.3"): stays the same when replugged into the same port
 };
 
 // One frame as the session hands it over, valid only during the call.
@@ -63,12 +65,25 @@ struct OpenResult {
     std::string errorDescription;
 };
 
+// Watching for devices coming and going lasts as long as this object.
+class DeviceChangeWatch {
+public:
+    virtual ~DeviceChangeWatch() = default;
+};
+
 class CapturePlatform {
 public:
     virtual ~CapturePlatform() = default;
     // Video capture devices now attached, in the platform's order.
     virtual std::vector<CaptureDevice> devices() = 0;
     virtual OpenResult openSession(const CaptureDevice& device, FrameReceiver* receiver) = 0;
+    // Calls onChange, on any thread, whenever devices may have been attached or
+    // removed; null when the platform cannot tell.
+    virtual std::unique_ptr<DeviceChangeWatch> watchDeviceChanges(std::function<void()> onChange)
+    {
+        (void)onChange;
+        return nullptr;
+    }
 };
 
 // The synthetic platform when KORVEX_UVC_PLATFORM is "synthetic", else V4L2.

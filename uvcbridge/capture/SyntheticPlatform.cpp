@@ -9,6 +9,19 @@
 
 namespace uvcbridge {
 
+class SyntheticPlatform::ChangeWatch : public DeviceChangeWatch {
+public:
+    explicit ChangeWatch(SyntheticPlatform& platform) : m_platform(platform) {}
+    ~ChangeWatch() override
+    {
+        std::lock_guard<std::mutex> lock(m_platform.m_watchMutex);
+        m_platform.m_onChange = nullptr;
+    }
+
+private:
+    SyntheticPlatform& m_platform;
+};
+
 SyntheticPlatform::SyntheticPlatform(std::vector<SyntheticCamera> cameras, std::chrono::milliseconds frameInterval)
     : m_frameInterval(frameInterval)
 {
@@ -36,7 +49,7 @@ std::vector<CaptureDevice> SyntheticPlatform::devices()
     for (size_t position = 0; position < m_cameras.size(); ++position) {
         const SyntheticCamera& camera = m_cameras[position].camera;
         devices.push_back({uvcModelIdentity(camera.vendorId, camera.productId), camera.name,
-                           std::to_string(position), camera.formats});
+                           std::to_string(position), camera.formats, camera.busPath});
     }
     return devices;
 }
@@ -62,13 +75,39 @@ OpenResult SyntheticPlatform::openSession(const CaptureDevice& device, FrameRece
     return result;
 }
 
+std::unique_ptr<DeviceChangeWatch> SyntheticPlatform::watchDeviceChanges(std::function<void()> onChange)
+{
+    std::lock_guard<std::mutex> lock(m_watchMutex);
+    m_onChange = std::move(onChange);
+    return std::make_unique<ChangeWatch>(*this);
+}
+
+void SyntheticPlatform::plug(SyntheticCamera camera)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_cameras.push_back({std::move(camera), std::make_shared<std::atomic<bool>>(true)});
+    }
+    announceChange();
+}
+
 void SyntheticPlatform::unplug(size_t position)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (position >= m_cameras.size())
-        return;
-    *m_cameras[position].present = false;
-    m_cameras.erase(m_cameras.begin() + static_cast<std::ptrdiff_t>(position));
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (position >= m_cameras.size())
+            return;
+        *m_cameras[position].present = false;
+        m_cameras.erase(m_cameras.begin() + static_cast<std::ptrdiff_t>(position));
+    }
+    announceChange();
+}
+
+void SyntheticPlatform::announceChange()
+{
+    std::lock_guard<std::mutex> lock(m_watchMutex);
+    if (m_onChange)
+        m_onChange();
 }
 
 }  // namespace uvcbridge

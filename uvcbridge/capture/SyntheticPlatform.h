@@ -19,6 +19,7 @@ struct SyntheticCamera {
     std::string name;
     std::vector<FrameFormat> formats;
     bool accessDenied = false;
+    std::string busPath = "1-1";
 };
 
 class SyntheticPlatform : public CapturePlatform {
@@ -32,12 +33,20 @@ public:
     std::vector<CaptureDevice> devices() override;
     OpenResult openSession(const CaptureDevice& device, FrameReceiver* receiver) override;
 
+    std::unique_ptr<DeviceChangeWatch> watchDeviceChanges(std::function<void()> onChange) override;
+
+    // Attaches a camera as if plugged in, after the others.
+    void plug(SyntheticCamera camera);
     // Takes a camera away as if unplugged; a session on it stops delivering.
     void unplug(size_t position);
     // How many times sessions were given output settings.
     int videoSettingsApplied() const { return m_videoSettingsApplied; }
 
 private:
+    class ChangeWatch;
+
+    void announceChange();
+
     struct Attached {
         SyntheticCamera camera;
         std::shared_ptr<std::atomic<bool>> present;
@@ -47,6 +56,9 @@ private:
     std::vector<Attached> m_cameras;
     std::chrono::milliseconds m_frameInterval;
     std::atomic<int> m_videoSettingsApplied{0};
+    // Held while a change is announced, so a watch cannot end during its call.
+    std::mutex m_watchMutex;
+    std::function<void()> m_onChange;
 };
 
 }  // namespace uvcbridge

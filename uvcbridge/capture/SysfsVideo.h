@@ -17,6 +17,7 @@ struct SysfsVideoNode {
     int productId = -1;
     int busNumber = -1;
     int deviceAddress = -1;
+    std::string busPath;     // the USB device's bus and ports, "1-2.3"; empty off USB
 };
 
 // Every node under <sysRoot>/class/video4linux, ordered by node number.

@@ -1,5 +1,6 @@
 #include "V4L2Platform.h"
 
+#include "DirectoryWatch.h"
 #include "SysfsVideo.h"
 #include "V4L2Device.h"
 #include "V4L2Session.h"
@@ -23,7 +24,7 @@ std::vector<CaptureDevice> V4L2Platform::devices()
     for (const SysfsVideoNode& node : listSysfsVideoNodes()) {
         if (node.vendorId < 0)
             continue;
-        CaptureDevice device{uvcModelIdentity(node.vendorId, node.productId), node.name, node.devicePath, {}};
+        CaptureDevice device{uvcModelIdentity(node.vendorId, node.productId), node.name, node.devicePath, {}, node.busPath};
         UniqueFd fd = openVideoNode(node.devicePath);
         if (!fd.valid()) {
             // Still list the camera's main node so that starting it can say why it cannot capture.
@@ -56,6 +57,15 @@ OpenResult V4L2Platform::openSession(const CaptureDevice& device, FrameReceiver*
     result.status = OpenStatus::Opened;
     result.session = std::make_unique<V4L2Session>(std::move(fd), device.formats, receiver);
     return result;
+}
+
+std::unique_ptr<DeviceChangeWatch> V4L2Platform::watchDeviceChanges(std::function<void()> onChange)
+{
+    // Video nodes appear in /dev once the driver has bound a camera and leave with it.
+    auto watch = std::make_unique<DirectoryWatch>("/dev", "video", std::move(onChange));
+    if (!watch->watching())
+        return nullptr;
+    return watch;
 }
 
 }  // namespace uvcbridge

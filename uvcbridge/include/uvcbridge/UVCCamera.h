@@ -66,6 +66,10 @@ typedef enum ZelCamVideoProperty {
 typedef int (*UVCFrameCallback)(int cameraIndex, unsigned char* pixels,
                                 BITMAPINFOHEADER* header, void* context);
 
+// Called on the library's watcher thread with event 1 when a supported camera
+// was plugged in and 2 when one was removed. The result is ignored.
+typedef int (*UVCDeviceEventCallback)(int event, void* context);
+
 class UVCBRIDGE_API UVCCamera {
 public:
     UVCCamera();
@@ -85,6 +89,9 @@ public:
     int UVCShowUVCProcessPropertyPages();
     int UVCShowVideoPropertyPages();
     int UVCShowCapPinPropertyPage();
+    // Starts reporting cameras plugged in and out; a null callback stops it.
+    // UnInitializeAPI stops it too.
+    int UVCCam_Set_DeviceEventCall(UVCDeviceEventCallback callback, void* context);
 
     // Frame size and rates.
     int Camera_Get_ResolutionNumber(int* count);
