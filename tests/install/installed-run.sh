@@ -46,8 +46,10 @@ printf '[General]\nLanguage=English\n' >"$settings"
 # Watch the installed language folder, so a read of the build tree's copy cannot pass.
 g11n="$stage$datadir/korvex/g11n"
 inotifywait -m -e close_nowrite --format '%f' "$g11n" >"$work/reads" 2>"$work/inotify.log" &
-pids+=($!)
-wait_until 'grep -q "Watches established" "$work/inotify.log"' || fail "cannot watch $g11n"
+inotify=$!
+pids+=("$inotify")
+wait_until 'grep -q "Watches established" "$work/inotify.log" || ! alive $inotify' || true
+grep -q "Watches established" "$work/inotify.log" || fail "cannot watch $g11n: $(cat "$work/inotify.log")"
 
 "$stage$bindir/Korvex" >"$work/korvex.log" 2>&1 &
 korvex=$!
