@@ -6,6 +6,7 @@
 #include "CameraHub.h"
 #include "PanelStyle.h"
 #include "ROIDlg.h"
+#include "RecordDialog.h"
 #include "SnapshotFiles.h"
 
 #include <QDebug>
@@ -15,7 +16,8 @@
 #include <QPushButton>
 
 Capture_Resolution::Capture_Resolution(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::Capture_Resolution>()), m_pROIDlg(std::make_unique<ROIDlg>())
+    : QWidget(parent), ui(std::make_unique<Ui::Capture_Resolution>()), m_pROIDlg(std::make_unique<ROIDlg>()),
+      m_pRecordDialog(std::make_unique<RecordDialog>())
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
@@ -101,6 +103,12 @@ void Capture_Resolution::on_pushButton_Capture_clicked()
         return;
     }
     emit loadImageSignal(result.name, 0);
+}
+
+void Capture_Resolution::on_pushButton_Record_clicked()
+{
+    m_pRecordDialog->setPathText(g_recordDir);
+    m_pRecordDialog->exec();
 }
 
 void Capture_Resolution::showMissingFolderMessage()

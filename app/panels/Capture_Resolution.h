@@ -6,6 +6,7 @@
 #include <memory>
 
 class ROIDlg;
+class RecordDialog;
 namespace Ui {
 class Capture_Resolution;
 }
@@ -21,6 +22,7 @@ public:
     void refreshFromCamera();
     QWidget* contentWidget() const;
     ROIDlg* roiDialog() const { return m_pROIDlg.get(); }
+    RecordDialog* recordDialog() const { return m_pRecordDialog.get(); }
 
     // The frame the live tab shows now; null until the first frame.
     void setLastFrame(const QPixmap& frame) { m_lastFrame = frame; }
@@ -35,6 +37,7 @@ signals:
 
 private slots:
     void on_pushButton_Capture_clicked();
+    void on_pushButton_Record_clicked();
     void on_comboBox_Preview_currentIndexChanged(int index);
 
 private:
@@ -43,6 +46,7 @@ private:
 
     std::unique_ptr<Ui::Capture_Resolution> ui;
     std::unique_ptr<ROIDlg> m_pROIDlg;
+    std::unique_ptr<RecordDialog> m_pRecordDialog;
     int m_bRefreshing = 0;
     QPixmap m_lastFrame;
     QString m_strNotice, m_strNoDir, m_strMessageOk;

@@ -91,6 +91,10 @@ void Exposure_Gain::on_checkBox_AutoExposure_clicked(bool checked)
 
 void Exposure_Gain::updateValue()
 {
+    // The poll outlives a switch to another kind of camera, and its gain slider writes
+    // what it reads: clamped to this panel's range, that would change the other camera.
+    if (g_curDevInfo.nType != CAMERA_ZEL)
+        return;
     if (autoExposureOn != 0)
         ui->Slider_ExposureTime->setValue(int(readProperty(VideoProperty_ExposureTime) / kMicrosecondsPerStep));
     if (supportsAutoGain != 0)

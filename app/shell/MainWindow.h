@@ -113,6 +113,8 @@ public slots:
     // Adds a snapshot just written to the snapshot folder to the picture strip.
     void loadImage(QString strSnapName, int flag);
     void selectCameraSlot(int index);
+    // A recording started: its movie file goes into the status bar.
+    void RecordingStateSlot(QString filename, int state);
     void DisableCameraControlUI();
     // Hides every panel shown beside the side toolbar and unchecks the panel actions.
     void HideAllDlg();

@@ -15,6 +15,7 @@
 #include "LightSourceFrequency.h"
 #include "Overturn.h"
 #include "ROIDlg.h"
+#include "RecordDialog.h"
 #include "SaveLocations.h"
 #include "SetScaleDialog.h"
 #include "SettingDialog.h"
@@ -67,6 +68,7 @@ void applyCaptureTexts(Capture_Resolution* panel, const LanguageMap& texts)
         {"pushButton_ROIOK", "text", "ids_apply"},
         {"pushButton_ROICancel", "text", "ids_cancel"},
     }, texts);
+    panel->recordDialog()->applyLanguage(texts);
 }
 
 void applyExposureTexts(Exposure_Gain* zel, UVCExposureControl* uvc, const LanguageMap& texts)

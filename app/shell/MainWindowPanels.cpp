@@ -11,6 +11,7 @@
 #include "FrameRate.h"
 #include "LightSourceFrequency.h"
 #include "Overturn.h"
+#include "RecordDialog.h"
 #include "UVCColor_Adjustment.h"
 #include "UVCExposureControl.h"
 #include "UVCWhite_Balance.h"
@@ -55,6 +56,8 @@ void MainWindow::createPanels()
     m_pUVCColor_Adjustment = new UVCColor_Adjustment(this);
     createWifiPanels();
     connect(m_pCapture_Resolution, &Capture_Resolution::sizeImageSignal, this, &MainWindow::ImageSizeSolt);
+    connect(m_pCapture_Resolution->recordDialog(), &RecordDialog::RecordingStateSignal, this,
+            &MainWindow::RecordingStateSlot);
 }
 
 void MainWindow::placePanels()

@@ -1,6 +1,7 @@
 // A WiFi camera chosen from the main window's camera list: its RGB frames in the live
 // tab, its panels in the dock and the side toolbar, and its reports reaching the panels.
 #include "CameraGlobals.h"
+#include "Exposure_Gain.h"
 #include "GVLWidget.h"
 #include "KorvexResources.h"
 #include "MainWindow.h"
@@ -144,6 +145,20 @@ TEST_F(WifiPanelsWindowTest, CameraReportsMoveThePanelsAndWriteNothingBack)
         kWaitMs));
     EXPECT_FALSE(exposure->findChild<QCheckBox*>("checkBox_AutoExposure")->isChecked());
     EXPECT_TRUE(m_sim->requestsSince(before).empty());
+}
+
+TEST_F(WifiPanelsWindowTest, PanelsOfTheDemoCameraBeforeLeaveTheWifiCameraAlone)
+{
+    // The demo camera ran with automatic exposure, so its exposure panel was polling, and
+    // the camera had raised its gain.
+    auto* demoGain = m_window->findChild<Exposure_Gain*>()->contentWidget()->findChild<QSlider*>("Slider_Gain");
+    demoGain->setValue(demoGain->maximum());
+    selectWifiCamera();
+    const std::size_t before = m_sim->requestCount();
+    QTest::qWait(1500); // a few rounds of that panel's poll
+    for (const SimulatedCamera::Request& request : m_sim->requestsSince(before))
+        ADD_FAILURE() << "sent code " << request.code << " value " << request.value;
+    EXPECT_EQ(m_sim->camera().parameter(TAVRAWCAM_PARAM_GAIN), 1);
 }
 
 TEST_F(WifiPanelsWindowTest, SideToolbarShowsOneWifiPanelAtATime)

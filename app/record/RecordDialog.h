@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDialog>
+#include <QMap>
+#include <QString>
+#include <QTime>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class RecordDialog;
+}
+
+// Records the open camera's live picture into "yyyyMMddhhmmss.mp4" in the recording
+// folder and shows the time since the start. Runs modally, so the camera and its
+// resolution stay as they are while a movie is written.
+class RecordDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The local date and time; tests give their own.
+    using Clock = std::function<QDateTime()>;
+
+    explicit RecordDialog(QWidget* parent = nullptr);
+    ~RecordDialog() override;
+
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    // Shows folder in the path field, as the record button does before each run.
+    void setPathText(const QString& folder);
+    // Takes the dialog's texts from a language file's id-to-text map.
+    void applyLanguage(const QMap<QString, QString>& texts);
+    // The elapsed time the clock shows now, "hh:mm:ss".
+    QString shownTime() const { return m_strTime; }
+
+signals:
+    void RecordingStateSignal(QString filename, int state);
+
+private slots:
+    void on_pushButton_SelectionPath_clicked();
+    void on_btn_start_clicked();
+    void on_btn_pause_clicked();
+    void on_btn_stop_clicked();
+    void updateDisplay();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showTime(const QString& text);
+    void showMissingFolderMessage();
+    void showFailedStartMessage(const QString& path);
+    void showWriteErrorMessage(const QString& path);
+    // Finishes the running movie, if any, and tells the user when a write error cut it short.
+    void stopRecording();
+
+    std::unique_ptr<Ui::RecordDialog> ui;
+    QTimer* m_pTimer = nullptr;
+    QTime m_startTime;
+    QString m_strTime;
+    QString m_strPause = QStringLiteral("暂停");
+    QString m_strContinue = QStringLiteral("继续");
+    QString m_strStop = QStringLiteral("停止");
+    QString m_strNotice = QStringLiteral("注意");
+    QString m_strNoDir = QStringLiteral("此路径不存在");
+    QString m_strOk = QStringLiteral("确定");
+    QTime m_pauseTime;
+    Clock m_clock = [] { return QDateTime::currentDateTime(); };
+};

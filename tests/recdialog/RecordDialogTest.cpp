@@ -1,0 +1,273 @@
+// The recording dialog on its own, with the demo camera opened through the real CameraHub
+// and a clock the tests move by hand.
+#include "DemoCameraFixture.h"
+#include "MovieReader.h"
+#include "RecordingHelpers.h"
+
+#include "AppGlobals.h"
+#include "CameraGlobals.h"
+#include "CameraHub.h"
+#include "RecordDialog.h"
+#include "SettingsStore.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 20000; // only ends a test that would otherwise hang
+constexpr int k640x480 = 3;
+const QDateTime kStart(QDate(2024, 1, 31), QTime(14, 30, 5));
+
+class RecordDialogTest : public DemoCameraFixture {
+protected:
+    void SetUp() override
+    {
+        DemoCameraFixture::SetUp();
+        openCamera(1, 0);
+        g_pCameraHub->SetResolutionIndex(k640x480);
+        g_recordDir = m_files.path() + QStringLiteral("/rec/");
+        QDir().mkpath(g_recordDir);
+        m_dialog->setClock([this] { return m_now; });
+    }
+    void TearDown() override
+    {
+        m_dialog.reset();
+        g_bRecording = false;
+        DemoCameraFixture::TearDown();
+    }
+    QPushButton* button(const char* name) const { return m_dialog->findChild<QPushButton*>(name); }
+    QString pathField() const { return m_dialog->findChild<QLineEdit*>("lineEditRecordPath")->text(); }
+    // Start, pause, stop: enabled or not.
+    std::array<bool, 3> buttonStates() const
+    {
+        return {button("btn_start")->isEnabled(), button("btn_pause")->isEnabled(), button("btn_stop")->isEnabled()};
+    }
+    // Moves the clock on and waits for the dialog's own clock tick to show text.
+    bool clockShowsAfter(int seconds, const QString& text)
+    {
+        m_now = m_now.addSecs(seconds);
+        return QTest::qWaitFor([&] { return m_dialog->shownTime() == text; }, kWaitMs);
+    }
+    QStringList moviesInFolder() const { return QDir(g_recordDir).entryList(QDir::Files); }
+
+    QTemporaryDir m_files;
+    QDateTime m_now = kStart;
+    std::unique_ptr<RecordDialog> m_dialog = std::make_unique<RecordDialog>();
+};
+
+using ButtonStates = std::array<bool, 3>;
+constexpr ButtonStates kIdle{true, false, false};
+constexpr ButtonStates kRecording{false, true, true};
+
+} // namespace
+
+TEST_F(RecordDialogTest, OpensIdleWithTheFormsTexts)
+{
+    m_dialog->show();
+    EXPECT_EQ(m_dialog->windowTitle(), QStringLiteral("录像"));
+    EXPECT_EQ(m_dialog->size(), QSize(500, 200));
+    EXPECT_EQ(m_dialog->minimumSize(), m_dialog->maximumSize());
+    EXPECT_EQ(buttonStates(), kIdle);
+    EXPECT_FALSE(button("btn_pause")->isVisible());
+    EXPECT_EQ(button("btn_start")->text(), QStringLiteral("开始"));
+    EXPECT_EQ(button("btn_stop")->text(), QStringLiteral("停止"));
+    EXPECT_EQ(m_dialog->shownTime(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(m_dialog->findChild<QLCDNumber*>("lcd_play")->digitCount(), 8);
+    EXPECT_TRUE(m_dialog->findChild<QLineEdit*>("lineEditRecordPath")->isReadOnly());
+    EXPECT_FALSE(g_bRecording);
+}
+
+TEST_F(RecordDialogTest, StartNamesTheMovieRunsTheClockAndStopKeepsTheFinalTime)
+{
+    QSignalSpy started(m_dialog.get(), &RecordDialog::RecordingStateSignal);
+    button("btn_start")->click();
+    const QString movie = g_recordDir + QStringLiteral("20240131143005.mp4");
+    EXPECT_EQ(pathField(), movie);
+    ASSERT_EQ(started.count(), 1);
+    EXPECT_EQ(started.at(0), (QList<QVariant>{movie, 0}));
+    EXPECT_TRUE(g_bRecording);
+    EXPECT_EQ(buttonStates(), kRecording);
+    EXPECT_EQ(m_dialog->shownTime(), QStringLiteral("00:00:00"));
+
+    EXPECT_TRUE(clockShowsAfter(65, QStringLiteral("00:01:05")));
+    button("btn_stop")->click();
+    EXPECT_FALSE(g_bRecording);
+    EXPECT_EQ(buttonStates(), kIdle);
+    m_now = m_now.addSecs(30);
+    QTest::qWait(700); // longer than a tick: a stopped clock must not move
+    EXPECT_EQ(m_dialog->shownTime(), QStringLiteral("00:01:05"));
+
+    const MovieInfo info = ReadMovie(movie.toStdString());
+    ASSERT_TRUE(info.opened) << "stopping finished the movie";
+    EXPECT_EQ(info.codecName, "h264");
+    EXPECT_EQ(QSize(info.width, info.height), QSize(640, 480));
+}
+
+TEST_F(RecordDialogTest, StartAfterStopBeginsANewMovieAndCloseResetsTheClock)
+{
+    button("btn_start")->click();
+    ASSERT_TRUE(clockShowsAfter(12, QStringLiteral("00:00:12")));
+    button("btn_stop")->click();
+
+    m_now = m_now.addSecs(60);
+    button("btn_start")->click();
+    EXPECT_EQ(m_dialog->shownTime(), QStringLiteral("00:00:00")) << "a new movie starts a new clock";
+    EXPECT_EQ(pathField(), g_recordDir + QStringLiteral("20240131143117.mp4"));
+    ASSERT_TRUE(clockShowsAfter(3, QStringLiteral("00:00:03")));
+
+    m_dialog->show();
+    m_dialog->close();
+    EXPECT_FALSE(g_bRecording);
+    EXPECT_EQ(buttonStates(), kIdle);
+    EXPECT_EQ(m_dialog->shownTime(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(moviesInFolder(), (QStringList{"20240131143005.mp4", "20240131143117.mp4"}));
+    EXPECT_TRUE(ReadMovie((g_recordDir + QStringLiteral("20240131143117.mp4")).toStdString()).opened)
+        << "closing finished the movie";
+}
+
+TEST_F(RecordDialogTest, PausedClockResumesFromThePausedValue)
+{
+    button("btn_start")->click();
+    ASSERT_TRUE(clockShowsAfter(20, QStringLiteral("00:00:20")));
+    button("btn_pause")->click();
+    EXPECT_EQ(button("btn_pause")->text(), QStringLiteral("继续"));
+    m_now = m_now.addSecs(10);
+    QTest::qWait(700);
+    EXPECT_EQ(m_dialog->shownTime(), QStringLiteral("00:00:20")) << "frozen while paused";
+    EXPECT_TRUE(g_bRecording) << "only the clock pauses";
+
+    button("btn_pause")->click();
+    EXPECT_EQ(button("btn_pause")->text(), QStringLiteral("暂停"));
+    EXPECT_TRUE(clockShowsAfter(5, QStringLiteral("00:00:25")));
+}
+
+TEST_F(RecordDialogTest, ClockLengthSurvivesMidnight)
+{
+    m_now = QDateTime(QDate(2024, 1, 31), QTime(23, 59, 30));
+    button("btn_start")->click();
+    EXPECT_TRUE(clockShowsAfter(95, QStringLiteral("00:01:35")));
+}
+
+TEST_F(RecordDialogTest, MissingFolderIsToldAndNothingStarts)
+{
+    g_recordDir = m_files.path() + QStringLiteral("/gone/");
+    QSignalSpy started(m_dialog.get(), &RecordDialog::RecordingStateSignal);
+    QString title, text;
+    QStringList buttons;
+    onNextModal<QMessageBox>([&](QMessageBox* box) {
+        title = box->windowTitle();
+        text = box->text();
+        for (QAbstractButton* shown : box->buttons())
+            if (!shown->isHidden())
+                buttons << shown->text();
+        box->accept();
+    });
+    button("btn_start")->click();
+
+    EXPECT_EQ(title, QStringLiteral("注意"));
+    EXPECT_EQ(text, QStringLiteral("此路径不存在"));
+    EXPECT_EQ(buttons, QStringList{QStringLiteral("确定")});
+    EXPECT_EQ(started.count(), 0);
+    EXPECT_FALSE(g_bRecording);
+    EXPECT_EQ(buttonStates(), kIdle);
+    EXPECT_FALSE(QDir(g_recordDir).exists());
+}
+
+// A recorder that cannot write its movie is reported at once; the dialog stays idle.
+TEST_F(RecordDialogTest, FailedStartIsToldInsteadOfStartingTheClock)
+{
+    struct Case {
+        const char* name;
+        bool closeCamera;  // no camera: no size to record at
+        bool diskFull;
+    };
+    for (const Case& c : {Case{"disk full", false, true}, Case{"no camera", true, false}}) {
+        SCOPED_TRACE(c.name);
+        m_now = kStart;
+        if (c.closeCamera)
+            g_pCameraHub->Close();
+        std::unique_ptr<FileSizeLimit> limit;
+        if (c.diskFull)
+            limit = std::make_unique<FileSizeLimit>(100);
+        QSignalSpy started(m_dialog.get(), &RecordDialog::RecordingStateSignal);
+        QString text;
+        onNextModal<QMessageBox>([&](QMessageBox* box) {
+            text = box->text();
+            box->accept();
+        });
+        button("btn_start")->click();
+        limit.reset();
+
+        EXPECT_TRUE(text.startsWith(g_recordDir + QStringLiteral("20240131143005.mp4\n"))) << qPrintable(text);
+        EXPECT_EQ(started.count(), 0);
+        EXPECT_FALSE(g_bRecording);
+        EXPECT_EQ(buttonStates(), kIdle);
+        m_now = m_now.addSecs(5);
+        QTest::qWait(700);
+        EXPECT_EQ(m_dialog->shownTime(), QStringLiteral("00:00:00")) << "no clock runs";
+        EXPECT_TRUE(moviesInFolder().isEmpty());
+    }
+}
+
+TEST_F(RecordDialogTest, ChosenFolderBecomesTheRecordingFolderForThisRun)
+{
+    const QString chosen = m_files.path() + QStringLiteral("/chosen");
+    QDir().mkpath(chosen);
+    onNextModal<QFileDialog>([chosen](QFileDialog* chooser) {
+        chooser->setDirectory(chosen);
+        static_cast<QDialog*>(chooser)->accept(); // as the Choose button does
+    });
+    button("pushButton_SelectionPath")->click();
+    EXPECT_EQ(pathField(), chosen + '/');
+    EXPECT_EQ(g_recordDir, chosen + '/');
+    EXPECT_FALSE(g_pSettings->contains("recordDir")) << "the preferences store the folder, not this dialog";
+
+    onNextModal<QFileDialog>([](QFileDialog* chooser) { chooser->reject(); });
+    button("pushButton_SelectionPath")->click();
+    EXPECT_EQ(g_recordDir, chosen + '/') << "cancelling keeps the folder";
+
+    button("btn_start")->click();
+    EXPECT_EQ(pathField(), chosen + QStringLiteral("/20240131143005.mp4"));
+}
+
+TEST_F(RecordDialogTest, LanguageTextsReachTheFormButtonsAndMessage)
+{
+    m_dialog->applyLanguage({
+        {"ids_record", "Record"}, {"ids_starrecord", "Start"}, {"ids_recordfilepath", "Path:"},
+        {"ids_pauserecord", "Pause"}, {"ids_Continue", "Continue"}, {"ids_stoprecord", "Stop"},
+        {"ids_notice", "Notice"}, {"ids_nodirexist", "The folder does not exist"}, {"ids_messageok", "OK"},
+    });
+    EXPECT_EQ(m_dialog->windowTitle(), QStringLiteral("Record"));
+    EXPECT_EQ(button("btn_start")->text(), QStringLiteral("Start"));
+    EXPECT_EQ(m_dialog->findChild<QLabel*>("label_FilePath")->text(), QStringLiteral("Path:"));
+    EXPECT_EQ(button("btn_stop")->text(), QStringLiteral("Stop"));
+
+    button("btn_start")->click();
+    button("btn_pause")->click();
+    EXPECT_EQ(button("btn_pause")->text(), QStringLiteral("Continue"));
+    button("btn_stop")->click();
+    EXPECT_EQ(button("btn_pause")->text(), QStringLiteral("Pause"));
+
+    g_recordDir = m_files.path() + QStringLiteral("/gone/");
+    QString title, text;
+    onNextModal<QMessageBox>([&](QMessageBox* box) {
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    button("btn_start")->click();
+    EXPECT_EQ(title, QStringLiteral("Notice"));
+    EXPECT_EQ(text, QStringLiteral("The folder does not exist"));
+}
