@@ -8,6 +8,7 @@
 #include "ROIDlg.h"
 #include "RecordDialog.h"
 #include "SnapshotFiles.h"
+#include "TimelapseDialog.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -17,7 +18,9 @@
 
 Capture_Resolution::Capture_Resolution(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::Capture_Resolution>()), m_pROIDlg(std::make_unique<ROIDlg>()),
-      m_pRecordDialog(std::make_unique<RecordDialog>())
+      m_pRecordDialog(std::make_unique<RecordDialog>()),
+      // A child, so an open series window never keeps the program running on its own.
+      m_pTimelapseDialog(std::make_unique<TimelapseDialog>([this] { return takeSnapshot(); }, this))
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
@@ -95,20 +98,45 @@ void Capture_Resolution::on_pushButton_Capture_clicked()
     qDebug() << g_snapDir + name;
     if (m_lastFrame.isNull())
         return;
-    const QString extension = snapshotExtension(g_snapFormat);
-    const PictureWrite result = writeNewPicture(m_lastFrame.toImage(), g_snapDir, name, extension);
+    const PictureWrite result = writeSnapshot(name);
     if (!result.ok()) {
         // The user asked for a picture; keeping quiet would let them believe it exists.
-        QMessageBox::warning(this, m_strNotice, g_snapDir + name + extension + QLatin1Char('\n') + result.error);
-        return;
+        QMessageBox::warning(this, m_strNotice,
+                             g_snapDir + name + snapshotExtension(g_snapFormat) + QLatin1Char('\n') + result.error);
     }
-    emit loadImageSignal(result.name, 0);
+}
+
+PictureWrite Capture_Resolution::takeSnapshot()
+{
+    if (!QFileInfo(g_snapDir).isDir())
+        return {{}, m_strNoDir};
+    if (m_lastFrame.isNull())
+        return {};
+    PictureWrite result = writeSnapshot(snapshotName(snapshotTime()));
+    if (result.ok())
+        result.name = g_snapDir + result.name + snapshotExtension(g_snapFormat);
+    return result;
+}
+
+PictureWrite Capture_Resolution::writeSnapshot(const QString& name)
+{
+    const PictureWrite result = writeNewPicture(m_lastFrame.toImage(), g_snapDir, name, snapshotExtension(g_snapFormat));
+    if (result.ok())
+        emit loadImageSignal(result.name, 0);
+    return result;
 }
 
 void Capture_Resolution::on_pushButton_Record_clicked()
 {
     m_pRecordDialog->setPathText(g_recordDir);
     m_pRecordDialog->exec();
+}
+
+void Capture_Resolution::on_pushButton_Timelapse_clicked()
+{
+    // Not modal: the live picture stays in view while the series runs.
+    m_pTimelapseDialog->show();
+    m_pTimelapseDialog->raise();
 }
 
 void Capture_Resolution::showMissingFolderMessage()

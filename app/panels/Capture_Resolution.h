@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SnapshotFiles.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -7,6 +9,7 @@
 
 class ROIDlg;
 class RecordDialog;
+class TimelapseDialog;
 namespace Ui {
 class Capture_Resolution;
 }
@@ -23,6 +26,7 @@ public:
     QWidget* contentWidget() const;
     ROIDlg* roiDialog() const { return m_pROIDlg.get(); }
     RecordDialog* recordDialog() const { return m_pRecordDialog.get(); }
+    TimelapseDialog* timelapseDialog() const { return m_pTimelapseDialog.get(); }
 
     // The frame the live tab shows now; null until the first frame.
     void setLastFrame(const QPixmap& frame) { m_lastFrame = frame; }
@@ -30,6 +34,10 @@ public:
     // The title, text and button of the message about a missing snapshot folder; empty
     // until a language file supplies them.
     void setMissingFolderTexts(const QString& title, const QString& text, const QString& button);
+    // Writes the last frame as a snapshot and adds it to the strip, without asking or
+    // telling the user anything: the new picture's path, or why it was not written;
+    // neither before the first frame.
+    PictureWrite takeSnapshot();
 
 signals:
     void loadImageSignal(QString str, int index);
@@ -38,15 +46,18 @@ signals:
 private slots:
     void on_pushButton_Capture_clicked();
     void on_pushButton_Record_clicked();
+    void on_pushButton_Timelapse_clicked();
     void on_comboBox_Preview_currentIndexChanged(int index);
 
 private:
     void emitPreviewSize();
     void showMissingFolderMessage();
+    PictureWrite writeSnapshot(const QString& name);
 
     std::unique_ptr<Ui::Capture_Resolution> ui;
     std::unique_ptr<ROIDlg> m_pROIDlg;
     std::unique_ptr<RecordDialog> m_pRecordDialog;
+    std::unique_ptr<TimelapseDialog> m_pTimelapseDialog;
     int m_bRefreshing = 0;
     QPixmap m_lastFrame;
     QString m_strNotice, m_strNoDir, m_strMessageOk;

@@ -10,6 +10,7 @@
 #include "FrameConversion.h"
 #include "Cameralist.h"
 #include "GVLWidget.h"
+#include "TimelapseDialog.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -227,6 +228,7 @@ void MainWindow::tabCloseSlot()
     delete overlay;
     delete page;
     if (live) {
+        m_pCapture_Resolution->timelapseDialog()->cameraClosed();
         DisableCameraControlUI();
         m_bNoLiveView = 1;
     }

@@ -16,6 +16,7 @@
 #include "Overturn.h"
 #include "ROIDlg.h"
 #include "RecordDialog.h"
+#include "TimelapseDialog.h"
 #include "SaveLocations.h"
 #include "SetScaleDialog.h"
 #include "SettingDialog.h"
@@ -49,6 +50,7 @@ void applyCaptureTexts(Capture_Resolution* panel, const LanguageMap& texts)
         {"label_title", "text", "ids_captureresolution"},
         {"pushButton_Capture", "text", "ids_snap"},
         {"pushButton_Record", "text", "ids_record"},
+        {"pushButton_Timelapse", "text", "ids_timelapse"},
         {"label_Preview", "text", "ids_previewresolution"},
         {"label__Resolution", "text", "ids_snapresolution"},
         {"label_Format", "text", "ids_videoformat"},
@@ -69,6 +71,7 @@ void applyCaptureTexts(Capture_Resolution* panel, const LanguageMap& texts)
         {"pushButton_ROICancel", "text", "ids_cancel"},
     }, texts);
     panel->recordDialog()->applyLanguage(texts);
+    panel->timelapseDialog()->applyLanguage(texts);
 }
 
 void applyExposureTexts(Exposure_Gain* zel, UVCExposureControl* uvc, const LanguageMap& texts)

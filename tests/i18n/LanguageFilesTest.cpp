@@ -35,7 +35,12 @@ const QStringList kTextIds = {
     "ids_unit", "ids_uvcautoexposure", "ids_uvcautowhitebalance", "ids_uvcexposurecontrol",
     "ids_uvcolortemperature", "ids_uvexposuretime", "ids_version", "ids_versionno",
     "ids_versionok", "ids_verticalline", "ids_vflip", "ids_videoformat", "ids_whitebalance",
-    "ids_width", "ids_x_offset", "ids_y_offset", "ids_zoom"};
+    "ids_width", "ids_x_offset", "ids_y_offset", "ids_zoom",
+    "ids_timelapse", "ids_timelapse_count", "ids_timelapse_hours", "ids_timelapse_interval",
+    "ids_timelapse_minutes", "ids_timelapse_movie", "ids_timelapse_moviefailed",
+    "ids_timelapse_next", "ids_timelapse_recorderbusy", "ids_timelapse_seconds",
+    "ids_timelapse_start", "ids_timelapse_stop", "ids_timelapse_taken", "ids_timelapse_unlimited",
+    "ids_timelapse_writefailed"};
 
 int entryCount(const QDomElement& root)
 {
