@@ -15,6 +15,9 @@ public:
     int OnMouseMove(const QPoint& pt, int nDrawType) override;
     int HitPoint(const QPoint& pt) override;
 
+    // The radius its label shows, in the calibrated unit.
+    double CalibratedRadius() const;
+
     int m_nClickCount = 0;
     int m_nRadius = 0;
 
@@ -25,7 +28,6 @@ protected:
     // Crosses while building, then centre cross, circle and labels.
     void DrawCircle(QPainter& painter);
     virtual void DrawLabels(QPainter& painter);
-    double CalibratedRadius() const;
 
 private:
     void FinishBuilding();

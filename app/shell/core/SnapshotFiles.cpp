@@ -1,5 +1,7 @@
 #include "SnapshotFiles.h"
 
+#include "PictureScale.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,22 @@ std::function<QDateTime()>& snapshotClock()
 {
     static std::function<QDateTime()> clock;
     return clock;
+}
+
+std::function<PictureScale()>& snapshotScaleSource()
+{
+    static std::function<PictureScale()> source;
+    return source;
+}
+
+QImage withSnapshotScale(const QImage& picture)
+{
+    const std::function<PictureScale()>& source = snapshotScaleSource();
+    if (!source)
+        return picture;
+    QImage scaled = picture;
+    applyPictureScale(scaled, source());
+    return scaled;
 }
 
 QByteArray formatOfSuffix(const QString& suffix)
@@ -30,10 +48,11 @@ QString formatError(const QByteArray& format)
 // Encodes into an open file; a full disk often shows only when the buffer is flushed.
 QString encodeInto(QFileDevice& file, const QByteArray& format, const QImage& picture)
 {
-    QImageWriter writer(&file, format);
-    if (!writer.write(picture))
-        return writer.errorString();
-    if (!file.flush())
+    QString error;
+    const QByteArray encoded = encodePicture(picture, format, &error);
+    if (!error.isEmpty())
+        return error;
+    if (file.write(encoded) != encoded.size() || !file.flush())
         return file.errorString();
     return {};
 }
@@ -73,6 +92,11 @@ void setSnapshotClock(std::function<QDateTime()> clock)
     snapshotClock() = std::move(clock);
 }
 
+void setSnapshotScaleSource(std::function<PictureScale()> source)
+{
+    snapshotScaleSource() = std::move(source);
+}
+
 PictureWrite writeNewPicture(const QImage& picture, const QString& folder, const QString& name,
                              const QString& extension)
 {
@@ -88,7 +112,7 @@ PictureWrite writeNewPicture(const QImage& picture, const QString& folder, const
                 continue;
             return {{}, file.errorString()};
         }
-        QString error = encodeInto(file, format, picture);
+        QString error = encodeInto(file, format, withSnapshotScale(picture));
         file.close();
         if (error.isEmpty() && file.error() != QFileDevice::NoError)
             error = file.errorString();

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+#include "PictureScale.h"
+
 #include <functional>
 
 // Naming and writing of snapshot and saved pictures. No widgets, so it runs without a display.
@@ -19,6 +21,10 @@ QString snapshotName(const QDateTime& time);
 QDateTime snapshotTime();
 void setSnapshotClock(std::function<QDateTime()> clock);
 
+// The scale snapshots carry: the main window hands in the live view's calibration; no
+// source means snapshots carry none.
+void setSnapshotScaleSource(std::function<PictureScale()> source);
+
 // The outcome of a write: the name used, or why nothing was written.
 struct PictureWrite {
     QString name;
@@ -28,7 +34,8 @@ struct PictureWrite {
 
 // Writes picture as a new file folder + name + extension; the format follows the
 // extension. A file already there is never replaced: the first free name among name,
-// name_1, name_2, ... is used. Nothing stays behind when the write fails.
+// name_1, name_2, ... is used. Nothing stays behind when the write fails. The file carries
+// the snapshot scale.
 PictureWrite writeNewPicture(const QImage& picture, const QString& folder, const QString& name,
                              const QString& extension);
 

@@ -1,0 +1,178 @@
+#include "MeasurementRows.h"
+
+#include "GVLAngle.h"
+#include "GVLCircle.h"
+#include "GVLCircleT.h"
+#include "GVLElemMgr.h"
+#include "GVLLine.h"
+#include "GVLPolygon.h"
+#include "GVLTwoCircle.h"
+#include "GVLTwoCircles.h"
+#include "GVLVertline.h"
+#include "GVLVertlines.h"
+
+namespace {
+
+// The number formats of the value labels.
+QString lengthText(double dValue)
+{
+    return QString::asprintf("%.3f", dValue);
+}
+
+QString polygonAreaText(double dValue)
+{
+    return QString::asprintf("%.4f", dValue);
+}
+
+QString angleText(double dValue)
+{
+    return QString::asprintf("%.1f", dValue);
+}
+
+MeasurementRow makeRow(MeasurementKind kind)
+{
+    MeasurementRow row;
+    row.kind = kind;
+    return row;
+}
+
+MeasurementRow lengthRow(MeasurementKind kind, const CGVLElemMgr& mgr, const CGVLShape& shape)
+{
+    MeasurementRow row = makeRow(kind);
+    row.strLength = lengthText(mgr.Length(shape.Point(0), shape.Point(1)));
+    return row;
+}
+
+MeasurementRow radiusRow(MeasurementKind kind, double dRadius)
+{
+    MeasurementRow row = makeRow(kind);
+    row.strRadius = lengthText(dRadius);
+    return row;
+}
+
+MeasurementRow areaRow(MeasurementKind kind, const QString& strArea)
+{
+    MeasurementRow row = makeRow(kind);
+    row.strArea = strArea;
+    return row;
+}
+
+MeasurementRow angleRow(MeasurementKind kind, double dAngle)
+{
+    MeasurementRow row = makeRow(kind);
+    row.strAngle = angleText(dAngle);
+    return row;
+}
+
+MeasurementRow circleRow(MeasurementKind kind, double dRadius, double dArea)
+{
+    MeasurementRow row = radiusRow(kind, dRadius);
+    row.strArea = lengthText(dArea);
+    return row;
+}
+
+// A press-and-drag shape is still being drawn while its own tool holds the button down.
+bool beingDrawn(const CGVLElemMgr& mgr, const CGVLShape& shape, int nOwnDrawType)
+{
+    return shape.m_bLButtonDown && mgr.m_nDrawType == nOwnDrawType;
+}
+
+void addLineRows(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<MeasurementRow>& rows)
+{
+    if (shape.PointCount() == 2 && shape.ChildCount() > 0 && !beingDrawn(mgr, shape, DrawType::Line))
+        rows.push_back(lengthRow(MeasurementKind::Line, mgr, shape));
+}
+
+void addAngleRows(CGVLShape& shape, int nFullCount, MeasurementKind kind, std::vector<MeasurementRow>& rows)
+{
+    if (shape.PointCount() == nFullCount)
+        rows.push_back(angleRow(kind, static_cast<CGVLAngle&>(shape).GetAngle()));
+}
+
+void addRectRows(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<MeasurementRow>& rows)
+{
+    if (shape.PointCount() == 4 && !beingDrawn(mgr, shape, DrawType::Rect))
+        rows.push_back(areaRow(MeasurementKind::Rect, lengthText(shape.GetArea())));
+}
+
+void addPolygonRows(CGVLShape& shape, std::vector<MeasurementRow>& rows)
+{
+    if (static_cast<CGVLPolygon&>(shape).m_bClosed)
+        rows.push_back(areaRow(MeasurementKind::Polygon, polygonAreaText(shape.GetArea())));
+}
+
+void addCircleRows(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<MeasurementRow>& rows)
+{
+    auto& circle = static_cast<CGVLCircle&>(shape);
+    if (circle.PointCount() == 2 && !beingDrawn(mgr, circle, DrawType::Circle))
+        rows.push_back(circleRow(MeasurementKind::Circle, circle.GetRadius(), circle.GetArea()));
+}
+
+void addCircleTRows(CGVLShape& shape, std::vector<MeasurementRow>& rows)
+{
+    auto& circle = static_cast<CGVLCircleT&>(shape);
+    if (circle.PointCount() == 3 && circle.ChildCount() > 0)
+        rows.push_back(circleRow(MeasurementKind::CircleT, circle.CalibratedRadius(), circle.GetArea()));
+}
+
+void addTwoCirclesRows(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<MeasurementRow>& rows)
+{
+    auto& twoCircles = static_cast<CGVLTwoCircles&>(shape);
+    if (!twoCircles.m_bLineCreated || twoCircles.ChildCount() != 3)
+        return;
+    const auto* first = static_cast<const CGVLTwoCircle*>(twoCircles.Child(0));
+    const auto* second = static_cast<const CGVLTwoCircle*>(twoCircles.Child(1));
+    rows.push_back(radiusRow(MeasurementKind::TwoCirclesFirst, first->CalibratedRadius()));
+    rows.push_back(radiusRow(MeasurementKind::TwoCirclesSecond, second->CalibratedRadius()));
+    rows.push_back(lengthRow(MeasurementKind::TwoCirclesDistance, mgr, *twoCircles.Child(2)));
+}
+
+void addPerpendicularRows(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<MeasurementRow>& rows)
+{
+    auto& lines = static_cast<CGVLVertlines&>(shape);
+    for (int i = 0; i < lines.ChildCount(); ++i) {
+        const CGVLVertline* pPerp = lines.Perpendicular(i);
+        if (pPerp && pPerp->PointCount() == 2)
+            rows.push_back(lengthRow(MeasurementKind::Perpendicular, mgr, *pPerp));
+    }
+}
+
+void addRowsOf(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<MeasurementRow>& rows)
+{
+    switch (shape.GetType()) {
+    case ElemType::Line: addLineRows(mgr, shape, rows); break;
+    case ElemType::Angle: addAngleRows(shape, 3, MeasurementKind::Angle, rows); break;
+    case ElemType::Angle4: addAngleRows(shape, 4, MeasurementKind::Angle4, rows); break;
+    case ElemType::Rect: addRectRows(mgr, shape, rows); break;
+    case ElemType::Polygon: addPolygonRows(shape, rows); break;
+    case ElemType::Circle: addCircleRows(mgr, shape, rows); break;
+    case ElemType::CircleT: addCircleTRows(shape, rows); break;
+    case ElemType::TwoCircles: addTwoCirclesRows(mgr, shape, rows); break;
+    case ElemType::Vertlines: addPerpendicularRows(mgr, shape, rows); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+bool MeasurementRow::operator==(const MeasurementRow& other) const
+{
+    return nNumber == other.nNumber && kind == other.kind && strLength == other.strLength &&
+           strRadius == other.strRadius && strArea == other.strArea && strAngle == other.strAngle;
+}
+
+std::vector<MeasurementRow> CollectMeasurementRows(const CGVLElemMgr& mgr)
+{
+    std::vector<MeasurementRow> rows;
+    int nNumber = 0;
+    for (int i = 0; i < mgr.ElemCount(); ++i) {
+        const size_t nBefore = rows.size();
+        addRowsOf(mgr, *mgr.Elem(i), rows);
+        if (rows.size() == nBefore)
+            continue;
+        ++nNumber;
+        for (size_t r = nBefore; r < rows.size(); ++r)
+            rows[r].nNumber = nNumber;
+    }
+    return rows;
+}

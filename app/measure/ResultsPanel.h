@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ResultsTableModel.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class GVLWidget;
+class QComboBox;
+
+namespace Ui {
+class ResultsPanel;
+}
+
+// The results table of one view: it follows the view's measurements whenever the view
+// repaints (a shape created, moved or deleted, a new calibration) and offers the export.
+class ResultsPanel : public QWidget {
+    Q_OBJECT
+public:
+    // The magnification column shows the selector's current entry; it is not owned.
+    explicit ResultsPanel(QComboBox* pRateSelector, QWidget* parent = nullptr);
+    ~ResultsPanel() override;
+
+    // Follows this view from now on; none empties the table.
+    void WatchOverlay(GVLWidget* pOverlay);
+    void Refresh();
+    void SetTexts(const ResultsTexts& texts, const QString& strExport);
+    const ResultsTableModel& Model() const { return m_model; }
+
+signals:
+    void exportRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void on_pushButton_Export_clicked();
+
+private:
+    std::unique_ptr<Ui::ResultsPanel> ui;
+    ResultsTableModel m_model;
+    QPointer<GVLWidget> m_pOverlay;
+    QComboBox* m_pRateSelector;
+};

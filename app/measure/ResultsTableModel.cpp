@@ -1,0 +1,99 @@
+#include "ResultsTableModel.h"
+
+QString DisplayUnit(const QString& strUnit)
+{
+    return strUnit == QLatin1String("um") ? QStringLiteral("µm") : strUnit;
+}
+
+int ResultsTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int ResultsTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ResultsTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    if (role == Qt::DisplayRole)
+        return CellText(m_rows[static_cast<size_t>(index.row())], index.column());
+    if (role == Qt::TextAlignmentRole && index.column() != Kind)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return HeaderCells().value(section);
+}
+
+void ResultsTableModel::SetResults(std::vector<MeasurementRow> rows, const ResultsScale& scale)
+{
+    const bool scaleChanged = !(scale == m_scale);
+    if (rows == m_rows && !scaleChanged)
+        return;
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_scale = scale;
+    endResetModel();
+    if (scaleChanged)
+        emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+void ResultsTableModel::SetTexts(const ResultsTexts& texts)
+{
+    beginResetModel();
+    m_texts = texts;
+    endResetModel();
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+QStringList ResultsTableModel::HeaderCells() const
+{
+    const QString unit = DisplayUnit(m_scale.strUnit);
+    return {m_texts.strNumber,
+            m_texts.strKind,
+            m_texts.strLength.arg(unit),
+            m_texts.strRadius.arg(unit),
+            m_texts.strArea.arg(unit + QStringLiteral("²")),
+            m_texts.strAngle,
+            m_texts.strMagnification,
+            m_texts.strUnitsPerPixel.arg(unit)};
+}
+
+QStringList ResultsTableModel::RowCells(int nRow) const
+{
+    QStringList cells;
+    for (int column = 0; column < ColumnCount; ++column)
+        cells << CellText(m_rows[static_cast<size_t>(nRow)], column);
+    return cells;
+}
+
+QList<QStringList> ResultsTableModel::AllCells() const
+{
+    QList<QStringList> cells{HeaderCells()};
+    for (int row = 0; row < rowCount(); ++row)
+        cells << RowCells(row);
+    return cells;
+}
+
+QString ResultsTableModel::CellText(const MeasurementRow& row, int nColumn) const
+{
+    switch (nColumn) {
+    case Number: return QString::number(row.nNumber);
+    case Kind: return m_texts.KindText(row.kind);
+    case Length: return row.strLength;
+    case Radius: return row.strRadius;
+    case Area: return row.strArea;
+    case Angle: return row.strAngle;
+    case Magnification: return m_scale.strMagnification;
+    case UnitsPerPixel: return QString::number(m_scale.dUnitsPerPixel, 'g', 6);
+    default: return {};
+    }
+}
