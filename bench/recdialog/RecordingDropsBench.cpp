@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -28,7 +27,7 @@
 namespace {
 
 constexpr int kFullSensor = 0;
-constexpr int kFastestFrameSpeed = 3;
+constexpr int kFastestFrameSpeed = 2; // the frame-rate panel's third level
 
 std::atomic<int64_t> g_offered{0};
 
@@ -76,14 +75,15 @@ void BM_DemoCameraRecordedThroughKorvex(benchmark::State& state)
     g_pSettings->setValue("recordDir", movies.path() + '/');
     MainWindow window;
     window.show();
-    window.findChild<QComboBox*>("comboBox_Preview")->setCurrentIndex(kFullSensor);
-    g_pCameraHub->SetFrameSpeed(kFastestFrameSpeed);
     countFramesOf(window);
-    QTest::qWait(3000); // the display rate settles
-
+    // Reopening started the camera afresh; the full sensor at its fastest, as the panels set it.
+    g_pCameraHub->SetResolutionIndex(kFullSensor);
+    g_pCameraHub->SetFrameSpeed(kFastestFrameSpeed);
     int index = 0, width = 0, height = 0;
     g_pCameraHub->GetResolutionIndex(&index);
     g_pCameraHub->GetResolutionByIndex(index, &width, &height);
+    window.ImageSizeSolt(width, height);
+    QTest::qWait(3000); // the display rate settles
     QString movie;
     for (auto _ : state) {
         g_offered = 0;
