@@ -57,6 +57,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_pSettingDialog = new SettingDialog(this);
     m_pVersion = new Version(this);
     setUpCalibration();
+    setUpResults();
 
     loadCalibration();
     loadSavedFolders();

@@ -47,6 +47,9 @@ class QLabel;
 class QScrollArea;
 class QListWidgetItem;
 class QToolButton;
+class QDockWidget;
+class ResultsPanel;
+struct PictureScale;
 
 namespace Ui {
 class MainWindow;
@@ -92,6 +95,7 @@ public:
     // index is not used.
     void saveImage(int index, QString fileName);
     void setFileDialogs(PictureFileDialogs dialogs);
+    ResultsPanel* resultsPanel() const;
     SettingDialog* settingDialog() const { return m_pSettingDialog; }
 
     // Reads a language file and applies its texts; false (with nothing changed) when the
@@ -252,6 +256,13 @@ private:
     void applyVersionTexts();
     void applyCalibrationDialogTexts();
     void applyPanelTexts();
+    void setUpResults();
+    void exportResults();
+    void applyResultsTexts();
+    QString langTextOr(const char* id, const QString& builtIn) const;
+    // The scale a picture of this view carries; none while the magnification is uncalibrated.
+    PictureScale pictureScaleOf(const GVLWidget& overlay) const;
+    PictureScale liveOverlayScale() const;
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<unsigned char[]> m_pConvBuffer;
@@ -304,4 +315,9 @@ private:
     SettingDialog* m_pSettingDialog = nullptr;
     Version* m_pVersion = nullptr;
     QMap<QString, QString> m_langMap;
+    ResultsPanel* m_pResults = nullptr;
+    QDockWidget* m_pResultsDock = nullptr;
+    QString m_strResultsExport = QStringLiteral("导出 CSV…");
+    QString m_strResultsExportTitle = QStringLiteral("导出测量结果");
+    QString m_strResultsFilter = QStringLiteral("CSV 文件 (*.csv)");
 };

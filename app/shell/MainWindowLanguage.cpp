@@ -193,6 +193,7 @@ void MainWindow::applyLanguage(const QDomElement& root)
     applyVersionTexts();
     applyCalibrationDialogTexts();
     applyPanelTexts();
+    applyResultsTexts();
 }
 
 void MainWindow::applyPanelTexts()

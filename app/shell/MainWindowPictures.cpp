@@ -7,6 +7,7 @@
 #include "CameraGlobals.h"
 #include "GVLWidget.h"
 #include "SettingDialog.h"
+#include "PictureScale.h"
 #include "ShapeExport.h"
 #include "SnapshotFiles.h"
 
@@ -202,6 +203,7 @@ void MainWindow::saveImage(int, QString fileName)
     if (!picture.isNull()) {
         picture = paintable(picture);
         PaintShapesOnPicture(*overlay->GetElemMgr(), picture);
+        applyPictureScale(picture, pictureScaleOf(*overlay));
     }
     const PictureWrite result = writePicture(picture, fileName);
     if (!result.ok())

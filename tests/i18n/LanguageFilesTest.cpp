@@ -40,7 +40,13 @@ const QStringList kTextIds = {
     "ids_timelapse_minutes", "ids_timelapse_movie", "ids_timelapse_moviefailed",
     "ids_timelapse_next", "ids_timelapse_recorderbusy", "ids_timelapse_seconds",
     "ids_timelapse_start", "ids_timelapse_stop", "ids_timelapse_taken", "ids_timelapse_unlimited",
-    "ids_timelapse_writefailed"};
+    "ids_timelapse_writefailed",
+    "ids_results", "ids_results_angle", "ids_results_angle4", "ids_results_angle_caption",
+    "ids_results_area", "ids_results_circle", "ids_results_circle3p", "ids_results_csvfilter",
+    "ids_results_export", "ids_results_exporttitle", "ids_results_kind", "ids_results_length",
+    "ids_results_line", "ids_results_magnification", "ids_results_number", "ids_results_perpendicular",
+    "ids_results_polygon", "ids_results_radius", "ids_results_rect", "ids_results_twocircles1",
+    "ids_results_twocircles2", "ids_results_twocirclesdistance", "ids_results_unitsperpixel"};
 
 int entryCount(const QDomElement& root)
 {

@@ -1,0 +1,118 @@
+// Measurements to take away: the results table of the current view with its CSV export,
+// and the scale that snapshots and saved pictures carry.
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "AppGlobals.h"
+#include "CsvDocument.h"
+#include "GVLWidget.h"
+#include "PictureScale.h"
+#include "ResultsPanel.h"
+#include "SnapshotFiles.h"
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QToolBar>
+
+#include <iterator>
+#include <tuple>
+
+namespace {
+
+const char* const kResultsKindIds[] = {
+    "ids_results_line",       "ids_results_angle",       "ids_results_angle4",        "ids_results_rect",
+    "ids_results_polygon",    "ids_results_circle",      "ids_results_circle3p",      "ids_results_twocircles1",
+    "ids_results_twocircles2", "ids_results_twocirclesdistance", "ids_results_perpendicular"};
+static_assert(std::size(kResultsKindIds) == std::tuple_size<decltype(ResultsTexts::kinds)>::value,
+              "one language id per kind of measurement");
+
+} // namespace
+
+void MainWindow::setUpResults()
+{
+    m_pResults = new ResultsPanel(m_pRateCombo);
+    m_pResultsDock = new QDockWidget(this);
+    m_pResultsDock->setObjectName(QStringLiteral("dockWidget_Results"));
+    m_pResultsDock->setWidget(m_pResults);
+    m_pResultsDock->setWindowTitle(QStringLiteral("测量结果"));
+    addDockWidget(Qt::RightDockWidgetArea, m_pResultsDock);
+    m_pResultsDock->hide();
+
+    QAction* toggle = m_pResultsDock->toggleViewAction();
+    toggle->setObjectName(QStringLiteral("action_Results"));
+    toggle->setIcon(QIcon(QStringLiteral(":/img/img/icon/action_Results.png")));
+    ui->mainToolBar->insertAction(ui->action_CalibrationRuler, toggle);
+
+    connect(ui->tabWidget_View, &QTabWidget::currentChanged, this,
+            [this] { m_pResults->WatchOverlay(overlayOf(ui->tabWidget_View->currentWidget())); });
+    connect(m_pResults, &ResultsPanel::exportRequested, this, &MainWindow::exportResults);
+    setSnapshotScaleSource([this] { return liveOverlayScale(); });
+    // Snapshots must not ask a window that is gone.
+    connect(this, &QObject::destroyed, [] { setSnapshotScaleSource({}); });
+}
+
+ResultsPanel* MainWindow::resultsPanel() const
+{
+    return m_pResults;
+}
+
+PictureScale MainWindow::pictureScaleOf(const GVLWidget& overlay) const
+{
+    if (!m_calib->CurrentEntry().bIsInited)
+        return {};
+    const CGVLElemMgr& mgr = *overlay.GetElemMgr();
+    return {mgr.m_dUnitPerPixelX, mgr.Unit(), m_pRateCombo->currentText()};
+}
+
+PictureScale MainWindow::liveOverlayScale() const
+{
+    for (GVLWidget* overlay : allOverlays()) {
+        if (overlay->m_bLive)
+            return pictureScaleOf(*overlay);
+    }
+    return {};
+}
+
+void MainWindow::exportResults()
+{
+    m_pResults->Refresh();
+    QString filter = m_strResultsFilter;
+    const QString proposed = g_snapDir + snapshotName(snapshotTime()) + QStringLiteral(".csv");
+    QString fileName = m_fileDialogs.chooseFileToSave(this, m_strResultsExportTitle, proposed, filter, &filter);
+    if (fileName.isEmpty())
+        return;
+    if (!fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        fileName += QStringLiteral(".csv");
+    const QString error = WriteCsvFile(fileName, m_pResults->Model().AllCells());
+    if (!error.isEmpty())
+        reportFailedWrite(fileName, error);
+}
+
+QString MainWindow::langTextOr(const char* id, const QString& builtIn) const
+{
+    const QString text = langText(QString::fromLatin1(id));
+    return text.isEmpty() ? builtIn : text;
+}
+
+void MainWindow::applyResultsTexts()
+{
+    ResultsTexts texts;
+    texts.strNumber = langTextOr("ids_results_number", texts.strNumber);
+    texts.strKind = langTextOr("ids_results_kind", texts.strKind);
+    texts.strLength = langTextOr("ids_results_length", texts.strLength);
+    texts.strRadius = langTextOr("ids_results_radius", texts.strRadius);
+    texts.strArea = langTextOr("ids_results_area", texts.strArea);
+    texts.strAngle = langTextOr("ids_results_angle_caption", texts.strAngle);
+    texts.strMagnification = langTextOr("ids_results_magnification", texts.strMagnification);
+    texts.strUnitsPerPixel = langTextOr("ids_results_unitsperpixel", texts.strUnitsPerPixel);
+    for (size_t i = 0; i < texts.kinds.size(); ++i)
+        texts.kinds[i] = langTextOr(kResultsKindIds[i], texts.kinds[i]);
+    m_strResultsExport = langTextOr("ids_results_export", m_strResultsExport);
+    m_strResultsExportTitle = langTextOr("ids_results_exporttitle", m_strResultsExportTitle);
+    m_strResultsFilter = langTextOr("ids_results_csvfilter", m_strResultsFilter);
+    m_pResults->SetTexts(texts, m_strResultsExport);
+    const QString title = langTextOr("ids_results", m_pResultsDock->windowTitle());
+    m_pResultsDock->setWindowTitle(title);
+    m_pResultsDock->toggleViewAction()->setText(title);
+    m_pResultsDock->toggleViewAction()->setToolTip(title);
+}

@@ -1,0 +1,343 @@
+// The results table and the picture scale in the main window over the demo camera.
+#include "AppGlobals.h"
+#include "Capture_Resolution.h"
+#include "GVLText.h"
+#include "GVLWidget.h"
+#include "MainWindow.h"
+#include "MeasureTypes.h"
+#include "PictureScale.h"
+#include "ResourceDir.h"
+#include "ResultsPanel.h"
+#include "SetScaleDialog.h"
+#include "SettingsFixture.h"
+#include "SnapshotFiles.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+constexpr int kX10 = 1;
+constexpr int kX20 = 2;
+constexpr int kUnitUm = 0;
+const QDateTime kSnapTime(QDate(2024, 3, 5), QTime(14, 7, 9, 0));
+
+// Clicks the "yes" button of every notice that opens while it lives.
+class NoticeAnswerer {
+public:
+    NoticeAnswerer()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
+        m_timer.start(10);
+    }
+    int m_nAnswered = 0;
+
+private:
+    void answer()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) == QMessageBox::YesRole && button->isVisible()) {
+                ++m_nAnswered;
+                button->click();
+                return;
+            }
+        }
+    }
+    QTimer m_timer;
+};
+
+class ResultsWindow : public SettingsFixture {
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        qputenv("KORVEX_DEMO_CAMERAS", "1");
+        setSnapshotClock([] { return kSnapTime; });
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+        g_snapDir = m_folder.path() + QLatin1Char('/');
+        g_snapFormat = 1;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; }, 10000));
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        setSnapshotClock({});
+        SettingsFixture::TearDown();
+    }
+
+    QTabWidget* tabs() const { return m_window->findChild<QTabWidget*>("tabWidget_View"); }
+    QAction* action(const char* name) const { return m_window->findChild<QAction*>(name); }
+    SetScaleDialog* scaleDialog() const { return m_window->findChild<SetScaleDialog*>(); }
+    const ResultsTableModel& model() const { return m_window->resultsPanel()->Model(); }
+    GVLWidget* liveOverlay() const
+    {
+        for (GVLWidget* overlay : tabs()->findChildren<GVLWidget*>())
+            if (overlay->m_bLive)
+                return overlay;
+        return nullptr;
+    }
+    GVLWidget* currentOverlay() const { return tabs()->currentWidget()->findChild<GVLWidget*>(); }
+
+    static void drag(GVLWidget* overlay, QPoint from, QPoint to)
+    {
+        QTest::mousePress(overlay, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 0; step <= 4; ++step) {
+            QMouseEvent move(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(overlay, &move);
+        }
+        QTest::mouseRelease(overlay, Qt::LeftButton, Qt::NoModifier, to);
+    }
+    static void click(GVLWidget* overlay, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(overlay, button, Qt::NoModifier, at);
+    }
+
+    // The ruler from (100, 250) to (500, 250) standing for 100 um at X10: 0.25 um per pixel.
+    void calibrateX10()
+    {
+        action("action_CalibrationRuler")->trigger();
+        drag(liveOverlay(), {400, 250}, {500, 250});
+        scaleDialog()->rateBox()->setCurrentIndex(kX10);
+        scaleDialog()->unitBox()->setCurrentIndex(kUnitUm);
+        scaleDialog()->realLengthBox()->setValue(100.0);
+        scaleDialog()->saveButton()->click();
+        scaleDialog()->hide();
+    }
+
+    void drawLineCirclePolygon(GVLWidget* overlay)
+    {
+        action("action_Line")->trigger();
+        drag(overlay, {120, 400}, {320, 400});
+        action("action_Circle")->trigger();
+        drag(overlay, {400, 300}, {460, 380});
+        action("action_Polygon")->trigger();
+        for (QPoint at : {QPoint(100, 100), QPoint(300, 110), QPoint(250, 200)})
+            click(overlay, at);
+        click(overlay, {250, 200}, Qt::RightButton);
+    }
+
+    // Lets the views repaint, which is when the table follows them.
+    void settle()
+    {
+        for (GVLWidget* overlay : tabs()->findChildren<GVLWidget*>())
+            overlay->repaint();
+        QApplication::processEvents();
+    }
+
+    // The label texts a view painted, per measurement, as "prefix" + value + unit.
+    static QString painted(GVLWidget* overlay, int elem, int label = 0)
+    {
+        overlay->grab();
+        return overlay->GetElemMgr()->Elem(elem)->Label(label)->m_strText;
+    }
+
+    QString cell(int row, int column) const { return model().RowCells(row).value(column); }
+
+    void answerSaveDialog(const QString& answer, QString* proposed = nullptr)
+    {
+        PictureFileDialogs dialogs = qtFileDialogs();
+        dialogs.chooseFileToSave = [answer, proposed](QWidget*, const QString&, const QString& offered,
+                                                      const QString&, QString*) {
+            if (proposed)
+                *proposed = offered;
+            return answer;
+        };
+        m_window->setFileDialogs(dialogs);
+    }
+
+    std::unique_ptr<MainWindow> m_window;
+    QTemporaryDir m_folder;
+};
+
+TEST_F(ResultsWindow, ToolbarActionShowsTheTableOfTheLiveView)
+{
+    QAction* toggle = action("action_Results");
+    ASSERT_NE(toggle, nullptr);
+    auto* dock = m_window->findChild<QDockWidget*>("dockWidget_Results");
+    EXPECT_FALSE(dock->isVisible());
+    toggle->trigger();
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_FALSE(toggle->icon().isNull());
+    toggle->trigger();
+    EXPECT_FALSE(dock->isVisible());
+}
+
+TEST_F(ResultsWindow, RowsMatchTheLabelsAndFollowDragsAndMagnification)
+{
+    NoticeAnswerer notices;
+    calibrateX10();
+    action("action_Results")->trigger();
+    GVLWidget* view = liveOverlay();
+    drawLineCirclePolygon(view);
+    settle();
+
+    ASSERT_EQ(model().rowCount(), 3);
+    EXPECT_EQ(painted(view, 0), "L=" + cell(0, ResultsTableModel::Length) + "um");
+    EXPECT_EQ(cell(0, ResultsTableModel::Length), QStringLiteral("50.000")) << "200 pixels at 0.25";
+    EXPECT_EQ(painted(view, 1, 0), "R=" + cell(1, ResultsTableModel::Radius) + "um");
+    EXPECT_EQ(painted(view, 1, 1), "S=" + cell(1, ResultsTableModel::Area) + "um^2");
+    EXPECT_EQ(painted(view, 2), "S=" + cell(2, ResultsTableModel::Area) + "um^2");
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(cell(row, ResultsTableModel::Number), QString::number(row + 1));
+        EXPECT_EQ(cell(row, ResultsTableModel::Magnification), QStringLiteral("X10"));
+        EXPECT_EQ(cell(row, ResultsTableModel::UnitsPerPixel), QStringLiteral("0.25"));
+    }
+
+    action("action_Move")->trigger();
+    drag(view, {120, 400}, {20, 400});
+    settle();
+    EXPECT_EQ(cell(0, ResultsTableModel::Length), QStringLiteral("75.000")) << "the dragged end moved 100 pixels out";
+    EXPECT_EQ(painted(view, 0), "L=" + cell(0, ResultsTableModel::Length) + "um");
+
+    m_window->rateSelector()->setCurrentIndex(kX20); // never calibrated: 10 um over 300 pixels
+    settle();
+    EXPECT_EQ(notices.m_nAnswered, 1);
+    EXPECT_EQ(cell(0, ResultsTableModel::Length), QStringLiteral("10.000"));
+    EXPECT_EQ(cell(0, ResultsTableModel::Magnification), QStringLiteral("X20"));
+    EXPECT_EQ(painted(view, 0), "L=" + cell(0, ResultsTableModel::Length) + "um");
+
+    action("action_DeleteAll")->trigger();
+    click(view, {5, 5});
+    settle();
+    EXPECT_EQ(model().rowCount(), 0);
+}
+
+TEST_F(ResultsWindow, TableFollowsTheCurrentTab)
+{
+    NoticeAnswerer notices;
+    action("action_Results")->trigger();
+    drawLineCirclePolygon(liveOverlay());
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    const QString path = m_folder.filePath(QStringLiteral("grey.png"));
+    ASSERT_TRUE(picture.save(path));
+    m_window->openImageTab(path, QStringLiteral("grey.png"));
+    settle();
+    EXPECT_EQ(model().rowCount(), 0) << "the opened picture has no measurements yet";
+    action("action_Line")->trigger();
+    drag(currentOverlay(), {10, 10}, {100, 10});
+    settle();
+    EXPECT_EQ(model().rowCount(), 1);
+    tabs()->setCurrentIndex(0);
+    settle();
+    EXPECT_EQ(model().rowCount(), 3);
+}
+
+QList<QStringList> ParsedByPython(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, json, sys\n"
+                                 "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                                 "    print(json.dumps(list(csv.reader(f, strict=True))))\n"),
+                  path});
+    python.waitForFinished();
+    QList<QStringList> rows;
+    for (const QJsonValue& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QStringList cells;
+        for (const QJsonValue& value : row.toArray())
+            cells << value.toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+TEST_F(ResultsWindow, ExportWritesTheTableInTheLanguageOfTheWindow)
+{
+    NoticeAnswerer notices;
+    ASSERT_TRUE(m_window->loadLanguageFile(korvexResourceDir() + QStringLiteral("/g11n/en.xml")));
+    calibrateX10();
+    drawLineCirclePolygon(liveOverlay());
+    settle();
+
+    const QString path = m_folder.filePath(QStringLiteral("results.csv"));
+    QString proposed;
+    answerSaveDialog(path, &proposed);
+    m_window->findChild<QPushButton*>("pushButton_Export")->click();
+    EXPECT_EQ(proposed, g_snapDir + QStringLiteral("IMG2403051407090.csv"));
+
+    const QList<QStringList> rows = ParsedByPython(path);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0], (QStringList{"No.", "Kind", "Length (µm)", "Radius (µm)", "Area (µm²)", "Angle (°)",
+                                    "Magnification", "Units per pixel (µm/px)"}));
+    EXPECT_EQ(rows[1], (QStringList{"1", "Line", "50.000", "", "", "", "X10", "0.25"}));
+    EXPECT_EQ(rows[2].mid(0, 2), (QStringList{"2", "Circle"}));
+    EXPECT_EQ(rows[3].mid(0, 2), (QStringList{"3", "Polygon"}));
+    EXPECT_EQ(m_window->findChild<QDockWidget*>("dockWidget_Results")->windowTitle(), QStringLiteral("Results"));
+}
+
+struct SavedScale {
+    int nDotsPerMetre;
+    QString strUnitsPerPixel, strUnit, strMagnification;
+};
+
+SavedScale ReadScale(const QString& path)
+{
+    const QImage picture = QImageReader(path).read();
+    return {picture.dotsPerMeterX(), picture.text(QString::fromLatin1(kScaleUnitsPerPixelKey)),
+            picture.text(QString::fromLatin1(kScaleUnitKey)), picture.text(QString::fromLatin1(kScaleMagnificationKey))};
+}
+
+TEST_F(ResultsWindow, SavedPicturesAndSnapshotsCarryTheCalibratedScale)
+{
+    NoticeAnswerer notices;
+    for (const char* suffix : {"png", "jpg"}) {
+        const QString path = m_folder.filePath(QStringLiteral("uncalibrated.") + suffix);
+        answerSaveDialog(path);
+        action("actionSave")->trigger();
+        EXPECT_TRUE(ReadScale(path).strUnit.isEmpty()) << suffix << ": no calibration, no scale";
+    }
+
+    calibrateX10();
+    for (const char* suffix : {"png", "jpg"}) {
+        const QString path = m_folder.filePath(QStringLiteral("calibrated.") + suffix);
+        answerSaveDialog(path);
+        action("actionSave")->trigger();
+        const SavedScale scale = ReadScale(path);
+        EXPECT_EQ(scale.nDotsPerMetre, 4000000) << suffix;
+        EXPECT_EQ(scale.strUnitsPerPixel, QStringLiteral("0.25")) << suffix;
+        EXPECT_EQ(scale.strUnit, QStringLiteral("um")) << suffix;
+        EXPECT_EQ(scale.strMagnification, QStringLiteral("X10")) << suffix;
+    }
+
+    m_window->findChild<QPushButton*>("pushButton_Capture")->click();
+    const SavedScale snapshot = ReadScale(g_snapDir + QStringLiteral("IMG2403051407090.png"));
+    EXPECT_EQ(snapshot.nDotsPerMetre, 4000000);
+    EXPECT_EQ(snapshot.strMagnification, QStringLiteral("X10"));
+}
+
+} // namespace
