@@ -30,6 +30,8 @@ constexpr int kFullSensor = 0;
 constexpr int kFastestFrameSpeed = 2; // the frame-rate panel's third level
 
 std::atomic<int64_t> g_offered{0};
+// Frames offered up to the stop click; later ones meet a movie being finished.
+int64_t g_offeredBeforeStop = 0;
 
 // Counts each frame that reaches Korvex while a recording runs, then hands it on.
 int countingFrameCallback(int cameraIndex, unsigned char* pixels, BITMAPINFOHEADER* header, void* context)
@@ -59,6 +61,7 @@ QString recordFor(MainWindow& window, int seconds)
         dialog->findChild<QPushButton*>("btn_start")->click();
         movie = dialog->findChild<QLineEdit*>("lineEditRecordPath")->text();
         QTest::qWait(seconds * 1000);
+        g_offeredBeforeStop = g_offered;
         dialog->findChild<QPushButton*>("btn_stop")->click();
         dialog->close();
     });
@@ -95,9 +98,10 @@ void BM_DemoCameraRecordedThroughKorvex(benchmark::State& state)
     state.counters["height"] = height;
     state.counters["capture_fps"] = g_pCameraHub->GetCaptureFrameRate();
     state.counters["timescale"] = info.timeBaseDen;
-    state.counters["offered"] = static_cast<double>(g_offered.load());
+    state.counters["offered"] = static_cast<double>(g_offeredBeforeStop);
+    state.counters["offered_while_stopping"] = static_cast<double>(g_offered.load() - g_offeredBeforeStop);
     state.counters["in_movie"] = info.packetCount;
-    state.counters["dropped"] = static_cast<double>(g_offered.load() - info.packetCount);
+    state.counters["dropped"] = static_cast<double>(g_offeredBeforeStop - info.packetCount);
     state.counters["decode_errors"] = info.decodeErrors;
 }
 
