@@ -35,15 +35,13 @@ QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation,
 
 void ResultsTableModel::SetResults(std::vector<MeasurementRow> rows, const ResultsScale& scale)
 {
-    const bool scaleChanged = !(scale == m_scale);
-    if (rows == m_rows && !scaleChanged)
+    // The live view repaints with every frame; an unchanged table must not reset the view's selection.
+    if (rows == m_rows && scale == m_scale)
         return;
     beginResetModel();
     m_rows = std::move(rows);
     m_scale = scale;
     endResetModel();
-    if (scaleChanged)
-        emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
 void ResultsTableModel::SetTexts(const ResultsTexts& texts)
@@ -51,7 +49,6 @@ void ResultsTableModel::SetTexts(const ResultsTexts& texts)
     beginResetModel();
     m_texts = texts;
     endResetModel();
-    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
 QStringList ResultsTableModel::HeaderCells() const
