@@ -104,9 +104,9 @@ qint64 TimelapseDialog::intervalMs() const
 
 void TimelapseDialog::setRunning(bool running)
 {
-    for (QWidget* setting : {static_cast<QWidget*>(ui->spinBox_Interval), static_cast<QWidget*>(ui->comboBox_IntervalUnit),
-                             static_cast<QWidget*>(ui->spinBox_Count), static_cast<QWidget*>(ui->checkBox_Movie),
-                             static_cast<QWidget*>(ui->spinBox_MovieFps), static_cast<QWidget*>(ui->pushButton_Start)})
+    const QList<QWidget*> settings = {ui->spinBox_Interval, ui->comboBox_IntervalUnit, ui->spinBox_Count,
+                                      ui->checkBox_Movie, ui->spinBox_MovieFps, ui->pushButton_Start};
+    for (QWidget* setting : settings)
         setting->setEnabled(!running);
     ui->pushButton_Stop->setEnabled(running);
     if (running)

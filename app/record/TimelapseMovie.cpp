@@ -2,6 +2,7 @@
 
 #include "CameraHub.h"
 
+#include <QFile>
 #include <QImage>
 #include <QThread>
 
@@ -56,5 +57,8 @@ QString assembleTimelapseMovie(const QStringList& picturePaths, const QString& m
         }
     }
     hub.StopRecord();
+    // Half a series is not the movie that was asked for.
+    if (!error.isEmpty())
+        QFile::remove(moviePath);
     return error;
 }
