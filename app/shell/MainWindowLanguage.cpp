@@ -237,6 +237,8 @@ void MainWindow::applyMainWindowTexts()
         {"pushButton_PictureBrowsing", "toolTip", "ids_picturebrowing"},
         {"btnDelItem", "text", "ids_deleteonepicture"},
         {"btnDelAllItems", "text", "ids_deleteallpicture"},
+        {"actDelOne", "text", "ids_deleteonepicture"},
+        {"actDelALL", "text", "ids_deleteallpicture"},
     }, m_langMap);
     m_pColorButton->setToolTip(langText("ids_setcolor"));
     m_pZoomCombo->setToolTip(langText("ids_zoom"));
@@ -331,27 +333,25 @@ void MainWindow::applyVersionTexts()
 
 void MainWindow::applyCalibrationDialogTexts()
 {
-    for (SetScaleDialog* dialog : findChildren<SetScaleDialog*>()) {
-        applyTextTargets({dialog}, {
-            {"SetScaleDialog", "windowTitle", "ids_calibrationsetting"},
-            {"pushButton_OK", "text", "ids_save"},
-            {"pushButton_Cancel", "text", "ids_cancel"},
-            {"label_Unit", "text", "ids_unit"},
-            {"label_dcxReal", "text", "ids_physicalLength"},
-            {"label_dcPixel", "text", "ids_pixel"},
-            {"label_Rate", "text", "ids_rate"},
-            {"label_dcPrePixel", "text", "ids_pixellength"},
-            {"label_pix", "text", "ids_pixels"},
-            {"label_length", "text", "ids_physicallengths"},
-            {"label_Message", "text", "ids_calibrationmessage"},
-        }, m_langMap);
-        const char* const unitIds[] = {"ids_um", "ids_mm", "ids_cm", "ids_inch", "ids_dm"};
-        for (int i = 0; i < 5; ++i)
-            dialog->unitBox()->setItemText(i, langText(unitIds[i]));
-        dialog->m_strPixelText = langText("ids_pixeltext");
-        // The factor's unit is only rebuilt on a unit change; rebuild it for the new texts.
-        dialog->on_comboBox_Unit_currentIndexChanged(dialog->unitBox()->currentText());
-    }
+    applyTextTargets({m_pScaleDlg}, {
+        {"SetScaleDialog", "windowTitle", "ids_calibrationsetting"},
+        {"pushButton_OK", "text", "ids_save"},
+        {"pushButton_Cancel", "text", "ids_cancel"},
+        {"label_Unit", "text", "ids_unit"},
+        {"label_dcxReal", "text", "ids_physicalLength"},
+        {"label_dcPixel", "text", "ids_pixel"},
+        {"label_Rate", "text", "ids_rate"},
+        {"label_dcPrePixel", "text", "ids_pixellength"},
+        {"label_pix", "text", "ids_pixels"},
+        {"label_length", "text", "ids_physicallengths"},
+        {"label_Message", "text", "ids_calibrationmessage"},
+    }, m_langMap);
+    const char* const unitIds[] = {"ids_um", "ids_mm", "ids_cm", "ids_inch", "ids_dm"};
+    for (int i = 0; i < 5; ++i)
+        m_pScaleDlg->unitBox()->setItemText(i, langText(unitIds[i]));
+    m_pScaleDlg->m_strPixelText = langText("ids_pixeltext");
+    // The factor's unit is only rebuilt on a unit change; rebuild it for the new texts.
+    m_pScaleDlg->on_comboBox_Unit_currentIndexChanged(m_pScaleDlg->unitBox()->currentText());
 }
 
 void MainWindow::loadStartupLanguage()

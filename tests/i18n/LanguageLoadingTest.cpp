@@ -52,12 +52,13 @@ protected:
 TEST_F(LanguageLoadingTest, SwitchesEveryGroupOfTextsBetweenLanguages)
 {
     start(1);
-    auto* calibration = new SetScaleDialog(m_window.get());
+    auto* calibration = m_window->findChild<SetScaleDialog*>();
     ASSERT_TRUE(loadShipped("zh.xml"));
     ASSERT_TRUE(loadShipped("en.xml"));
 
     EXPECT_EQ(find<QAction>("action_Line")->toolTip(), QStringLiteral("Line"));
     EXPECT_EQ(find<QAction>("actLineColor")->text(), QStringLiteral("Line color"));
+    EXPECT_EQ(find<QAction>("actDelALL")->text(), QStringLiteral("Delete all"));
     EXPECT_EQ(find<QPushButton>("pushButton_Exposure_Gain")->text(), QStringLiteral("Exposure and gain"));
     EXPECT_EQ(find<QAction>("action_Overturn")->toolTip(), QStringLiteral("Flip"));
     EXPECT_EQ(m_window->cameraList()->findChild<QLabel*>("label_title")->text(), QStringLiteral("Cameras"));
@@ -159,7 +160,7 @@ TEST_F(LanguageLoadingTest, MissingFileChangesNothingSilently)
 TEST_F(LanguageLoadingTest, CalibrationUnitKeepsItsIndexWhenItsTextsChange)
 {
     start();
-    auto* calibration = new SetScaleDialog(m_window.get());
+    auto* calibration = m_window->findChild<SetScaleDialog*>();
     calibration->unitBox()->setCurrentIndex(2);
     ASSERT_TRUE(loadShipped("de.xml"));
     EXPECT_EQ(calibration->unitBox()->currentIndex(), 2);
