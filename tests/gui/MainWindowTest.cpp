@@ -32,6 +32,7 @@ protected:
     void TearDown() override
     {
         m_window.reset();
+        g_cameraKeyPrefix.clear(); // the next window starts as a fresh program would
         SettingsFixture::TearDown();
     }
     QTabWidget* tabs() const { return m_window->findChild<QTabWidget*>("tabWidget_View"); }
