@@ -1,24 +1,7 @@
 #include "RecordingHelpers.h"
 
 #include <array>
-#include <csignal>
 #include <cstdio>
-
-FileSizeLimit::FileSizeLimit(rlim_t bytes)
-{
-    std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &m_original);
-    rlimit limited = m_original;
-    limited.rlim_cur = bytes;
-    m_active = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-}
-
-void FileSizeLimit::lift()
-{
-    if (m_active)
-        ::setrlimit(RLIMIT_FSIZE, &m_original);
-    m_active = false;
-}
 
 std::string probeMovie(const QString& path)
 {

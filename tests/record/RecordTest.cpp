@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "Record.h"
 
 #include "MovieReader.h"
@@ -12,8 +13,6 @@
 #include <limits>
 #include <thread>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -50,34 +49,6 @@ std::string RunCommand(const std::string& command)
     ::pclose(pipe);
     return output;
 }
-
-// Writes past a file size limit fail just as they do on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_original);
-        rlimit limited = m_original;
-        limited.rlim_cur = bytes;
-        m_active = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() { Lift(); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-    bool IsActive() const { return m_active; }
-    void Lift()
-    {
-        if (m_active)
-            ::setrlimit(RLIMIT_FSIZE, &m_original);
-        m_active = false;
-    }
-
-private:
-    rlimit m_original{};
-    bool m_active = false;
-};
 
 class RecordTest : public RecordFixture {};
 
@@ -333,7 +304,7 @@ TEST_F(RecordTest, DiskFullAtStartIsReportedAndLeavesNoFile)
     std::string path = PathOf("no-room.mp4");
     {
         FileSizeLimit diskFull(100);
-        ASSERT_TRUE(diskFull.IsActive());
+        ASSERT_TRUE(diskFull.isActive());
         EXPECT_EQ(record.StartRecord(CharPointer(path), 64, 48, 30.0f), 1);
     }
     EXPECT_FALSE(FileExists(path));
@@ -404,7 +375,7 @@ TEST_F(RecordTest, WriteErrorEndsRecordingAndKeepsWrittenFragmentsPlayable)
     std::string path = PathOf("full-disk.mp4");
     ASSERT_EQ(record.StartRecord(CharPointer(path), kWidth, kHeight, 5.0f), 0);
     FileSizeLimit diskFull(3 * 1024 * 1024);
-    ASSERT_TRUE(diskFull.IsActive());
+    ASSERT_TRUE(diskFull.isActive());
 
     const auto noise = MakeNoise(static_cast<size_t>(kWidth) * kHeight * 4 + 4096, 11);
     std::vector<uint8_t> frame(static_cast<size_t>(kWidth) * kHeight * 4);
@@ -419,7 +390,7 @@ TEST_F(RecordTest, WriteErrorEndsRecordingAndKeepsWrittenFragmentsPlayable)
     EXPECT_TRUE(record.HasWriteError());
     EXPECT_EQ(record.AddDataToRecord(Pixels(frame), kWidth, kHeight), 1) << "dropped after the error";
     const int stopResult = record.StopRecord();
-    diskFull.Lift();
+    diskFull.lift();
 
     EXPECT_EQ(stopResult, 1);
     const MovieInfo movie = ReadMovie(path);
