@@ -16,6 +16,18 @@
 
 namespace {
 
+// Two movies started within one second would share a name, and the recorder would replace
+// the first: the second gets the smallest free _1, _2, ... suffix instead.
+QString freeMoviePath(const QString& folder, const QString& stem)
+{
+    for (int number = 0;; ++number) {
+        const QString name = number == 0 ? stem : stem + QLatin1Char('_') + QString::number(number);
+        const QString path = folder + name + QStringLiteral(".mp4");
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+}
+
 constexpr int kClockPeriodMs = 500;
 const QString kZeroTime = QStringLiteral("00:00:00");
 // WiFi cameras report no rate that a movie could rely on.
@@ -87,7 +99,7 @@ void RecordDialog::on_btn_start_clicked()
         return;
     }
     const QDateTime now = m_clock();
-    const QString path = g_recordDir + now.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".mp4");
+    const QString path = freeMoviePath(g_recordDir, now.toString(QStringLiteral("yyyyMMddhhmmss")));
     int index = 0, width = 0, height = 0;
     g_pCameraHub->GetResolutionIndex(&index);
     g_pCameraHub->GetResolutionByIndex(index, &width, &height);

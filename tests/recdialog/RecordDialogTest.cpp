@@ -137,6 +137,18 @@ TEST_F(RecordDialogTest, StartAfterStopBeginsANewMovieAndCloseResetsTheClock)
         << "closing finished the movie";
 }
 
+TEST_F(RecordDialogTest, SecondMovieInTheSameSecondKeepsTheFirst)
+{
+    button("btn_start")->click();
+    button("btn_stop")->click();
+    button("btn_start")->click(); // the clock has not moved on
+    EXPECT_EQ(pathField(), g_recordDir + QStringLiteral("20240131143005_1.mp4"));
+    button("btn_stop")->click();
+    EXPECT_EQ(moviesInFolder(), (QStringList{"20240131143005.mp4", "20240131143005_1.mp4"}));
+    EXPECT_TRUE(ReadMovie((g_recordDir + QStringLiteral("20240131143005.mp4")).toStdString()).opened)
+        << "the first movie is still whole";
+}
+
 TEST_F(RecordDialogTest, PausedClockResumesFromThePausedValue)
 {
     button("btn_start")->click();
