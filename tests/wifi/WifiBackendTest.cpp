@@ -315,8 +315,10 @@ TEST_F(WifiBackendAddressTest, EnvironmentOverridesTheSettingWhichOverridesTheDe
 {
     const QByteArray saved = qgetenv("KORVEX_WIFI_ADDRESS");
     qunsetenv("KORVEX_WIFI_ADDRESS");
-    EXPECT_EQ(WifiCameraBackend::monitorAddress(), "192.168.1.1");
-    EXPECT_EQ(g_pSettings->value("WifiAddress").toString(), "192.168.1.1") << "the default is written back";
+    // Only the text is checked: nothing here contacts the users' default address.
+    EXPECT_EQ(WifiCameraBackend::monitorAddress(), WifiCameraBackend::kDefaultAddress);
+    EXPECT_EQ(g_pSettings->value("WifiAddress").toString(), WifiCameraBackend::kDefaultAddress)
+        << "the default is written back";
     g_pSettings->setValue("WifiAddress", "127.0.0.1:8080");
     EXPECT_EQ(WifiCameraBackend::monitorAddress(), "127.0.0.1:8080");
     qputenv("KORVEX_WIFI_ADDRESS", "127.0.0.1:9");

@@ -237,9 +237,9 @@ TEST(WifiJpegDecoder, DecodesToRgbAndRefusesOversizedOrBrokenPictures)
 
 TEST(WifiEndpoint, AddressesAreParsedStrictly)
 {
-    const auto plain = parseEndpoint("192.168.1.1");
+    const auto plain = parseEndpoint("127.0.0.2");
     ASSERT_TRUE(plain);
-    EXPECT_EQ(plain->host, "192.168.1.1");
+    EXPECT_EQ(plain->host, "127.0.0.2");
     EXPECT_EQ(plain->port, 80);
     const auto withPort = parseEndpoint("127.0.0.1:8080");
     ASSERT_TRUE(withPort);
