@@ -49,6 +49,7 @@ protected:
     {
         m_window.reset();
         m_sim.reset();
+        g_cameraKeyPrefix.clear(); // the next window starts as a fresh program would
         SettingsFixture::TearDown();
     }
     QListWidget* cameraRows() const { return m_window->findChild<QListWidget*>("listWidget_Camera"); }
