@@ -42,13 +42,8 @@ double CGVLCircle::GetArea()
 int CGVLCircle::OnLButtonDown(const QPoint& pt, int nDrawType)
 {
     m_nHitIndex = HitTest(pt);
-    if (nDrawType == DrawType::Circle) {
-        AddOneCoord(pt);
-        m_bLButtonDown = true;
-        m_bSelected = true;
-        m_nHitIndex = kCentre;
-        return m_nHitIndex;
-    }
+    if (nDrawType == DrawType::Circle)
+        return BeginDragFrom(pt, kCentre);
     return PickPress(pt, nDrawType);
 }
 

@@ -21,13 +21,8 @@ CGVLLine::CGVLLine(CGVLElemMgr* pMgr) : CGVLShape(pMgr)
 int CGVLLine::OnLButtonDown(const QPoint& pt, int nDrawType)
 {
     m_nHitIndex = HitTest(pt);
-    if (nDrawType == DrawType::Line) {
-        AddOneCoord(pt);
-        m_bLButtonDown = true;
-        m_bSelected = true;
-        m_nHitIndex = 0;
-        return m_nHitIndex;
-    }
+    if (nDrawType == DrawType::Line)
+        return BeginDragFrom(pt, 0);
     return PickPress(pt, nDrawType);
 }
 

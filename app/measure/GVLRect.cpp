@@ -32,13 +32,8 @@ double CGVLRect::GetArea()
 int CGVLRect::OnLButtonDown(const QPoint& pt, int nDrawType)
 {
     m_nHitIndex = HitTest(pt);
-    if (nDrawType == DrawType::Rect) {
-        AddOneCoord(pt);
-        m_bLButtonDown = true;
-        m_bSelected = true;
-        m_nHitIndex = 0;
-        return m_nHitIndex;
-    }
+    if (nDrawType == DrawType::Rect)
+        return BeginDragFrom(pt, 0);
     return PickPress(pt, nDrawType);
 }
 

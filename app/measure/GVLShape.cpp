@@ -251,6 +251,15 @@ int CGVLShape::PickPress(const QPoint& pt, int nDrawType)
     return PressLabels(pt, nDrawType);
 }
 
+int CGVLShape::BeginDragFrom(const QPoint& pt, int nHitIndex)
+{
+    AddOneCoord(pt);
+    m_bLButtonDown = true;
+    m_bSelected = true;
+    m_nHitIndex = nHitIndex;
+    return m_nHitIndex;
+}
+
 int CGVLShape::PressLabels(const QPoint& pt, int nDrawType)
 {
     return PassPressToChildren(pt, nDrawType);

@@ -82,6 +82,9 @@ protected:
     // has been set: grabs or lets go in move mode, removes the shape in delete mode,
     // and offers a press that missed the shape to its labels.
     int PickPress(const QPoint& pt, int nDrawType);
+    // A press with the shape's own tool: its first point, dragged out from here with the
+    // point nHitIndex following the pointer.
+    int BeginDragFrom(const QPoint& pt, int nHitIndex);
     virtual int PressLabels(const QPoint& pt, int nDrawType);
     double Length(const QPoint& a, const QPoint& b) const;
     QString Unit() const;
