@@ -21,6 +21,10 @@ QSettings& defaultsStore()
 {
     static QSettings store(QSettings::NativeFormat, QSettings::UserScope,
                            QStringLiteral("Korvex"), QStringLiteral("Korvex"));
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Folder paths in UTF-8, as Qt 6 writes them, so that both builds share the store.
+    store.setIniCodec("UTF-8");
+#endif
     return store;
 }
 

@@ -23,6 +23,16 @@
 
 namespace {
 
+// A picture tab's pixmap; Qt 6 hands it out by value, Qt 5.15 when asked to.
+QPixmap labelPixmap(const QLabel& label)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return label.pixmap();
+#else
+    return label.pixmap(Qt::ReturnByValue);
+#endif
+}
+
 // The zoom entry of a factor, by its whole percentage; -1 for none.
 int zoomIndexForPercent(int percent)
 {
@@ -130,8 +140,8 @@ void MainWindow::zoomComboBoxCurrentIndexChanged(int index)
         if (overlay->m_bLive) {
             overlay->m_nZoomIndex = index;
             overlay->setFixedSize(scaledSize(overlay->m_pixFrame.width(), overlay->m_pixFrame.height(), factor));
-        } else if (const QPixmap* picture = overlay->pixmap()) {
-            overlay->setFixedSize(scaledSize(picture->width(), picture->height(), factor));
+        } else if (const QPixmap picture = labelPixmap(*overlay); !picture.isNull()) {
+            overlay->setFixedSize(scaledSize(picture.width(), picture.height(), factor));
         }
     }
 }
