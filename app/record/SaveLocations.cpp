@@ -1,7 +1,8 @@
 #include "SaveLocations.h"
 
+#include "Logging.h"
+
 #include <QDataStream>
-#include <QDebug>
 #include <QDir>
 #include <QSettings>
 #include <QUrl>
@@ -101,7 +102,7 @@ void initSaveLocations(const char* applicationName)
             continue;
         const QString error = SaveLocations::resolveFolderGrant(grant.toByteArray());
         if (!error.isEmpty())
-            qWarning().noquote() << error;
+            qCWarning(lcRecord).noquote() << error;
     }
 }
 
