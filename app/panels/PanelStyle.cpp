@@ -22,6 +22,9 @@ QPushButton:disabled { color: rgb(150, 150, 150); }
 QComboBox QAbstractItemView {
     color: black; selection-background-color: rgb(85, 170, 255); selection-color: white;
 }
+QComboBox::item:selected, QComboBox QAbstractItemView::item:selected {
+    background-color: rgb(85, 170, 255); color: white;
+}
 )";
 
 } // namespace
