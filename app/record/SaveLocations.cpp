@@ -1,7 +1,8 @@
 #include "SaveLocations.h"
 
+#include "Logging.h"
+
 #include <QDataStream>
-#include <QDebug>
 #include <QDir>
 #include <QSettings>
 #include <QUrl>
@@ -105,7 +106,7 @@ void initSaveLocations(const char* applicationName)
             continue;
         const QString error = SaveLocations::resolveFolderGrant(grant.toByteArray());
         if (!error.isEmpty())
-            qWarning().noquote() << error;
+            qCWarning(lcRecord).noquote() << error;
     }
 }
 

@@ -412,6 +412,24 @@ int CUVCCAM::Camera_Get_VideoProperty(ZelCamVideoProperty property, long* value,
     return 0;
 }
 
+int CUVCCAM::Camera_Get_VideoPropertyCurrent(ZelCamVideoProperty property, long* value)
+{
+    if (hasNoCamera() || !value || !m_pControl)
+        return 1;
+    if (property == VideoProperty_ExposureTime) {
+        int current = 0;
+        ZelUVCCameraGet_VideoPropertyExposureTime(m_pControl, property, &current, nullptr);
+        *value = current;
+        return 0;
+    }
+    if (!isUnitControl(property) && !isSwitch(property))
+        return 1;
+    short current = 0;
+    ZelUVCCameraGet_VideoProperty(m_pControl, property, &current, nullptr);
+    *value = current;
+    return 0;
+}
+
 int CUVCCAM::Camera_Set_VideoProperty(ZelCamVideoProperty property, long value, bool)
 {
     if (hasNoCamera())

@@ -55,6 +55,8 @@ public:
     int Camera_Get_VideoPropertyRane(ZelCamVideoProperty property, long* min, long* max, long* def);
     int Camera_Get_VideoProperty(ZelCamVideoProperty property, long* value, bool* flag);
     int Camera_Set_VideoProperty(ZelCamVideoProperty property, long value, bool flag);
+    // The value the camera holds now (GET_CUR); 1 without a control channel.
+    int Camera_Get_VideoPropertyCurrent(ZelCamVideoProperty property, long* value);
 
     // Vendor and product id recorded for the current camera.
     const S_ViD_Pid& currentModel() const { return m_vidPid; }
