@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <linux/videodev2.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -157,16 +158,26 @@ void EmulatedCamera::detach(int fd)
     freeBuffers();
 }
 
+// The queue owner's eventfd holds a count exactly while m_ownerSignalled, so
+// draining never blocks on a descriptor the program opened blocking.
 void EmulatedCamera::signal(int fd)
 {
-    const uint64_t one = 1;
-    (void)!::write(fd, &one, sizeof one);
+    if (fd == m_owner) {
+        if (m_ownerSignalled)
+            return;
+        m_ownerSignalled = true;
+    }
+    eventfd_write(fd, 1);
 }
 
+// eventfd_read, not read(): the program's read() on a node is answered by the emulation.
 void EmulatedCamera::drain(int fd)
 {
-    uint64_t count = 0;
-    (void)!::read(fd, &count, sizeof count);
+    if (fd != m_owner || !m_ownerSignalled)
+        return;
+    m_ownerSignalled = false;
+    eventfd_t count = 0;
+    eventfd_read(fd, &count);
 }
 
 short EmulatedCamera::pollEvents(int fd, bool metadata) const
@@ -439,6 +450,8 @@ bool EmulatedCamera::ownsQueue(int fd) const
 
 void EmulatedCamera::freeBuffers()
 {
+    if (m_owner >= 0)
+        drain(m_owner);
     if (m_mapped)
         munmap(m_mapped, m_mappedLength);
     if (m_memory >= 0)
@@ -450,6 +463,7 @@ void EmulatedCamera::freeBuffers()
     m_queued.clear();
     m_done.clear();
     m_owner = -1;
+    m_ownerSignalled = false;
 }
 
 int EmulatedCamera::requestBuffers(int fd, void* argument)
@@ -677,8 +691,7 @@ void EmulatedCamera::finishFrame(size_t index, size_t bytesUsed, uint32_t sequen
     buffer.bytesUsed = static_cast<uint32_t>(bytesUsed);
     buffer.sequence = sequence;
     buffer.timestamp = monotonicNow();
-    if (m_done.empty())
-        signal(m_owner);
+    signal(m_owner);
     m_done.push_back(index);
     m_changed.notify_all();
 }

@@ -116,6 +116,7 @@ private:
     uint32_t m_fps = 0;
 
     int m_owner = -1;
+    bool m_ownerSignalled = false;
     int m_memory = -1;
     uint8_t* m_mapped = nullptr;
     size_t m_mappedLength = 0;

@@ -10,4 +10,10 @@ void CaptureDelegate::didOutputFrame(const VideoFrame& frame)
         pCtx->deliverFrame(frame);
 }
 
+void CaptureDelegate::didEndCapture(const std::string& reason)
+{
+    if (pCtx)
+        pCtx->captureEnded(reason);
+}
+
 }  // namespace uvcbridge

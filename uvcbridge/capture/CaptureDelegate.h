@@ -11,6 +11,7 @@ class CaptureDelegate : public FrameReceiver {
 public:
     void setCtx(CUVCCAM* ctx) { pCtx = ctx; }
     void didOutputFrame(const VideoFrame& frame) override;
+    void didEndCapture(const std::string& reason) override;
 
 private:
     CUVCCAM* pCtx = nullptr;
