@@ -328,10 +328,17 @@ void CUVCCAM::deliverFrame(const VideoFrame& frame)
     const size_t frameBytes = rowBytes * static_cast<size_t>(frame.height);
     if (!m_pCallback || !m_pFrameBuffer || frame.width <= 0 || frame.height <= 0 || frameBytes > m_nFrameBufferSize)
         return;
-    for (int row = 0; row < frame.height; ++row)
+    const bool alreadyThere = frame.pixels == m_pFrameBuffer.get() && frame.bytesPerRow == static_cast<int>(rowBytes);
+    for (int row = 0; row < frame.height && !alreadyThere; ++row)
         std::memcpy(m_pFrameBuffer.get() + row * rowBytes, frame.pixels + static_cast<size_t>(row) * frame.bytesPerRow,
                     rowBytes);
     m_pCallback(m_nCameraIndex, m_pFrameBuffer.get(), &header, m_pUser);
+}
+
+// The frame buffer itself, so a decoded frame needs no further copy.
+uint8_t* CUVCCAM::frameDestination(size_t bytes)
+{
+    return m_bCapturing && m_pFrameBuffer && bytes <= m_nFrameBufferSize ? m_pFrameBuffer.get() : nullptr;
 }
 
 void CUVCCAM::captureEnded(const std::string& reason)

@@ -65,6 +65,7 @@ public:
     // Called by the delegate on the capture thread.
     void deliverFrame(const VideoFrame& frame);
     void captureEnded(const std::string& reason);
+    uint8_t* frameDestination(size_t bytes);
     // False once a capture ended by itself (unplugged, failed), as after stopCaptureDevice.
     bool isCapturing() const { return m_bCapturing != 0; }
 

@@ -12,6 +12,7 @@ public:
     void setCtx(CUVCCAM* ctx) { pCtx = ctx; }
     void didOutputFrame(const VideoFrame& frame) override;
     void didEndCapture(const std::string& reason) override;
+    uint8_t* frameDestination(size_t bytes) override;
 
 private:
     CUVCCAM* pCtx = nullptr;

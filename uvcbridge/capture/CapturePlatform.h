@@ -39,6 +39,9 @@ class FrameReceiver {
 public:
     virtual ~FrameReceiver() = default;
     virtual void didOutputFrame(const VideoFrame& frame) = 0;
+    // Where the next frame may be written as packed BGRA, so that it needs no
+    // copy afterwards; null to let the session use its own buffer.
+    virtual uint8_t* frameDestination(size_t bytes) { (void)bytes; return nullptr; }
     // The session stopped delivering for good (the camera went away or failed).
     virtual void didEndCapture(const std::string& reason) { (void)reason; }
 };

@@ -312,11 +312,16 @@ void V4L2Session::deliver(const v4l2_buffer& buffer)
         return;
     const MappedBuffer& mapped = m_buffers[buffer.index];
     const size_t used = std::min<size_t>(buffer.bytesused, mapped.length);
+    // Straight into the receiver's buffer when it offers one: no copy after the conversion.
+    const size_t frameBytes = static_cast<size_t>(m_width) * m_height * 4;
+    uint8_t* offered = m_receiver->frameDestination(frameBytes);
+    uint8_t* destination = offered ? offered : m_bgra.data();
+    const size_t capacity = offered ? frameBytes : m_bgra.size();
     const ConvertedSize size = m_converter.toBGRA(m_fourcc, static_cast<const uint8_t*>(mapped.start), used, m_width,
-                                                  m_height, m_bgra.data(), m_bgra.size(), m_bytesPerLine);
+                                                  m_height, destination, capacity, m_bytesPerLine);
     if (!size.ok())
         return;
-    m_receiver->didOutputFrame({m_bgra.data(), size.width, size.height, size.width * 4});
+    m_receiver->didOutputFrame({destination, size.width, size.height, size.width * 4});
 }
 
 }  // namespace uvcbridge
