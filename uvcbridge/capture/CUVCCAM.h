@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace uvcbridge {
@@ -65,6 +66,10 @@ public:
 
     // Called by the delegate on the capture thread.
     void deliverFrame(const VideoFrame& frame);
+    void captureEnded(const std::string& reason);
+    uint8_t* frameDestination(size_t bytes);
+    // False once a capture ended by itself (unplugged, failed), as after stopCaptureDevice.
+    bool isCapturing() const { return m_bCapturing != 0; }
 
 private:
     CapturePlatform& platform();
@@ -101,6 +106,7 @@ private:
     tZelFrameRateInfo m_captureRateInfo{};
     tZelFrameRateInfo m_displayRateInfo{};
     S_ViD_Pid m_vidPid;
+    std::string m_captureName;  // the capturing camera's name, for messages from the capture thread
 };
 
 }  // namespace uvcbridge
