@@ -106,8 +106,8 @@ TEST_P(TiffCalibration, TifffileSeesImageJUnitAndPixelsPerUnit)
     EXPECT_NEAR(file[QStringLiteral("xres")].toDouble(), c.pixelsPerUnit, c.pixelsPerUnit * 1e-6);
     EXPECT_NEAR(file[QStringLiteral("yres")].toDouble(), c.pixelsPerUnit, c.pixelsPerUnit * 1e-6);
     EXPECT_EQ(file[QStringLiteral("resunit")].toInt(), 1) << "ImageJ's calibration needs no resolution unit";
-    EXPECT_EQ(file[QStringLiteral("shape")].toArray().toVariantList(), (QVariantList{30, 40, 3}));
-    EXPECT_EQ(file[QStringLiteral("pixel")].toArray().toVariantList(), (QVariantList{200, 100, 50}));
+    EXPECT_EQ(file[QStringLiteral("shape")].toArray(), (QJsonArray{30, 40, 3}));
+    EXPECT_EQ(file[QStringLiteral("pixel")].toArray(), (QJsonArray{200, 100, 50}));
 }
 
 TEST_P(TiffCalibration, KorvexReadsItsScaleAndPixelsBack)
