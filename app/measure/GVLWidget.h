@@ -1,12 +1,16 @@
 #pragma once
 
 #include "GVLElemMgr.h"
+#include "PictureScale.h"
+#include "ScaleBar.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class TextEditDialog;
@@ -24,6 +28,9 @@ public:
     // A new view takes the entry's values; its factors follow when its tab becomes current.
     void CopyCalibration(const CalibrationEntry& entry);
     void ApplyCalibration(const CalibrationEntry& entry);
+    // A picture that brought its own scale keeps measuring in it, whatever the magnification.
+    void SetPictureScale(const PictureScale& scale);
+    const PictureScale& PictureScaleOfFile() const { return m_fileScale; }
 
     const std::unique_ptr<CGVLElemMgr> m_pElemMgr;
     QPoint m_ptMouse;
@@ -33,6 +40,8 @@ public:
     int m_nZoomIndex = 4;
     bool m_bLive = true;
     bool m_bHasFrame = false;
+    // The scale bar to draw over the view; empty or giving nothing: none.
+    std::function<std::optional<ScaleBarDrawing>()> m_scaleBarSource;
 
 signals:
     void updateRulerValSignal();
@@ -50,6 +59,8 @@ protected:
 
 private:
     void closeTextEdit();
+    void useFileScale();
 
     QPointer<TextEditDialog> m_pTextDialog;
+    PictureScale m_fileScale;
 };

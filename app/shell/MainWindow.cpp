@@ -71,9 +71,11 @@ MainWindow::MainWindow(QWidget* parent)
     m_pVersion = new Version(this);
     setUpCalibration();
     setUpResults();
+    setUpViewAids();
 
     loadCalibration();
     loadSavedFolders();
+    loadScaleBarPreferences();
     placePanels();
     DisableCameraControlUI();
 

@@ -19,6 +19,7 @@
 #include "CalibrationController.h"
 #include "PanelSection.h"
 #include "PictureFileDialogs.h"
+#include "ScaleBar.h"
 
 class CameraHub;
 class Cameralist;
@@ -49,6 +50,7 @@ class QListWidgetItem;
 class QToolButton;
 class QDockWidget;
 class ResultsPanel;
+class FrameAnalysisPanel;
 struct PictureScale;
 
 namespace Ui {
@@ -97,6 +99,9 @@ public:
     void setFileDialogs(PictureFileDialogs dialogs);
     ResultsPanel* resultsPanel() const;
     SettingDialog* settingDialog() const { return m_pSettingDialog; }
+    FrameAnalysisPanel* frameAnalysisPanel() const;
+    QDockWidget* frameAnalysisDock() const;
+    QAction* scaleBarAction() const;
 
     // Reads a language file and applies its texts; false (with nothing changed) when the
     // file cannot be read or is not a language file.
@@ -273,6 +278,20 @@ private:
     // The scale a picture of this view carries; none while the magnification is uncalibrated.
     PictureScale pictureScaleOf(const GVLWidget& overlay) const;
     PictureScale liveOverlayScale() const;
+    void setUpViewAids();
+    // A dock on the right, hidden at first, whose show/hide action goes into the main
+    // toolbar before `before`.
+    QDockWidget* addToolbarDock(QWidget* content, const char* dockName, const QString& title, const char* actionName,
+                                QAction* before);
+    static void setDockTitle(QDockWidget* dock, const QString& title);
+    void loadScaleBarPreferences();
+    void storeScaleBarPreferences();
+    void applyViewAidTexts();
+    void applyScaleBarPreferenceTexts();
+    // The bar over this view: none while the bar is off or the view has no scale.
+    std::optional<ScaleBarDrawing> scaleBarOf(const GVLWidget& overlay) const;
+    // Hands a displayed frame to the histogram and focus meter while their dock is open.
+    void offerFrameForAnalysis(const QPixmap& frame);
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<unsigned char[]> m_pConvBuffer;
@@ -332,4 +351,9 @@ private:
     QString m_strResultsExport = QStringLiteral("导出 CSV…");
     QString m_strResultsExportTitle = QStringLiteral("导出测量结果");
     QString m_strResultsFilter = QStringLiteral("CSV 文件 (*.csv)");
+    QAction* m_pScaleBarAction = nullptr;
+    ScaleBarStyle m_scaleBarStyle;
+    bool m_bScaleBarInSnapshots = false;
+    FrameAnalysisPanel* m_pAnalysis = nullptr;
+    QDockWidget* m_pAnalysisDock = nullptr;
 };

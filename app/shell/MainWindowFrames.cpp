@@ -9,6 +9,7 @@
 #include "Capture_Resolution.h"
 #include "FrameConversion.h"
 #include "Cameralist.h"
+#include "FrameAnalysisPanel.h"
 #include "GVLWidget.h"
 #include "TimelapseDialog.h"
 
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QMutexLocker>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <cmath>
@@ -114,6 +116,7 @@ void MainWindow::slotDispImage()
                 overlay->m_pixFrame = frame;
                 overlay->update();
             }
+            offerFrameForAnalysis(frame);
         }
     }
     if (m_nDispCount++ >= 10) {
@@ -175,6 +178,7 @@ void MainWindow::createCameraView()
 
     auto* overlay = new GVLWidget;
     prepareOverlay(overlay, true);
+    m_pAnalysis->resetFocus();
 
     int index = 0, width = 0, height = 0;
     g_pCameraHub->GetResolutionIndex(&index);
@@ -201,6 +205,9 @@ QScrollArea* MainWindow::wrapInScrollArea(GVLWidget* overlay)
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setWidget(container);
+    // The scale bar keeps to the visible corner, so scrolling repaints the whole view.
+    for (QScrollBar* bar : {scroll->horizontalScrollBar(), scroll->verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, overlay, qOverload<>(&QWidget::update));
     return scroll;
 }
 

@@ -194,6 +194,7 @@ void MainWindow::applyLanguage(const QDomElement& root)
     applyCalibrationDialogTexts();
     applyPanelTexts();
     applyResultsTexts();
+    applyViewAidTexts();
 }
 
 void MainWindow::applyPanelTexts()
@@ -396,6 +397,7 @@ void MainWindow::applyPreferences()
     g_pSettings->setValue("recordDir", g_recordDir);
     storeSnapDir(g_snapDir.toUtf8().constData());
     storeRecordDir(g_recordDir.toUtf8().constData());
+    storeScaleBarPreferences();
 }
 
 void MainWindow::restorePreferences()
@@ -417,6 +419,7 @@ void MainWindow::restorePreferences()
     else
         g_recordDir = recordDir.toString();
     m_pSettingDialog->setRecordFolder(g_recordDir);
+    loadScaleBarPreferences();
 }
 
 void MainWindow::on_action_version_number_triggered()

@@ -23,7 +23,7 @@
 namespace {
 
 const QStringList kSaveFilters = {QStringLiteral("BMP(*.bmp)"), QStringLiteral("PNG(*.png)"),
-                                  QStringLiteral("JPG(*.jpg)")};
+                                  QStringLiteral("JPG(*.jpg)"), QStringLiteral("TIFF(*.tif)")};
 constexpr int kThumbnailSide = 100;
 const QSize kStripItemSize(100, 120);
 
@@ -54,11 +54,12 @@ void MainWindow::openImageTab(const QString& path, const QString& name)
 {
     if (m_openTabs.contains(path))
         return;
-    const QImage picture(path);
+    const QImage picture = readPicture(path);
     if (picture.isNull())
         return;
     auto* overlay = new GVLWidget;
     prepareOverlay(overlay, false);
+    overlay->SetPictureScale(pictureScaleOfTexts(picture));
     overlay->setFixedSize(picture.size());
     overlay->setPixmap(QPixmap::fromImage(picture));
 
@@ -72,7 +73,7 @@ void MainWindow::openImageTab(const QString& path, const QString& name)
 void MainWindow::on_actionFile_triggered()
 {
     const QStringList paths = m_fileDialogs.chooseFilesToOpen(this, m_strOpenImage, g_snapDir,
-                                                              tr("Images (*.png *.bmp *.jpg)"));
+                                                              tr("Images (*.png *.bmp *.jpg *.tif *.tiff)"));
     for (const QString& path : paths) {
         openImageTab(path, QFileInfo(path).fileName());
         m_pMessage->setText(path);
@@ -159,7 +160,7 @@ void MainWindow::loadImage(QString strSnapName, int)
 {
     strSnapName += snapshotExtension(g_snapFormat);
     const QString path = g_snapDir + strSnapName;
-    const QPixmap picture(path);
+    const QPixmap picture = QPixmap::fromImage(readPicture(path));
     m_pMessage->setText(path);
     if (g_bFirstSnap)
         showPictureStrip(true);
@@ -203,6 +204,8 @@ void MainWindow::saveImage(int, QString fileName)
     if (!picture.isNull()) {
         picture = paintable(picture);
         PaintShapesOnPicture(*overlay->GetElemMgr(), picture);
+        if (const std::optional<ScaleBarDrawing> bar = scaleBarOf(*overlay))
+            paintScaleBarOnPicture(picture, bar->scale, bar->style);
         applyPictureScale(picture, pictureScaleOf(*overlay));
     }
     const PictureWrite result = writePicture(picture, fileName);
