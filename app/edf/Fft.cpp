@@ -5,6 +5,12 @@
 
 namespace {
 
+// std::complex's operator* checks for infinities through a library call; these values
+// are always finite.
+inline std::complex<float> times(std::complex<float> a, std::complex<float> b) {
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
 void fft1d(std::complex<float>* data, int count, int stride, bool inverse) {
     for (int i = 1, j = 0; i < count; ++i) {
         int bit = count >> 1;
@@ -20,10 +26,10 @@ void fft1d(std::complex<float>* data, int count, int stride, bool inverse) {
             for (int k = 0; k < length / 2; ++k) {
                 auto& a = data[size_t(start + k) * stride];
                 auto& b = data[size_t(start + k + length / 2) * stride];
-                const std::complex<float> t = b * twiddle;
+                const std::complex<float> t = times(b, twiddle);
                 b = a - t;
                 a += t;
-                twiddle *= step;
+                twiddle = times(twiddle, step);
             }
         }
     }

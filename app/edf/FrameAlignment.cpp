@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
-// A peak weaker than this, or standing out less than this far above the correlation's
-// spread, is no better than unrelated pictures give (a blank field, noise, the same
-// specimen turned or moved away); frames of a sweep stand above both by far.
+// A coarse peak weaker than this, or standing out less than this far above the
+// correlation's spread, is no better than unrelated pictures give (a blank field, noise,
+// the same specimen turned or moved away); frames of a sweep stand above both by far.
 constexpr double kMinStrength = 0.08;
 constexpr double kMinProminence = 10.0;
 // Frames of a sweep do not jump: more than a quarter of the frame is no alignment.
@@ -35,12 +36,13 @@ std::optional<FrameShift> FrameAligner::align(const BgraView& reference, const B
     if (size < 32) return std::nullopt;
     const int factor = std::max(1, shortSide / size);
 
-    const Peak coarse = correlate(reference, frame, size, factor, 0, 0);
+    const Peak coarse = correlate(reference, frame, size, factor, 0, 0, size / 2);
     if (!coarse.clear()) return std::nullopt;
     FrameShift shift{coarse.dx * factor, coarse.dy * factor};
     if (factor > 1) {
-        const Peak fine = correlate(reference, frame, size, 1, shift.dx, shift.dy);
-        if (!fine.clear() || std::abs(fine.dx) > factor || std::abs(fine.dy) > factor)
+        // Only the pixels the coarse step could not tell apart are in question.
+        const Peak fine = correlate(reference, frame, size, 1, shift.dx, shift.dy, factor);
+        if (fine.strength < kMinStrength)
             return std::nullopt;
         shift.dx += fine.dx;
         shift.dy += fine.dy;
@@ -51,36 +53,58 @@ std::optional<FrameShift> FrameAligner::align(const BgraView& reference, const B
 }
 
 FrameAligner::Peak FrameAligner::correlate(const BgraView& reference, const BgraView& frame, int size,
-                                           int factor, int dx, int dy) {
+                                           int factor, int dx, int dy, int reach) {
     sampleWindow(reference, size, factor, 0, 0, m_reference);
     sampleWindow(frame, size, factor, dx, dy, m_frame);
     fft2d(m_reference, size, false);
     fft2d(m_frame, size, false);
-    const double spread = kFrequencySpread * size;
+    const std::vector<float>& weights = frequencyWeights(size);
     double weightSum = 0.0;
-    for (int v = 0; v < size; ++v) {
-        const int fy = signedIndex(v, size);
-        for (int u = 0; u < size; ++u) {
-            const int fx = signedIndex(u, size);
-            const float weight = float(std::exp(-(fx * fx + fy * fy) / (2.0 * spread * spread)));
-            auto& cross = m_frame[size_t(v) * size + u];
-            cross *= std::conj(m_reference[size_t(v) * size + u]);
-            const float magnitude = std::abs(cross);
-            const float kept = weight * std::sqrt(magnitude);
-            cross = magnitude > 1e-12f ? cross * (kept / magnitude) : std::complex<float>();
-            weightSum += kept;
-        }
+    for (size_t i = 0; i < m_frame.size(); ++i) {
+        // The frame's spectrum times the reference's conjugate.
+        const std::complex<float> f = m_frame[i], r = m_reference[i];
+        const std::complex<float> cross(f.real() * r.real() + f.imag() * r.imag(),
+                                        f.imag() * r.real() - f.real() * r.imag());
+        const float magnitude = std::sqrt(cross.real() * cross.real() + cross.imag() * cross.imag());
+        const float kept = weights[i] * std::sqrt(magnitude);
+        m_frame[i] = magnitude > 1e-12f ? cross * (kept / magnitude) : std::complex<float>();
+        weightSum += kept;
     }
     fft2d(m_frame, size, true);
-    const auto best = std::max_element(m_frame.begin(), m_frame.end(),
-                                       [](const auto& a, const auto& b) { return a.real() < b.real(); });
-    const int index = int(best - m_frame.begin());
+    Peak peak{0, 0, 0.0, 0.0};
+    float highest = -std::numeric_limits<float>::infinity();
     double squares = 0.0;
-    for (const auto& value : m_frame) squares += double(value.real()) * value.real();
+    for (int v = 0; v < size; ++v) {
+        for (int u = 0; u < size; ++u) {
+            const float value = m_frame[size_t(v) * size + u].real();
+            squares += double(value) * value;
+            const int sx = signedIndex(u, size), sy = signedIndex(v, size);
+            if (value > highest && std::abs(sx) <= reach && std::abs(sy) <= reach) {
+                highest = value;
+                peak.dx = sx;
+                peak.dy = sy;
+            }
+        }
+    }
     const double rms = std::sqrt(squares / double(m_frame.size()));
-    const double strength = weightSum > 0.0 ? best->real() / weightSum : 0.0;
-    return {signedIndex(index % size, size), signedIndex(index / size, size), strength,
-            rms > 0.0 ? best->real() / rms : 0.0};
+    peak.strength = weightSum > 0.0 ? highest / weightSum : 0.0;
+    peak.prominence = rms > 0.0 ? highest / rms : 0.0;
+    return peak;
+}
+
+const std::vector<float>& FrameAligner::frequencyWeights(int size) {
+    if (int(m_weights.size()) != size * size) {
+        const double spread = kFrequencySpread * size;
+        m_weights.resize(size_t(size) * size);
+        for (int v = 0; v < size; ++v) {
+            const int fy = signedIndex(v, size);
+            for (int u = 0; u < size; ++u) {
+                const int fx = signedIndex(u, size);
+                m_weights[size_t(v) * size + u] = float(std::exp(-(fx * fx + fy * fy) / (2.0 * spread * spread)));
+            }
+        }
+    }
+    return m_weights;
 }
 
 void FrameAligner::sampleWindow(const BgraView& picture, int size, int factor, int dx, int dy,

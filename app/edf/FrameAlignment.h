@@ -30,12 +30,17 @@ private:
         bool clear() const;
     };
     // Correlates the window of `size` pixels, each the mean of factor x factor frame
-    // pixels, centred on the picture; the frame's window is displaced by (dx, dy).
-    Peak correlate(const BgraView& reference, const BgraView& frame, int size, int factor, int dx, int dy);
+    // pixels, centred on the picture; the frame's window is displaced by (dx, dy). The
+    // peak is sought within `reach` of that displacement.
+    Peak correlate(const BgraView& reference, const BgraView& frame, int size, int factor, int dx, int dy,
+                   int reach);
+    // The fading of fine frequencies, per frequency of a window of this size.
+    const std::vector<float>& frequencyWeights(int size);
     void sampleWindow(const BgraView& picture, int size, int factor, int dx, int dy,
                       std::vector<std::complex<float>>& out);
 
     std::vector<std::complex<float>> m_reference;
     std::vector<std::complex<float>> m_frame;
     std::vector<float> m_taper;
+    std::vector<float> m_weights;
 };

@@ -58,6 +58,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_pVersion = new Version(this);
     setUpCalibration();
     setUpResults();
+    setUpEdf();
 
     loadCalibration();
     loadSavedFolders();
@@ -90,6 +91,7 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    delete m_pEdfSession; // its thread reports to this window
     g_bRecording = false;
     g_pCameraHub->Stop();
     if (m_bNoLiveView == 0)

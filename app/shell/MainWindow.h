@@ -49,6 +49,8 @@ class QListWidgetItem;
 class QToolButton;
 class QDockWidget;
 class ResultsPanel;
+class EdfSession;
+class DemoStage;
 struct PictureScale;
 
 namespace Ui {
@@ -97,6 +99,8 @@ public:
     void setFileDialogs(PictureFileDialogs dialogs);
     ResultsPanel* resultsPanel() const;
     SettingDialog* settingDialog() const { return m_pSettingDialog; }
+    // The extended-depth-of-field picture being built, null when none is.
+    EdfSession* edfSession() const { return m_pEdfSession; }
 
     // Reads a language file and applies its texts; false (with nothing changed) when the
     // file cannot be read or is not a language file.
@@ -263,6 +267,15 @@ private:
     // The scale a picture of this view carries; none while the magnification is uncalibrated.
     PictureScale pictureScaleOf(const GVLWidget& overlay) const;
     PictureScale liveOverlayScale() const;
+    // Extended depth of field: the toolbar actions, the demo stage, the tab that builds.
+    void setUpEdf();
+    void setLiveExtras(bool live);
+    void startEdf();
+    void stopEdf();
+    void discardEdf();
+    void showEdfProgress();
+    void keepEdfPicture(const QImage& picture);
+    void applyEdfTexts();
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<unsigned char[]> m_pConvBuffer;
@@ -320,4 +333,13 @@ private:
     QString m_strResultsExport = QStringLiteral("导出 CSV…");
     QString m_strResultsExportTitle = QStringLiteral("导出测量结果");
     QString m_strResultsFilter = QStringLiteral("CSV 文件 (*.csv)");
+    QAction* m_pEdfAction = nullptr;
+    QAction* m_pEdfDepthAction = nullptr;
+    EdfSession* m_pEdfSession = nullptr;
+    QWidget* m_pEdfPage = nullptr;
+    int m_nEdfShown = 0;  // frames fused when the tab last changed
+    DemoStage* m_pDemoStage = nullptr;
+    QDockWidget* m_pDemoStageDock = nullptr;
+    QString m_strEdfTab = QStringLiteral("景深扩展");
+    QString m_strEdfStatus = QStringLiteral("景深扩展：已融合 %1 帧，跳过 %2 帧，无法对齐 %3 帧");
 };

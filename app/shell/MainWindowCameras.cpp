@@ -48,6 +48,7 @@ void MainWindow::selectCameraSlot(int index)
 
 void MainWindow::openCameraOfType()
 {
+    setLiveExtras(true);
     switch (g_curDevInfo.nType) {
     case CAMERA_UVC: showUvcPanels(); break;
     case CAMERA_WIFI: showWifiPanels(); break;
