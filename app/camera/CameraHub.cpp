@@ -316,6 +316,12 @@ bool CameraHub::zelCameraOpen() const
     return m_nCurrentType == CAMERA_ZEL;
 }
 
+ZelCameraHandle CameraHub::demoCamera() const
+{
+    const bool demo = zelCameraOpen() && m_selectedDevice.nVendorID == ZELCAM_DEMO_VENDOR_ID;
+    return demo ? m_pZelCamera->handle() : nullptr;
+}
+
 int CameraHub::zelPropertyRange(ZelCamVideoProperty property, int64_t* min, int64_t* max)
 {
     auto fixed = [&](int64_t lo, int64_t hi) {

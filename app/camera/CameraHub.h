@@ -3,6 +3,7 @@
 #include "CameraDeviceInfo.h"
 
 #include <uvcbridge/UVCCamera.h>
+#include <zelcam.h>
 
 #include <cstdint>
 #include <memory>
@@ -62,6 +63,9 @@ public:
     int SetWhiteBalanceCallback(CameraWhiteBalanceCallback callback, void* user);
     int SupportsAutoGain();
     int GetUsbSpeedType();
+
+    // The open demo camera's SDK handle, for its demo stage; null for any other camera.
+    ZelCameraHandle demoCamera() const;
 
     bool isStopped() const { return m_nStopped == 1; }
     int32_t currentType() const { return m_nCurrentType; }

@@ -72,6 +72,7 @@ MainWindow::MainWindow(QWidget* parent)
     setUpCalibration();
     setUpResults();
     setUpViewAids();
+    setUpEdf();
 
     loadCalibration();
     loadSavedFolders();
@@ -105,6 +106,7 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    delete m_pEdfSession; // its thread reports to this window
     g_bRecording = false;
     g_pCameraHub->Stop();
     if (m_bNoLiveView == 0)

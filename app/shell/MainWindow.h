@@ -51,6 +51,8 @@ class QToolButton;
 class QDockWidget;
 class ResultsPanel;
 class FrameAnalysisPanel;
+class EdfSession;
+class DemoStage;
 struct PictureScale;
 
 namespace Ui {
@@ -102,6 +104,8 @@ public:
     FrameAnalysisPanel* frameAnalysisPanel() const;
     QDockWidget* frameAnalysisDock() const;
     QAction* scaleBarAction() const;
+    // The extended-depth-of-field picture being built, null when none is.
+    EdfSession* edfSession() const { return m_pEdfSession; }
 
     // Reads a language file and applies its texts; false (with nothing changed) when the
     // file cannot be read or is not a language file.
@@ -292,6 +296,15 @@ private:
     std::optional<ScaleBarDrawing> scaleBarOf(const GVLWidget& overlay) const;
     // Hands a displayed frame to the histogram and focus meter while their dock is open.
     void offerFrameForAnalysis(const QPixmap& frame);
+    // Extended depth of field: the toolbar actions, the demo stage, the tab that builds.
+    void setUpEdf();
+    void setLiveExtras(bool live);
+    void startEdf();
+    void stopEdf();
+    void discardEdf();
+    void showEdfProgress();
+    void keepEdfPicture(const QImage& picture);
+    void applyEdfTexts();
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<unsigned char[]> m_pConvBuffer;
@@ -356,4 +369,13 @@ private:
     bool m_bScaleBarInSnapshots = false;
     FrameAnalysisPanel* m_pAnalysis = nullptr;
     QDockWidget* m_pAnalysisDock = nullptr;
+    QAction* m_pEdfAction = nullptr;
+    QAction* m_pEdfDepthAction = nullptr;
+    EdfSession* m_pEdfSession = nullptr;
+    QWidget* m_pEdfPage = nullptr;
+    int m_nEdfShown = 0;  // frames fused when the tab last changed
+    DemoStage* m_pDemoStage = nullptr;
+    QDockWidget* m_pDemoStageDock = nullptr;
+    QString m_strEdfTab = QStringLiteral("景深扩展");
+    QString m_strEdfStatus = QStringLiteral("景深扩展：已融合 %1 帧，跳过 %2 帧，无法对齐 %3 帧");
 };

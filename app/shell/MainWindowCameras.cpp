@@ -97,6 +97,7 @@ int MainWindow::rowOfOpenCamera() const
 
 void MainWindow::openCameraOfType()
 {
+    setLiveExtras(true);
     switch (g_curDevInfo.nType) {
     case CAMERA_UVC: showUvcPanels(); break;
     case CAMERA_WIFI: showWifiPanels(); break;

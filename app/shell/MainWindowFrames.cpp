@@ -7,6 +7,7 @@
 #include "CameraHub.h"
 #include "CameraParameters.h"
 #include "Capture_Resolution.h"
+#include "EdfSession.h"
 #include "FrameConversion.h"
 #include "Cameralist.h"
 #include "FrameAnalysisPanel.h"
@@ -106,6 +107,8 @@ void MainWindow::slotDispImage()
     {
         QMutexLocker lock(&m_frameMutex);
         if (!m_latestFrame.isNull()) {
+            if (m_pEdfSession)
+                m_pEdfSession->offer(m_latestFrame);
             const QPixmap frame = QPixmap::fromImage(m_latestFrame);
             for (int i = 0; i < ui->tabWidget_View->count(); ++i) {
                 GVLWidget* overlay = overlayOf(ui->tabWidget_View->widget(i));
@@ -257,9 +260,12 @@ bool MainWindow::closeTab(int index)
         return false;
     m_openTabs.removeOne(page->property(kTabKeyProperty).toString());
     const bool live = overlay && overlay->m_bLive;
+    if (page == m_pEdfPage)
+        discardEdf();
     if (live) {
         SaveCameraParameters();
         g_pCameraHub->Stop();
+        setLiveExtras(false);
     }
     delete overlay;
     delete page;

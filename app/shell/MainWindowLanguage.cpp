@@ -195,6 +195,7 @@ void MainWindow::applyLanguage(const QDomElement& root)
     applyPanelTexts();
     applyResultsTexts();
     applyViewAidTexts();
+    applyEdfTexts();
 }
 
 void MainWindow::applyPanelTexts()

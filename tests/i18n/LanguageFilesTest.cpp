@@ -51,7 +51,8 @@ const QStringList kTextIds = {
     "ids_scalebar_picture", "ids_scalebar_corner", "ids_scalebar_colour", "ids_scalebar_font",
     "ids_scalebar_snapshots", "ids_scalebar_topleft", "ids_scalebar_topright", "ids_scalebar_bottomleft",
     "ids_scalebar_bottomright", "ids_histogram", "ids_histogram_luminance", "ids_histogram_red",
-    "ids_histogram_green", "ids_histogram_blue", "ids_histogram_log", "ids_focus_score", "ids_focus_best"};
+    "ids_histogram_green", "ids_histogram_blue", "ids_histogram_log", "ids_focus_score", "ids_focus_best",
+    "ids_edf", "ids_edf_depthmap", "ids_edf_status", "ids_demostage", "ids_demostage_focus"};
 
 int entryCount(const QDomElement& root)
 {
