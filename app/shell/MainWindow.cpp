@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSettings>
+#include <QThread>
 #include <QToolButton>
 
 #include <cstring>
@@ -86,10 +87,12 @@ MainWindow::MainWindow(QWidget* parent)
     loadStartupLanguage();
     ui->action_showRuler->setCheckable(true);
     restorePanelMode();
+    setUpRecording();
 }
 
 MainWindow::~MainWindow()
 {
+    m_pRepairThread->wait();
     g_bRecording = false;
     g_pCameraHub->Stop();
     if (m_bNoLiveView == 0)

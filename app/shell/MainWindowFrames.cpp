@@ -93,6 +93,7 @@ void MainWindow::slotDispImage()
     {
         QMutexLocker lock(&m_frameMutex);
         if (!m_latestFrame.isNull()) {
+            m_lastFrameShown.start();
             const QPixmap frame = QPixmap::fromImage(m_latestFrame);
             for (int i = 0; i < ui->tabWidget_View->count(); ++i) {
                 GVLWidget* overlay = overlayOf(ui->tabWidget_View->widget(i));
