@@ -167,9 +167,7 @@ TEST_F(RecordingWindowTest, DemoCameraMovieFromTheRecordButtonIsOneH264TrackInQu
     EXPECT_GT(info.packetCount, 0);
     EXPECT_EQ(info.decodedFrames, info.packetCount);
     EXPECT_EQ(info.decodeErrors, 0);
-    // The display rate of a 640 x 480 demo camera is at most 60 frames a second.
-    EXPECT_GE(info.timeBaseDen, 1);
-    EXPECT_LE(info.timeBaseDen, 60);
+    EXPECT_EQ(info.timeBaseDen, 90000) << "stamps as fine as the usual video clock";
     checkHeader(movie);
     const std::vector<uint8_t> first = DecodePictureBgra(movie.toStdString(), 0);
     ASSERT_EQ(first.size(), size_t(640 * 480 * 4));
@@ -177,7 +175,7 @@ TEST_F(RecordingWindowTest, DemoCameraMovieFromTheRecordButtonIsOneH264TrackInQu
 }
 
 // Frames are stamped as they arrive, so a WiFi camera's movie lasts as long as it was
-// recorded, whatever its rate against the track's 25 ticks a second.
+// recorded, whatever its rate against the nominal 25 frames a second.
 TEST_F(RecordingWindowTest, WifiCameraMovieLastsAsLongAsItWasRecorded)
 {
     startWithWifiCamera();
@@ -195,7 +193,7 @@ TEST_F(RecordingWindowTest, WifiCameraMovieLastsAsLongAsItWasRecorded)
     EXPECT_FALSE(g_bRecording);
     const std::string report = probeMovie(movie);
     check(report, "codec_name=h264");
-    check(report, "time_base=1/25");
+    check(report, "time_base=1/90000");
     const std::string size = "width=" + std::to_string(width) + "\nheight=" + std::to_string(height);
     check(report, size.c_str());
     const MovieInfo info = ReadMovie(movie.toStdString());

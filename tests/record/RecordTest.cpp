@@ -439,12 +439,11 @@ TEST_F(RecordTest, ArrivalStampsGiveTheHeaderTheTrueLengthAndFrameCount)
         float fps;
         int intervalMs;
         int frames;
-        bool everyFrameFits;
     } cases[] = {
-        {"camera slower than the rate given", 25.0f, 50, 24, true},  // a 20 fps WiFi camera stamped at 25
-        {"camera at the rate given", 20.0f, 50, 24, true},
-        {"camera faster than the timescale", 5.0f, 20, 60, false},
-        {"camera pausing", 30.0f, 300, 5, true},
+        {"camera slower than the rate given", 25.0f, 50, 24},  // a 20 fps WiFi camera said to run at 25
+        {"camera at the rate given", 20.0f, 50, 24},
+        {"camera faster than the rate given", 5.0f, 20, 60},
+        {"camera pausing", 30.0f, 300, 5},
     };
     for (const auto& c : cases) {
         Record record;
@@ -456,17 +455,16 @@ TEST_F(RecordTest, ArrivalStampsGiveTheHeaderTheTrueLengthAndFrameCount)
             std::this_thread::sleep_until(start + std::chrono::milliseconds(c.intervalMs * i));
             record.AddDataToRecord(Pixels(frame), 64, 48);
         }
-        const double offered = (c.frames - 1) * c.intervalMs / 1000.0;
+        const double recorded = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ASSERT_EQ(record.StopRecord(), 0) << c.name;
         const Record::Status status = record.GetStatus();
-        if (c.everyFrameFits)
-            EXPECT_EQ(status.framesTaken, c.frames) << c.name;
+        EXPECT_EQ(status.framesTaken, c.frames) << c.name;
+        EXPECT_EQ(ReadMovie(path).timeBaseDen, Record::kArrivalTimescale) << c.name;
 
         const HeaderFields probe = ReadHeaderWithFfprobe(path);
         const HeaderFields info = ReadHeaderWithMediaInfo(path);
-        // One tick for the last frame, and the rounding of each stamp to a tick.
-        const double tick = 1.0 / Record::TimescaleFor(c.fps);
-        EXPECT_NEAR(probe.durationSeconds, offered + tick, 2 * tick + 0.05) << c.name;
+        // From the first frame to the stop: the last frame lasts until then.
+        EXPECT_NEAR(probe.durationSeconds, recorded, 0.05) << c.name;
         EXPECT_NEAR(info.durationSeconds, probe.durationSeconds, 0.002) << c.name;
         EXPECT_EQ(probe.frameCount, status.framesTaken) << c.name;
         EXPECT_EQ(info.frameCount, status.framesTaken) << c.name;

@@ -88,27 +88,43 @@ void CountPacket(const AVPacket& packet, AVRational timeBase, MovieSummary& summ
                                   av_rescale_q(packet.pts + packet.duration, timeBase, AVRational{1, 1000}));
 }
 
-bool CopyPackets(AVFormatContext* input, AVFormatContext* output, MovieSummary& summary)
+bool WritePacket(AVFormatContext* output, AVPacket* packet, AVRational from, MovieSummary& summary)
 {
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
-    if (!packet)
+    CountPacket(*packet, from, summary);
+    av_packet_rescale_ts(packet, from, output->streams[0]->time_base);
+    packet->stream_index = 0;
+    packet->pos = -1;
+    return av_interleaved_write_frame(output, packet) >= 0;
+}
+
+// Each packet lasts until the next one; the last one lastFrameTicks when given.
+bool CopyPackets(AVFormatContext* input, AVFormatContext* output, int64_t lastFrameTicks, MovieSummary& summary)
+{
+    std::unique_ptr<AVPacket, PacketDeleter> held(av_packet_alloc());
+    std::unique_ptr<AVPacket, PacketDeleter> next(av_packet_alloc());
+    if (!held || !next)
         return false;
     const AVRational from = input->streams[0]->time_base;
-    const AVRational to = output->streams[0]->time_base;
+    bool holding = false;
     for (;;) {
-        const int read = av_read_frame(input, packet.get());
+        const int read = av_read_frame(input, next.get());
         if (read == AVERROR_EOF)
             break;
         if (read < 0)
             return false;
-        CountPacket(*packet, from, summary);
-        av_packet_rescale_ts(packet.get(), from, to);
-        packet->stream_index = 0;
-        packet->pos = -1;
-        if (av_interleaved_write_frame(output, packet.get()) < 0)
-            return false;
+        if (holding) {
+            held->duration = next->pts - held->pts;
+            if (!WritePacket(output, held.get(), from, summary))
+                return false;
+        }
+        av_packet_move_ref(held.get(), next.get());
+        holding = true;
     }
-    return true;
+    if (!holding)
+        return true;
+    if (lastFrameTicks > 0)
+        held->duration = lastFrameTicks;
+    return WritePacket(output, held.get(), from, summary);
 }
 
 bool FinishPlainMovie(AVFormatContext* output)
@@ -144,13 +160,14 @@ std::string TemporaryPathFor(const std::string& path)
     return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".plain";
 }
 
-bool WritePlainCopy(const std::string& from, const std::string& to, MovieSummary& summary)
+bool WritePlainCopy(const std::string& from, const std::string& to, int64_t lastFrameTicks,
+                    MovieSummary& summary)
 {
     Input input = OpenMovie(from);
     if (!input)
         return false;
     Output output = CreatePlainMovie(to, input->streams[0]);
-    if (!output || !CopyPackets(input.get(), output.get(), summary) || !FinishPlainMovie(output.get()))
+    if (!output || !CopyPackets(input.get(), output.get(), lastFrameTicks, summary) || !FinishPlainMovie(output.get()))
         return false;
     output.reset();
     return SyncToDisk(to);
@@ -158,11 +175,11 @@ bool WritePlainCopy(const std::string& from, const std::string& to, MovieSummary
 
 }  // namespace
 
-bool RemuxToPlainMovie(const std::string& path, MovieSummary& summary)
+bool RemuxToPlainMovie(const std::string& path, MovieSummary& summary, int64_t lastFrameTicks)
 {
     summary = MovieSummary{};
     const std::string temporary = TemporaryPathFor(path);
-    if (!WritePlainCopy(path, temporary, summary) || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!WritePlainCopy(path, temporary, lastFrameTicks, summary) || std::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }

@@ -58,8 +58,9 @@ int Record::StartRecord(char* path, int width, int height, float fps, FrameTimin
 bool Record::OpenMovie(const char* path, int width, int height, float fps)
 {
     m_nfps = fps;
-    const int timescale = TimescaleFor(m_nfps);
-    auto input = MovieWriterInput::Create(codec, EvenPart(width), EvenPart(height), timescale);
+    const int rate = TimescaleFor(m_nfps);
+    const int timescale = m_timing == FrameTiming::Even ? rate : kArrivalTimescale;
+    auto input = MovieWriterInput::Create(codec, EvenPart(width), EvenPart(height), timescale, rate);
     if (!input)
         return false;
     auto writer = MovieWriter::Create(path, fileType, input->CodecContext());
@@ -75,6 +76,7 @@ bool Record::OpenMovie(const char* path, int width, int height, float fps)
     m_nWidth = width;
     m_nHeight = height;
     m_timescale = timescale;
+    m_frameTicks = std::max(1, timescale / rate);
     mFrameNum = 0;
     m_lastStamp = -1;
     m_dropped = 0;
@@ -134,10 +136,11 @@ int Record::StopRecord()
     }
     if (!writer)
         return 0;
+    const int64_t lastFrameTicks = LastFrameTicks();
     const bool encoded = adaptor->Finish();
     adaptor.reset();
     const bool written = writer->FinishWriting();
-    const Status status = FinishMovie(encoded && written);
+    const Status status = FinishMovie(encoded && written, lastFrameTicks);
     std::lock_guard<std::mutex> lock(mHasNewFrame);
     m_lastStatus = status;
     return status.writeFailed ? 1 : 0;
@@ -145,13 +148,21 @@ int Record::StopRecord()
 
 // Turns the fragments into an ordinary movie. Without room for that copy the
 // fragments stay: they play, and the next start repairs them.
-Record::Status Record::FinishMovie(bool complete)
+int64_t Record::LastFrameTicks() const
+{
+    if (m_timing == FrameTiming::Even || mFrameNum == 0)
+        return m_frameTicks;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_firstArrival).count();
+    return std::max<int64_t>(1, std::llround(seconds * m_timescale) - m_lastStamp);
+}
+
+Record::Status Record::FinishMovie(bool complete, int64_t lastFrameTicks)
 {
     Status status;
     status.writeFailed = !complete;
     status.framesDropped = m_dropped;
     MovieSummary summary;
-    if (mFrameNum > 0 && !RemuxToPlainMovie(m_path, summary))
+    if (mFrameNum > 0 && !RemuxToPlainMovie(m_path, summary, lastFrameTicks))
         ReadMovieSummary(m_path, summary);
     status.framesTaken = summary.frames;
     status.durationMs = summary.durationMs;
@@ -177,6 +188,6 @@ Record::Status Record::GetStatus() const
     status.writeFailed = mMovieWriterAdaptor->HasFailed();
     status.framesTaken = static_cast<int64_t>(mFrameNum);
     status.framesDropped = m_dropped;
-    status.durationMs = (m_lastStamp + 1) * 1000 / m_timescale;
+    status.durationMs = (m_lastStamp + m_frameTicks) * 1000 / m_timescale;
     return status;
 }

@@ -44,9 +44,9 @@ public:
 
     // Opens path (UTF-8) as a new movie for width x height frames. An odd
     // width or height loses its last column or row, as H.264 wants even
-    // sizes. The track timescale is fps truncated to an integer; an fps below
-    // 1 (the display rate is 0 during the first second) records at
-    // kFallbackTimescale. Returns 0 when the recording runs, 1 when it could
+    // sizes. Evenly timed, the track timescale is fps truncated to an integer
+    // (TimescaleFor); stamped by arrival, it is kArrivalTimescale, fine enough
+    // for any camera's pace, and fps is only the nominal rate. Returns 0 when the recording runs, 1 when it could
     // not start (already recording, bad size, unwritable path); then no file
     // is left behind.
     int StartRecord(char* path, int width, int height, float fps, FrameTiming timing = FrameTiming::Arrival);
@@ -74,13 +74,18 @@ public:
     // and 25 is the usual rate of a stream without one.
     static constexpr int kFallbackTimescale = 25;
     static constexpr int kMaxTimescale = 1000;
+    // The usual clock of video streams: a whole number of ticks for 24, 25,
+    // 30, 50 and 60 frames a second.
+    static constexpr int kArrivalTimescale = 90000;
     static int TimescaleFor(float fps);
 
 private:
     bool OpenMovie(const char* path, int width, int height, float fps);
     // The stamp of a frame arriving now; -1 when it would run ahead of time.
     int64_t NextStamp();
-    Status FinishMovie(bool encoded);
+    // Ticks from the last frame's stamp to now: the last frame lasts until the stop.
+    int64_t LastFrameTicks() const;
+    Status FinishMovie(bool complete, int64_t lastFrameTicks);
 
     std::unique_ptr<MovieWriter> mMovieWriter;
     std::unique_ptr<MovieWriterInput> mMovieWriterInput;
@@ -99,6 +104,7 @@ private:
     int m_nHeight = 0;
     FrameTiming m_timing = FrameTiming::Arrival;
     int m_timescale = kFallbackTimescale;
+    int64_t m_frameTicks = 1;  // one frame at the nominal rate
     std::chrono::steady_clock::time_point m_firstArrival;
     int64_t m_lastStamp = -1;
     int64_t m_dropped = 0;
