@@ -141,6 +141,16 @@ QString recordFor(MainWindow& window, int seconds)
     return movie;
 }
 
+// A folder of its own for each run's movie, kept for a look with ffprobe or a player.
+// The window of the run before closed the settings store; each run opens it again.
+void recordIntoFreshFolder()
+{
+    SettingsStore::open();
+    QTemporaryDir movies(QDir::tempPath() + QStringLiteral("/korvex-recording-XXXXXX"));
+    movies.setAutoRemove(false);
+    g_pSettings->setValue("recordDir", movies.path() + '/');
+}
+
 // What the movie holds against what was offered, read back from its header too.
 void reportMovie(benchmark::State& state, const QString& movie, int width, int height)
 {
@@ -166,10 +176,7 @@ void reportMovie(benchmark::State& state, const QString& movie, int width, int h
 void BM_DemoCameraRecordedThroughKorvex(benchmark::State& state)
 {
     const int seconds = static_cast<int>(state.range(0));
-    // The movie stays for a look with ffprobe or a player.
-    QTemporaryDir movies(QDir::tempPath() + QStringLiteral("/korvex-recording-XXXXXX"));
-    movies.setAutoRemove(false);
-    g_pSettings->setValue("recordDir", movies.path() + '/');
+    recordIntoFreshFolder();
     MainWindow window;
     window.show();
     countFramesOf(window);
@@ -195,9 +202,7 @@ void BM_PacedCameraRecordedThroughKorvex(benchmark::State& state)
 {
     const int modeIndex = static_cast<int>(state.range(0));
     const int seconds = static_cast<int>(state.range(1));
-    QTemporaryDir movies(QDir::tempPath() + QStringLiteral("/korvex-recording-XXXXXX"));
-    movies.setAutoRemove(false);
-    g_pSettings->setValue("recordDir", movies.path() + '/');
+    recordIntoFreshFolder();
     MainWindow window;
     window.show();
     // The open camera's size is the size the dialog records at; its own frames stop.
