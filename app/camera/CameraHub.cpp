@@ -232,6 +232,11 @@ int CameraHub::StartRecord(char* path, int width, int height, float fps)
     return m_pUvcCamera->StartRecord(path, width, height, fps);
 }
 
+int CameraHub::StartRecordAtFixedRate(char* path, int width, int height, float fps)
+{
+    return m_pUvcCamera->StartRecordAtFixedRate(path, width, height, fps);
+}
+
 int CameraHub::AddDataToRecord(char* pixels, int width, int height)
 {
     return m_pUvcCamera->AddDataToRecord(pixels, width, height);
@@ -240,6 +245,16 @@ int CameraHub::AddDataToRecord(char* pixels, int width, int height)
 int CameraHub::StopRecord()
 {
     return m_pUvcCamera->StopRecord();
+}
+
+int CameraHub::GetRecordStatus(UVCRecordStatus* status)
+{
+    return m_pUvcCamera->GetRecordStatus(status);
+}
+
+int CameraHub::RepairRecordFile(char* path)
+{
+    return m_pUvcCamera->RepairRecordFile(path);
 }
 
 // ---- properties -------------------------------------------------------------------

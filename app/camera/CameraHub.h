@@ -42,8 +42,11 @@ public:
 
     // Movies, written by libuvcbridge whatever the camera kind.
     int StartRecord(char* path, int width, int height, float fps);
+    int StartRecordAtFixedRate(char* path, int width, int height, float fps);
     int AddDataToRecord(char* pixels, int width, int height);
     int StopRecord();
+    int GetRecordStatus(UVCRecordStatus* status);
+    int RepairRecordFile(char* path);
 
     // Properties, values as 64-bit integers.
     int GetPropertyRange(ZelCamVideoProperty property, int64_t* min, int64_t* max, int64_t* current);

@@ -126,6 +126,11 @@ PictureWrite Capture_Resolution::writeSnapshot(const QString& name)
     return result;
 }
 
+void Capture_Resolution::setRecordingAvailable(bool available)
+{
+    ui->pushButton_Record->setEnabled(available);
+}
+
 void Capture_Resolution::on_pushButton_Record_clicked()
 {
     m_pRecordDialog->setPathText(g_recordDir);

@@ -43,7 +43,7 @@ QString assembleTimelapseMovie(const QStringList& picturePaths, const QString& m
     if (first.isNull())
         return picturePaths.first() + QStringLiteral(": cannot be read");
     QByteArray path = moviePath.toUtf8();
-    if (hub.StartRecord(path.data(), first.width(), first.height(), framesPerSecond) != 0)
+    if (hub.StartRecordAtFixedRate(path.data(), first.width(), first.height(), framesPerSecond) != 0)
         return moviePath + QStringLiteral(": cannot be written");
     QString error;
     for (const QString& picturePath : picturePaths) {

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSettings>
+#include <QThread>
 #include <QToolButton>
 
 #include <cstring>
@@ -102,10 +103,12 @@ MainWindow::MainWindow(QWidget* parent)
     loadStartupLanguage();
     ui->action_showRuler->setCheckable(true);
     restorePanelMode();
+    setUpRecording();
 }
 
 MainWindow::~MainWindow()
 {
+    m_pRepairThread->wait();
     delete m_pEdfSession; // its thread reports to this window
     g_bRecording = false;
     g_pCameraHub->Stop();

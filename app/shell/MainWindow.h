@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QImage>
 #include <QMainWindow>
@@ -45,6 +46,7 @@ class Version;
 class GVLWidget;
 class QComboBox;
 class QLabel;
+class QThread;
 class QScrollArea;
 class QListWidgetItem;
 class QToolButton;
@@ -128,6 +130,10 @@ public slots:
     void selectCameraSlot(int index);
     // A recording started: its movie file goes into the status bar.
     void RecordingStateSlot(QString filename, int state);
+    // The recording indicator beside the rates: the elapsed time; hidden when empty.
+    void RecordingClockSlot(QString elapsed);
+    // The movie just finished, in one line in the status bar.
+    void RecordingFinishedSlot(QString summary);
     void DisableCameraControlUI();
     // Hides every panel shown beside the side toolbar and unchecks the panel actions.
     void HideAllDlg();
@@ -214,6 +220,12 @@ private slots:
 
 private:
     void setUpWindowAdditions();
+    // The recording indicator, the record button that needs live frames, and the
+    // repair of movies a crash left unfinished in the recording folder.
+    void setUpRecording();
+    void repairUnfinishedMovies();
+    void showRepairedMovies();
+    void updateRecordAvailability();
     void setUpStatusBar();
     void placePanels();
     void prepareDefaultFolders();
@@ -322,6 +334,12 @@ private:
     QLabel* m_pCaptureRate = nullptr;
     QLabel* m_pDisplayRate = nullptr;
     QLabel* m_pMessage = nullptr;
+    QLabel* m_pRecordingIndicator = nullptr;
+    QElapsedTimer m_lastFrameShown;
+    QThread* m_pRepairThread = nullptr;
+    // Each unfinished movie and UVCCamera::RepairRecordFile's result; written by the
+    // repair thread until it ends.
+    QList<QPair<QString, int>> m_repairedMovies;
     QComboBox* m_pZoomCombo = nullptr;
     QComboBox* m_pRateCombo = nullptr;
     Cameralist* m_pCameralist = nullptr;

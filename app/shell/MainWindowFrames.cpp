@@ -107,6 +107,7 @@ void MainWindow::slotDispImage()
     {
         QMutexLocker lock(&m_frameMutex);
         if (!m_latestFrame.isNull()) {
+            m_lastFrameShown.start();
             if (m_pEdfSession)
                 m_pEdfSession->offer(m_latestFrame);
             const QPixmap frame = QPixmap::fromImage(m_latestFrame);
