@@ -99,7 +99,7 @@ int UVCCamera::UVCCamUnit()
 int UVCCamera::UVCCamPlay()
 {
     g_UVCCam.startCaptureDevice(m_nCameraIndex);
-    return 0;
+    return g_UVCCam.isHeldByAnotherProgram() ? UVCPlay_HeldByAnotherProgram : 0;
 }
 
 int UVCCamera::UVCCamStop()

@@ -190,8 +190,7 @@ int CameraHub::Play()
         break;
     case CAMERA_UVC:
         m_nStopped = 0;
-        m_pUvcCamera->UVCCamPlay();
-        break;
+        return m_pUvcCamera->UVCCamPlay();
     default:
         break;
     }

@@ -36,6 +36,7 @@ public:
     int GetDevInfo(CameraDeviceInfo* info);
     int Open(UVCFrameCallback callback, void* context);
     int Close();
+    // 0, or UVCPlay_HeldByAnotherProgram when a UVC camera is held by another program.
     int Play();
     int Stop();
     int SetEventCall(CameraEventCallback eventCallback, CameraParamCallback paramCallback, void* context);

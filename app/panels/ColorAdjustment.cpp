@@ -54,6 +54,7 @@ void ColorAdjustment::refreshFromCamera()
     for (const auto& row : rows) {
         const PropertyRange range = readPropertyRange(row.property);
         row.slider->setRange(int(range.min), int(range.max));
+        row.slider->setEnabled(range.present);
         m_defaults.*row.defaultValue = int32_t(range.current);
         row.slider->setValue(int(readProperty(row.property)));
         (this->*row.changeSlot)(row.slider->value());

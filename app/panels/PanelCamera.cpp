@@ -8,7 +8,7 @@
 PropertyRange readPropertyRange(ZelCamVideoProperty property)
 {
     PropertyRange range;
-    g_pCameraHub->GetPropertyRange(property, &range.min, &range.max, &range.current);
+    range.present = g_pCameraHub->GetPropertyRange(property, &range.min, &range.max, &range.current) == 0;
     return range;
 }
 

@@ -12,6 +12,7 @@ struct PropertyRange {
     int64_t min = 0;
     int64_t max = 0;
     int64_t current = 0; // the camera's current value, or the model default on UVC cameras
+    bool present = true; // false when the camera lacks the control: its slider stays disabled
 };
 
 PropertyRange readPropertyRange(ZelCamVideoProperty property);

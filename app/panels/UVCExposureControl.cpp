@@ -24,8 +24,13 @@ void UVCExposureControl::refreshFromCamera()
     const bool autoExposure = readProperty(VideoProperty_AutoExposure) != 0;
     setAutoExposure(autoExposure);
     ui->checkBox_UVCAutoExposure->setChecked(autoExposure);
-    showRangeOnSlider(ui->Slider_UVCExposureTime, readRangeAndValue(VideoProperty_ExposureTime));
-    showRangeOnSlider(ui->Slider_UVCSharpness, readRangeAndValue(VideoProperty_Sharpness));
+    const PropertyRange exposureTime = readRangeAndValue(VideoProperty_ExposureTime);
+    showRangeOnSlider(ui->Slider_UVCExposureTime, exposureTime);
+    m_exposureTimePresent = exposureTime.present;
+    enableExposureTime();
+    const PropertyRange sharpness = readRangeAndValue(VideoProperty_Sharpness);
+    showRangeOnSlider(ui->Slider_UVCSharpness, sharpness);
+    ui->Slider_UVCSharpness->setEnabled(sharpness.present);
 }
 
 void UVCExposureControl::on_checkBox_UVCAutoExposure_clicked(bool checked)
@@ -55,6 +60,12 @@ void UVCExposureControl::on_Slider_UVCSharpness_valueChanged(int value)
 void UVCExposureControl::setAutoExposure(bool on)
 {
     m_nAutoExposureOn = on ? 1 : 0;
-    ui->Slider_UVCExposureTime->setEnabled(!on);
+    enableExposureTime();
     writeProperty(VideoProperty_AutoExposure, m_nAutoExposureOn);
+}
+
+void UVCExposureControl::enableExposureTime()
+{
+    // A camera without the control keeps the slider disabled whatever the switch says.
+    ui->Slider_UVCExposureTime->setEnabled(m_nAutoExposureOn == 0 && m_exposureTimePresent);
 }

@@ -28,7 +28,9 @@ private slots:
 
 private:
     void setAutoExposure(bool on);
+    void enableExposureTime();
 
     std::unique_ptr<Ui::UVCExposureControl> ui;
     int m_nAutoExposureOn = 0;
+    bool m_exposureTimePresent = true;
 };

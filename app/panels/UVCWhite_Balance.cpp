@@ -24,13 +24,22 @@ void UVCWhite_Balance::refreshFromCamera()
     const bool autoWhiteBalance = readProperty(VideoProperty_WhiteBalanceAuto) != 0;
     ui->checkBox_UVCAWB->setChecked(autoWhiteBalance);
     on_checkBox_UVCAWB_clicked(autoWhiteBalance);
-    showRangeOnSlider(ui->Slider_UVCColorTemp, readRangeAndValue(VideoProperty_ColorTemperature));
+    const PropertyRange temperature = readRangeAndValue(VideoProperty_ColorTemperature);
+    showRangeOnSlider(ui->Slider_UVCColorTemp, temperature);
+    m_colourTemperaturePresent = temperature.present;
+    enableColourTemperature();
 }
 
 void UVCWhite_Balance::on_checkBox_UVCAWB_clicked(bool checked)
 {
-    ui->Slider_UVCColorTemp->setEnabled(!checked);
+    enableColourTemperature();
     writeProperty(VideoProperty_WhiteBalanceAuto, checked ? 1 : 0);
+}
+
+void UVCWhite_Balance::enableColourTemperature()
+{
+    // A camera without the control keeps the slider disabled whatever the switch says.
+    ui->Slider_UVCColorTemp->setEnabled(!ui->checkBox_UVCAWB->isChecked() && m_colourTemperaturePresent);
 }
 
 void UVCWhite_Balance::on_Slider_UVCColorTemp_valueChanged(int value)

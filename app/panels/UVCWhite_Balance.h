@@ -24,5 +24,8 @@ private slots:
     void on_Slider_UVCColorTemp_valueChanged(int value);
 
 private:
+    void enableColourTemperature();
+
     std::unique_ptr<Ui::UVCWhite_Balance> ui;
+    bool m_colourTemperaturePresent = true;
 };

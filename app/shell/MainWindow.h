@@ -244,6 +244,7 @@ private:
     void restorePanelMode();
     void applyPanelMode(int mode);
     void openCameraOfType();
+    void showCameraInUse();
     QList<QWidget*> cameraControlAreas() const;
     void createPanels();
     void moveContentsToDock();

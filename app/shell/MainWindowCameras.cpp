@@ -6,8 +6,11 @@
 #include "CameraHub.h"
 #include "CameraParameters.h"
 #include "Cameralist.h"
+#include "Logging.h"
 #include "SettingsStore.h"
 
+#include <QLabel>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QSettings>
 
@@ -81,7 +84,22 @@ void MainWindow::openCamera(int index)
     openCameraOfType();
     m_pCameralist->setCurrentRow(index);
     createCameraView();
-    g_pCameraHub->Play();
+    if (g_pCameraHub->Play() == UVCPlay_HeldByAnotherProgram)
+        showCameraInUse();
+}
+
+// Instead of a live tab that stays black: the user learns why and which camera.
+void MainWindow::showCameraInUse()
+{
+    const QString inUse =
+        langTextOr("ids_uvcbusy_inuse", QStringLiteral("相机“%1”正被另一个程序使用。请关闭该程序，然后重新选择此相机。"));
+    const QString text = inUse.arg(QString::fromUtf8(g_curDevInfo.szName));
+    qCWarning(lcCamera).noquote() << text;
+    m_pMessage->setText(text);
+    auto* box = new QMessageBox(QMessageBox::Warning, m_strNotice, text, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("messageBox_CameraInUse"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 int MainWindow::rowOfOpenCamera() const

@@ -133,6 +133,31 @@ TEST_F(UvcSettingsWindowTest, ValuesSetOnTheCameraAreSavedAndComeBackAfterAResta
     }
 }
 
+// The camera answers for brightness only: the controls it lacks stay disabled, also after
+// the panels were disabled while no camera was live and enabled again.
+TEST_F(UvcSettingsWindowTest, ControlsTheCameraLacksStayDisabled)
+{
+    start();
+    struct Case {
+        QSlider* slider;
+        bool present;
+    };
+    const Case cases[] = {
+        {slider<ColorAdjustment>("Slider_Bright"), true},
+        {slider<ColorAdjustment>("Slider_Hue"), false},
+        {slider<ColorAdjustment>("Slider_Contrast"), false},
+        {slider<UVCExposureControl>("Slider_UVCSharpness"), false},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases)
+            EXPECT_EQ(c.slider->isEnabled(), c.present) << c.slider->objectName().toStdString() << " pass " << pass;
+        m_window->DisableCameraControlUI();
+        for (const Case& c : cases)
+            EXPECT_FALSE(c.slider->isEnabled()) << "no live camera: " << c.slider->objectName().toStdString();
+        m_window->EnableCameraControlUI();
+    }
+}
+
 int main(int argc, char** argv)
 {
     ensureMockEnvironment(argc, argv);

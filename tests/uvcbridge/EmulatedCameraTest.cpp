@@ -208,6 +208,7 @@ TEST_F(UvcEmulatedCameraTest, SizeChangeWhileStreamingKeepsFramesComing)
     ASSERT_TRUE(frames.waitForCount(before + 5));
     EXPECT_EQ(frames.height, 720);
     EXPECT_TRUE(engine.isCapturing());
+    EXPECT_FALSE(engine.isHeldByAnotherProgram());
     frames.expectWholeAndInOrder();
 }
 
@@ -217,12 +218,14 @@ TEST_F(UvcEmulatedCameraTest, ControlWrittenToTheSecondCameraReachesOnlyIt)
     ASSERT_EQ(ZelUVCCameraControl_InitApi(), 0);
     ASSERT_EQ(engine.CamInit(&Frames::callback, &frames, 1), 0);
     long min = 0, max = 0, def = 0;
-    engine.Camera_Get_VideoPropertyRane(VideoProperty_Brightness, &min, &max, &def);
+    EXPECT_EQ(engine.Camera_Get_VideoPropertyRane(VideoProperty_Brightness, &min, &max, &def), 0);
     EXPECT_EQ(min, 0);
     EXPECT_EQ(max, 255);
     EXPECT_EQ(def, 128) << "a camera outside the tables reports its own default";
-    engine.Camera_Get_VideoPropertyRane(VideoProperty_Contrast, &min, &max, &def);
-    EXPECT_EQ(min, max) << "a control the camera lacks has no range";
+    EXPECT_EQ(engine.Camera_Get_VideoPropertyRane(VideoProperty_Contrast, &min, &max, &def), 1)
+        << "a control the camera lacks is reported missing";
+    EXPECT_EQ(min, max) << "and has no range";
+    EXPECT_EQ(engine.Camera_Get_VideoPropertyRane(VideoProperty_ExposureTime, &min, &max, &def), 1);
 
     engine.Camera_Set_VideoProperty(VideoProperty_Brightness, 77, true);
     EXPECT_EQ(controlValue("/dev/video2", V4L2_CID_BRIGHTNESS), 77);
@@ -301,6 +304,7 @@ TEST_F(UvcEmulatedCameraTest, CameraHeldElsewhereIsNamedInTheMessage)
     EXPECT_NE(log.find("\"Busy Camera\" cannot stream: the camera is in use by another program"), std::string::npos)
         << log;
     EXPECT_FALSE(engine.isCapturing());
+    EXPECT_TRUE(engine.isHeldByAnotherProgram());
 }
 
 void UvcEmulatedCameraTest::startFaultCamera(const char* name)

@@ -165,6 +165,7 @@ int CUVCCAM::startCaptureDevice(int index)
     if (!validPosition(index, m_devices.size()))
         return 1;
     stopCaptureDevice();
+    m_bHeldByAnotherProgram = false;
     m_pDevice = std::make_unique<CaptureDevice>(m_devices[index]);
     m_pDelegate = std::make_unique<CaptureDelegate>();
     m_pDelegate->setCtx(this);
@@ -195,6 +196,7 @@ int CUVCCAM::startCaptureDevice(int index)
     Camera_Set_Resolution(m_nWidth, m_nHeight);
     if (!m_pSession->startRunning()) {
         const std::string why = m_pSession->startFailure();
+        m_bHeldByAnotherProgram = m_pSession->heldByAnotherProgram();
         logMessage("uvcbridge: \"" + m_captureName + "\" cannot stream" + (why.empty() ? "" : ": " + why));
         stopCaptureDevice();
         return 0;
@@ -370,11 +372,11 @@ int CUVCCAM::rangeOfUnitControl(ZelCamVideoProperty property, long* min, long* m
     short low = 0;
     short high = 0;
     short unused = 0;
-    ZelUVCCameraGet_VideoPropertyRane(m_pControl, property, &low, &high, &unused);
+    const int status = ZelUVCCameraGet_VideoPropertyRane(m_pControl, property, &low, &high, &unused);
     *min = low;
     *max = high;
-    *def = ZelUVCCameraGet_VideoPropertyDef(m_pControl, property);
-    return 0;
+    *def = status == 0 ? ZelUVCCameraGet_VideoPropertyDef(m_pControl, property) : 0;
+    return status;
 }
 
 int CUVCCAM::rangeOfSwitch(ZelCamVideoProperty property, long* min, long* max, long* def)
@@ -399,12 +401,13 @@ int CUVCCAM::rangeOfExposureTime(long* min, long* max, long* def)
     int low = 0;
     int high = 0;
     int standard = 0;
-    if (m_pControl)
-        ZelUVCCameraGet_VideoPropertyExposureTimeRane(m_pControl, VideoProperty_ExposureTime, &low, &high, &standard);
+    const int status = m_pControl ? ZelUVCCameraGet_VideoPropertyExposureTimeRane(
+                                        m_pControl, VideoProperty_ExposureTime, &low, &high, &standard)
+                                  : 0;
     *min = low;
     *max = high;
     *def = standard;
-    return 0;
+    return status;
 }
 
 int CUVCCAM::Camera_Get_VideoProperty(ZelCamVideoProperty property, long* value, bool*)

@@ -70,6 +70,8 @@ public:
     uint8_t* frameDestination(size_t bytes);
     // False once a capture ended by itself (unplugged, failed), as after stopCaptureDevice.
     bool isCapturing() const { return m_bCapturing != 0; }
+    // True when the last startCaptureDevice failed because another program holds the camera.
+    bool isHeldByAnotherProgram() const { return m_bHeldByAnotherProgram; }
 
 private:
     CapturePlatform& platform();
@@ -99,6 +101,7 @@ private:
     int32_t m_nHeight = 0;
     int32_t m_nResolutionIndex = -1;
     std::atomic<int32_t> m_bCapturing{0};
+    bool m_bHeldByAnotherProgram = false;
     VideoSettings m_videoSettings;
     const uint32_t m_nPixelFormat = 0x42475241;  // 'BGRA'
     std::atomic<float> m_fCaptureRate{0.0f};

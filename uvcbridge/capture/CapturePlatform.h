@@ -61,6 +61,8 @@ public:
     virtual bool startRunning() = 0;
     // Why the last startRunning failed, for the user; empty when unknown.
     virtual std::string startFailure() const { return {}; }
+    // True when the last startRunning failed because another program holds the camera.
+    virtual bool heldByAnotherProgram() const { return false; }
     // Returns once no frame delivery is in progress and none will follow.
     virtual void stopRunning() = 0;
 };

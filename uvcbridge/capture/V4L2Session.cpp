@@ -104,6 +104,7 @@ const FrameFormat* V4L2Session::formatFor(const VideoSettings& settings) const
 bool V4L2Session::fail(const char* step)
 {
     const int error = errno;
+    m_heldByAnotherProgram = error == EBUSY;
     m_startFailure = error == EBUSY ? std::string("the camera is in use by another program")
                                     : std::string(step) + ": " + std::strerror(error);
     return false;
@@ -145,6 +146,7 @@ bool V4L2Session::configureStream(const VideoSettings& settings)
 {
     releaseStream();
     m_startFailure.clear();
+    m_heldByAnotherProgram = false;
     const FrameFormat* format = formatFor(settings);
     if (!format || !setFormat(*format))
         return false;

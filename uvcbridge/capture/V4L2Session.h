@@ -24,6 +24,7 @@ public:
     void setVideoSettings(const VideoSettings& settings) override;
     bool startRunning() override;
     std::string startFailure() const override { return m_startFailure; }
+    bool heldByAnotherProgram() const override { return m_heldByAnotherProgram; }
     void stopRunning() override;
 
 private:
@@ -62,6 +63,7 @@ private:
     bool m_streaming = false;
     int m_ioErrorsInARow = 0;
     std::string m_startFailure;
+    bool m_heldByAnotherProgram = false;
 
     std::mutex m_settingsMutex;
     VideoSettings m_settings;

@@ -109,8 +109,20 @@ int ZelUVCCameraGet_VideoPropertyRane(void* handle, ZelCamVideoProperty property
     if (!channel || control.selector == 0 || !min || !max || !def)
         return 0;
     const int unit = unitFor(*channel, property, control);
-    const auto low = static_cast<short>(readControl(channel, GET_MIN, control.selector, unit, control.length, kGetTimeoutMs));
-    const auto high = static_cast<short>(readControl(channel, GET_MAX, control.selector, unit, control.length, kGetTimeoutMs));
+    int32_t lowest = 0;
+    int32_t highest = 0;
+    const bool answersMin =
+        readControlIfPresent(channel, GET_MIN, control.selector, unit, control.length, kGetTimeoutMs, &lowest);
+    const bool answersMax =
+        readControlIfPresent(channel, GET_MAX, control.selector, unit, control.length, kGetTimeoutMs, &highest);
+    // A camera without the control answers neither: an empty range and 1, so the panel can tell.
+    const bool present = answersMin || answersMax;
+    if (!present) {
+        *min = *max = *def = 0;
+        return 1;
+    }
+    const auto low = static_cast<short>(lowest);
+    const auto high = static_cast<short>(highest);
     // The table's models report colour temperature ranges that the program's slider cannot use well.
     const bool fixedRange = property == VideoProperty_ColorTemperature && isTableModel(*channel);
     *min = fixedRange ? 2500 : low;
@@ -153,8 +165,9 @@ int ZelUVCCameraGet_VideoPropertyExposureTimeRane(void* handle, ZelCamVideoPrope
             *min = low;
             *max = high;
             *def = standard;
+            return 0;
         }
-        return 0;
+        return 1;
     }
     const int longest = maxExposureTime(channel->wVendorID, channel->wProductID);
     if (longest == 0)

@@ -52,6 +52,11 @@ enum {
     UVCRecordRepair_RemovedEmpty = 3  // held not one complete frame: removed
 };
 
+// Results of UVCCamera::UVCCamPlay besides 0.
+enum {
+    UVCPlay_HeldByAnotherProgram = 2  // another program streams from the camera: nothing to show
+};
+
 // Video properties shared by every camera kind of the program.
 typedef enum ZelCamVideoProperty {
     VideoProperty_Brightness = 0,
@@ -98,6 +103,7 @@ public:
     int UVCCam_Get_DevList(_tag_UVCCameraInformation* list, int* count);
     int UVCCamInit(int index, UVCFrameCallback callback, void* context);
     int UVCCamUnit();
+    // UVCPlay_HeldByAnotherProgram when another program holds the camera, otherwise 0.
     int UVCCamPlay();
     int UVCCamStop();
     int UVCCamPause();

@@ -1,0 +1,50 @@
+// A UVC camera that another program holds: the window says so and names the camera.
+// The camera is an emulated uvcvideo node, so the program runs again under the emulation.
+#include "CameraGlobals.h"
+#include "MainWindow.h"
+#include "SettingsFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+class UvcBusyWindowTest : public SettingsFixture {};
+
+} // namespace
+
+TEST_F(UvcBusyWindowTest, CameraHeldByAnotherProgramIsNamedInTheWindow)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_EQ(g_curDevInfo.nType, CAMERA_UVC);
+    const QString name = QStringLiteral("Busy Camera");
+    auto* box = window.findChild<QMessageBox*>(QStringLiteral("messageBox_CameraInUse"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(box->text().contains(name)) << box->text().toStdString();
+    EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("label_Message"))->text().contains(name));
+}
+
+int main(int argc, char** argv)
+{
+    // The emulation must be in place before the program starts: run again under it.
+    if (!dlsym(RTLD_DEFAULT, "korvex_v4l2_emulation_load")) {
+        setenv("KORVEX_V4L2_EMULATION", KORVEX_FIXTURES_DIR "/v4l2-emulation/busy-camera.json", 1);
+        setenv("LD_PRELOAD", KORVEX_V4L2_EMULATION_LIBRARY, 1);
+        execv("/proc/self/exe", argv);
+        return 127;
+    }
+    qputenv("KORVEX_DEMO_CAMERAS", "0");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
