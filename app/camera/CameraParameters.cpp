@@ -6,6 +6,8 @@
 
 #include <QSettings>
 
+#include <limits>
+
 #include <vector>
 
 namespace {
@@ -135,10 +137,12 @@ void LoadCameraParameters()
         return;
     QueryState state;
     for (const Parameter& parameter : openCameraIsUvc() ? kUvcLoadOrder : kSdkParameters) {
-        const QVariant stored = g_pSettings->value(settingsKey(parameter), QVariant());
-        if (stored.isNull())
+        // A value that is no number counts as absent: the camera's own value replaces it.
+        const std::optional<int> stored = SettingsStore::storedInt(
+            *g_pSettings, settingsKey(parameter), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        if (!stored)
             g_pSettings->setValue(settingsKey(parameter), queryCamera(parameter, state));
         else
-            applyToCamera(parameter, stored.toInt());
+            applyToCamera(parameter, *stored);
     }
 }
