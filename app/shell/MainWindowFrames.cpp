@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -52,6 +53,7 @@ void MainWindow::handleFrame(unsigned char* pixels, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return;
+    m_lastFrameMs = monotonicMs();
     const int32_t type = g_curDevInfo.nType;
     {
         QMutexLocker lock(&m_frameMutex);
@@ -74,6 +76,12 @@ void MainWindow::handleFrame(unsigned char* pixels, int width, int height)
     // instead of working through a backlog.
     if (!m_bDisplayPending.exchange(true))
         emit dispSignal();
+}
+
+qint64 MainWindow::monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 QImage MainWindow::latestFrame() const
@@ -99,6 +107,7 @@ void MainWindow::slotDispImage()
                 if (!overlay || !overlay->m_bLive)
                     continue;
                 m_pCapture_Resolution->setLastFrame(frame);
+                fitLiveOverlayToFrame(overlay, frame.size());
                 overlay->m_bHasFrame = true;
                 overlay->m_pixFrame = frame;
                 overlay->update();
@@ -109,6 +118,14 @@ void MainWindow::slotDispImage()
         updateRateLabels();
         m_nDispCount = 0;
     }
+}
+
+void MainWindow::fitLiveOverlayToFrame(GVLWidget* overlay, const QSize& frameSize) const
+{
+    const int zoomIndex = qBound(0, overlay->m_nZoomIndex, int(m_zoomFactors.size()) - 1);
+    const QSize shown = scaledSize(frameSize.width(), frameSize.height(), m_zoomFactors[size_t(zoomIndex)]);
+    if (overlay->size() != shown)
+        overlay->setFixedSize(shown);
 }
 
 void MainWindow::updateRateLabels()
@@ -138,6 +155,8 @@ void MainWindow::zoomComboBoxCurrentIndexChanged(int index)
 
 void MainWindow::ImageSizeSolt(int w, int h)
 {
+    if (w <= 0 || h <= 0)
+        return; // no size known: the frames give the view theirs
     const int index = m_pZoomCombo->currentIndex();
     const double factor = m_zoomFactors[size_t(qBound(0, index, int(m_zoomFactors.size()) - 1))];
     for (GVLWidget* overlay : ui->tabWidget_View->findChildren<GVLWidget*>()) {
@@ -161,6 +180,7 @@ void MainWindow::createCameraView()
     g_pCameraHub->GetResolutionByIndex(index, &width, &height);
     overlay->setFixedSize(width, height);
     overlay->m_nZoomIndex = 4;
+    m_lastFrameMs = monotonicMs(); // the camera's time to send its first picture starts now
 
     QScrollArea* page = wrapInScrollArea(overlay);
     page->setProperty(kTabKeyProperty, name);

@@ -46,7 +46,8 @@ const QStringList kTextIds = {
     "ids_results_export", "ids_results_exporttitle", "ids_results_kind", "ids_results_length",
     "ids_results_line", "ids_results_magnification", "ids_results_number", "ids_results_perpendicular",
     "ids_results_polygon", "ids_results_radius", "ids_results_rect", "ids_results_twocircles1",
-    "ids_results_twocircles2", "ids_results_twocirclesdistance", "ids_results_unitsperpixel"};
+    "ids_results_twocircles2", "ids_results_twocirclesdistance", "ids_results_unitsperpixel",
+    "ids_nopictures", "ids_nothingopened", "ids_picturenotread", "ids_picturetoolarge"};
 
 int entryCount(const QDomElement& root)
 {
@@ -70,7 +71,9 @@ TEST_P(LanguageFileTest, DefinesExactlyEveryTextIdWithText)
     ASSERT_TRUE(document.setContent(&file, false, &error)) << error.toStdString();
     ASSERT_EQ(document.documentElement().tagName(), QStringLiteral("language"));
 
-    const LanguageMap texts = readLanguageEntries(document.documentElement());
+    const LanguageFileRead read = readLanguageFile(file.fileName());
+    ASSERT_TRUE(read.ok());
+    const LanguageMap& texts = read.texts;
     QStringList expected = kTextIds;
     expected.sort();
     EXPECT_EQ(texts.keys(), expected);
