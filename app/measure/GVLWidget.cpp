@@ -60,14 +60,34 @@ void GVLWidget::mouseDoubleClickEvent(QMouseEvent*)
     // The second press of a double click is swallowed; its release still arrives.
 }
 
+QRectF GVLWidget::pictureAreaUnder(const QRect& area, const QSize& widgetSize, const QSize& pictureSize)
+{
+    if (widgetSize.isEmpty() || pictureSize.isEmpty())
+        return {};
+    const qreal scaleX = qreal(pictureSize.width()) / widgetSize.width();
+    const qreal scaleY = qreal(pictureSize.height()) / widgetSize.height();
+    return QRectF(area.x() * scaleX, area.y() * scaleY, area.width() * scaleX, area.height() * scaleY);
+}
+
+void GVLWidget::paintVisiblePart(QPainter& painter, const QPixmap& picture, const QRect& area) const
+{
+    // Only the part being repainted is scaled, so a zoomed view costs the memory of the
+    // view, never that of the whole zoomed picture.
+    const QRectF source = pictureAreaUnder(area, size(), picture.size());
+    if (source.isEmpty())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, width() < picture.width());
+    painter.drawPixmap(QRectF(area), picture, source);
+}
+
 void GVLWidget::paintEvent(QPaintEvent* event)
 {
-    QLabel::paintEvent(event);
-    if (m_bLive && !m_bHasFrame)
+    if (m_bLive && !m_bHasFrame) {
+        QLabel::paintEvent(event);
         return;
+    }
     QPainter painter(this);
-    if (m_bLive)
-        painter.drawPixmap(QRect(0, 0, width(), height()), m_pixFrame, m_pixFrame.rect());
+    paintVisiblePart(painter, m_bLive ? m_pixFrame : pixmap(Qt::ReturnByValue), event->rect());
     painter.setRenderHint(QPainter::Antialiasing);
     m_pElemMgr->DrawAll(painter);
 }

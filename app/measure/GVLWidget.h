@@ -25,6 +25,10 @@ public:
     void CopyCalibration(const CalibrationEntry& entry);
     void ApplyCalibration(const CalibrationEntry& entry);
 
+    // The part of a picture shown stretched over a widget of widgetSize that lies under
+    // area (widget coordinates).
+    static QRectF pictureAreaUnder(const QRect& area, const QSize& widgetSize, const QSize& pictureSize);
+
     const std::unique_ptr<CGVLElemMgr> m_pElemMgr;
     QPoint m_ptMouse;
     QLineEdit* m_pLineEdit = nullptr;
@@ -50,6 +54,7 @@ protected:
 
 private:
     void closeTextEdit();
+    void paintVisiblePart(QPainter& painter, const QPixmap& picture, const QRect& area) const;
 
     QPointer<TextEditDialog> m_pTextDialog;
 };

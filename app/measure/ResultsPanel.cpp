@@ -22,6 +22,7 @@ void ResultsPanel::WatchOverlay(GVLWidget* pOverlay)
     if (m_pOverlay)
         m_pOverlay->removeEventFilter(this);
     m_pOverlay = pOverlay;
+    m_pWatched = pOverlay;
     if (m_pOverlay)
         m_pOverlay->installEventFilter(this);
     Refresh();
@@ -48,7 +49,9 @@ bool ResultsPanel::eventFilter(QObject* watched, QEvent* event)
 {
     // Every change to a view's shapes or calibration ends in a repaint of the view; a
     // hidden table need not keep up, it catches up when shown.
-    if (watched == m_pOverlay && event->type() == QEvent::Paint && isVisible())
+    // The view may be half destroyed when its last events arrive: compare it as the plain
+    // object it still is, never as the view.
+    if (event->type() == QEvent::Paint && watched == m_pWatched && isVisible())
         Refresh();
     return QWidget::eventFilter(watched, event);
 }

@@ -43,5 +43,7 @@ private:
     std::unique_ptr<Ui::ResultsPanel> ui;
     ResultsTableModel m_model;
     QPointer<GVLWidget> m_pOverlay;
+    QPointer<QObject> m_pWatched; // the same view, for the event filter
+
     QComboBox* m_pRateSelector;
 };
