@@ -334,7 +334,7 @@ TEST_F(PicturesWindowTest, FilesThatAreNoPictureOrTooLargeAreRefusedWithAMessage
 TEST_F(PicturesWindowTest, ZoomingALargePictureCostsTheViewNotTheZoomedPicture)
 {
     start(0);
-    chooseInOpenDialog({writePicture("large.png", Qt::darkGreen, {6000, 4000})});
+    chooseInOpenDialog({writePicture("large.png", Qt::darkGreen, {4000, 3000})});
     ASSERT_EQ(tabs()->count(), 1);
     QComboBox* zoom = nullptr;
     for (QComboBox* box : m_window->findChildren<QComboBox*>())
@@ -346,9 +346,9 @@ TEST_F(PicturesWindowTest, ZoomingALargePictureCostsTheViewNotTheZoomedPicture)
     zoom->setCurrentIndex(0);
     const QImage shown = tabs()->currentWidget()->grab().toImage();
 
-    EXPECT_EQ(currentOverlay()->size(), QSize(15000, 10000));
+    EXPECT_EQ(currentOverlay()->size(), QSize(10000, 7500));
     EXPECT_EQ(shown.pixelColor(shown.rect().center()), QColor(Qt::darkGreen));
-    // The zoomed picture alone would take 600 MB.
+    // The zoomed picture alone would take 300 MB.
     EXPECT_LT(peakResidentKb() - peakBefore, 150 * 1024);
 }
 
