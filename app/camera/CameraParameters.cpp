@@ -84,7 +84,7 @@ struct QueryState {
     int resolutionIndex = 0;
 };
 
-int32_t queryCamera(const Parameter& parameter, QueryState& state)
+int32_t queryCamera(const Parameter& parameter, QueryState& state, bool uvc)
 {
     switch (parameter.source) {
     case Source::FrameSpeed:
@@ -94,7 +94,11 @@ int32_t queryCamera(const Parameter& parameter, QueryState& state)
         g_pCameraHub->GetResolutionIndex(&state.resolutionIndex);
         return state.resolutionIndex;
     case Source::Property:
-        g_pCameraHub->GetPropertyRange(parameter.property, &state.min, &state.max, &state.current);
+        // A UVC camera's range reports the model default; its current value is read apart.
+        if (uvc)
+            g_pCameraHub->GetProperty(parameter.property, &state.current, nullptr);
+        else
+            g_pCameraHub->GetPropertyRange(parameter.property, &state.min, &state.max, &state.current);
         return int32_t(state.current);
     }
     return 0;
@@ -127,8 +131,9 @@ void SaveCameraParameters()
     if (!g_pCameraHub || !g_pSettings)
         return;
     QueryState state;
-    for (const Parameter& parameter : openCameraIsUvc() ? kUvcSaveOrder : kSdkParameters)
-        g_pSettings->setValue(settingsKey(parameter), queryCamera(parameter, state));
+    const bool uvc = openCameraIsUvc();
+    for (const Parameter& parameter : uvc ? kUvcSaveOrder : kSdkParameters)
+        g_pSettings->setValue(settingsKey(parameter), queryCamera(parameter, state, uvc));
 }
 
 void LoadCameraParameters()
@@ -136,12 +141,13 @@ void LoadCameraParameters()
     if (!g_pCameraHub || !g_pSettings)
         return;
     QueryState state;
-    for (const Parameter& parameter : openCameraIsUvc() ? kUvcLoadOrder : kSdkParameters) {
+    const bool uvc = openCameraIsUvc();
+    for (const Parameter& parameter : uvc ? kUvcLoadOrder : kSdkParameters) {
         // A value that is no number counts as absent: the camera's own value replaces it.
         const std::optional<int> stored = SettingsStore::storedInt(
             *g_pSettings, settingsKey(parameter), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         if (!stored)
-            g_pSettings->setValue(settingsKey(parameter), queryCamera(parameter, state));
+            g_pSettings->setValue(settingsKey(parameter), queryCamera(parameter, state, uvc));
         else
             applyToCamera(parameter, *stored);
     }

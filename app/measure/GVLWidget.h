@@ -1,12 +1,16 @@
 #pragma once
 
 #include "GVLElemMgr.h"
+#include "PictureScale.h"
+#include "ScaleBar.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class TextEditDialog;
@@ -24,6 +28,9 @@ public:
     // A new view takes the entry's values; its factors follow when its tab becomes current.
     void CopyCalibration(const CalibrationEntry& entry);
     void ApplyCalibration(const CalibrationEntry& entry);
+    // A picture that brought its own scale keeps measuring in it, whatever the magnification.
+    void SetPictureScale(const PictureScale& scale);
+    const PictureScale& PictureScaleOfFile() const { return m_fileScale; }
 
     // The part of a picture shown stretched over a widget of widgetSize that lies under
     // area (widget coordinates).
@@ -37,6 +44,8 @@ public:
     int m_nZoomIndex = 4;
     bool m_bLive = true;
     bool m_bHasFrame = false;
+    // The scale bar to draw over the view; empty or giving nothing: none.
+    std::function<std::optional<ScaleBarDrawing>()> m_scaleBarSource;
 
 signals:
     void updateRulerValSignal();
@@ -55,6 +64,8 @@ protected:
 private:
     void closeTextEdit();
     void paintVisiblePart(QPainter& painter, const QPixmap& picture, const QRect& area) const;
+    void useFileScale();
 
     QPointer<TextEditDialog> m_pTextDialog;
+    PictureScale m_fileScale;
 };

@@ -46,6 +46,7 @@ void MainWindow::prepareOverlay(GVLWidget* overlay, bool live)
     overlay->m_strCaption = m_strOverlayCaption;
     overlay->CopyCalibration(m_calib->CurrentEntry());
     overlay->setScaledContents(true);
+    overlay->m_scaleBarSource = [this, overlay] { return scaleBarOf(*overlay); };
 }
 
 QList<GVLWidget*> MainWindow::currentOverlays() const

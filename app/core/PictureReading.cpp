@@ -1,6 +1,10 @@
 #include "PictureReading.h"
 
 #include "SettingsStore.h"
+#include "SnapshotFiles.h"
+#include "TiffFiles.h"
+
+#include <QFileInfo>
 
 #include <QImageReader>
 
@@ -26,9 +30,10 @@ PictureRead readPictureWithin(const QString& path, const PictureLimit& limit)
     PictureRead result;
     QImageReader reader(path);
     result.size = reader.size();
-    if (!result.size.isValid())
+    const bool tiff = isTiffSuffix(QFileInfo(path).suffix());
+    if (!result.size.isValid() && !tiff)
         return result; // no picture, or one whose size nobody can tell before decoding it
-    if (!limit.allows(result.size)) {
+    if (result.size.isValid() && !limit.allows(result.size)) {
         result.outcome = PictureRead::Outcome::TooLarge;
         return result;
     }
@@ -37,7 +42,8 @@ PictureRead readPictureWithin(const QString& path, const PictureLimit& limit)
     // eight bytes a pixel covers the deepest formats.
     reader.setAllocationLimit(int(qMin<qint64>(qint64(limit.maxMegapixels) * 8 + 1, 1 << 30)));
 #endif
-    result.picture = reader.read();
+    // TIFF goes to its own reader, which also takes the scale the file carries.
+    result.picture = tiff ? readPicture(path) : reader.read();
     result.outcome = result.picture.isNull() ? PictureRead::Outcome::Unreadable : PictureRead::Outcome::Read;
     return result;
 }
