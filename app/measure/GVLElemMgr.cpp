@@ -298,7 +298,7 @@ QPoint CGVLElemMgr::ImageToView(const QPoint& ptImage) const
                   static_cast<int>(static_cast<float>(ptImage.y()) * m_fZoom - static_cast<float>(m_ptOffset.y())));
 }
 
-double CGVLElemMgr::Length(const QPoint& a, const QPoint& b) const
+double CGVLElemMgr::Length(const QPointF& a, const QPointF& b) const
 {
     const double dx = (a.x() - b.x()) * m_dUnitPerPixelX;
     const double dy = (a.y() - b.y()) * m_dUnitPerPixelY;

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPen>
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 
 #include <memory>
@@ -55,7 +56,7 @@ public:
     QPoint ViewToImage(const QPoint& ptView) const;
     QPoint ImageToView(const QPoint& ptImage) const;
     // Calibrated distance of two image points in the current unit.
-    double Length(const QPoint& a, const QPoint& b) const;
+    double Length(const QPointF& a, const QPointF& b) const;
     QString Unit() const { return UnitString(m_nUnit); }
 
     int ElemCount() const { return static_cast<int>(m_pElemArray.size()); }

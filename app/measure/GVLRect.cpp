@@ -156,7 +156,7 @@ void CGVLRect::Draw(QPainter& painter)
         DrawLine(painter, Point(2), Point(3));
         if (ChildCount() > 0) {
             painter.setPen(m_pMgr->MakePen());
-            DrawLabelChild(painter, 0, FormatValue("S=%.3f%s^2", GetArea(), Unit()));
+            DrawLabelChild(painter, 0, FormatValue("S=", GetArea(), Unit() + QStringLiteral("^2")));
         }
     }
     if (!m_bActive)

@@ -6,6 +6,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 QPoint Midpoint(const QPoint& a, const QPoint& b)
 {
     return QPoint((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
@@ -18,9 +21,22 @@ long long SquaredDistance(const QPoint& a, const QPoint& b)
     return dx * dx + dy * dy;
 }
 
-QString FormatValue(const char* szFormat, double dValue, const QString& strUnit)
+QString FormatMeasure(double dValue, int nMinDecimals)
 {
-    return QString::asprintf(szFormat, dValue, strUnit.toLatin1().constData());
+    constexpr int kSignificantDigits = 4;
+    constexpr int kMaxDecimals = 12;
+    int nDecimals = nMinDecimals;
+    const double dMagnitude = std::fabs(dValue);
+    if (dMagnitude > 0.0 && std::isfinite(dMagnitude)) {
+        const int nWholeDigits = static_cast<int>(std::floor(std::log10(dMagnitude))) + 1;
+        nDecimals = std::clamp(kSignificantDigits - nWholeDigits, nMinDecimals, kMaxDecimals);
+    }
+    return QString::asprintf("%.*f", nDecimals, dValue);
+}
+
+QString FormatValue(const char* szPrefix, double dValue, const QString& strUnit, int nMinDecimals)
+{
+    return QLatin1String(szPrefix) + FormatMeasure(dValue, nMinDecimals) + strUnit;
 }
 
 CGVLShape::CGVLShape(CGVLElemMgr* pMgr) : m_pMgr(pMgr) {}
@@ -265,7 +281,7 @@ int CGVLShape::PressLabels(const QPoint& pt, int nDrawType)
     return PassPressToChildren(pt, nDrawType);
 }
 
-double CGVLShape::Length(const QPoint& a, const QPoint& b) const
+double CGVLShape::Length(const QPointF& a, const QPointF& b) const
 {
     return m_pMgr->Length(a, b);
 }

@@ -86,13 +86,16 @@ protected:
     // point nHitIndex following the pointer.
     int BeginDragFrom(const QPoint& pt, int nHitIndex);
     virtual int PressLabels(const QPoint& pt, int nDrawType);
-    double Length(const QPoint& a, const QPoint& b) const;
+    double Length(const QPointF& a, const QPointF& b) const;
     QString Unit() const;
     bool IsPointIndex(int nHit) const { return nHit != kHitNone && nHit != kHitBody; }
 };
 
-// A value label: printf format with one double and the unit string.
-QString FormatValue(const char* szFormat, double dValue, const QString& strUnit);
+// A measured number with at least four significant digits and never fewer than
+// nMinDecimals decimals, so small values in coarse units still say something.
+QString FormatMeasure(double dValue, int nMinDecimals = 3);
+// A value label: prefix, the measured number, then the unit (and any power of it).
+QString FormatValue(const char* szPrefix, double dValue, const QString& strUnit, int nMinDecimals = 3);
 // Midpoint in integer pixels, truncating toward zero.
 QPoint Midpoint(const QPoint& a, const QPoint& b);
 // Squared distance in pixels, safe against overflow for any int coordinates.

@@ -16,12 +16,12 @@ namespace {
 // The number formats of the value labels.
 QString lengthText(double dValue)
 {
-    return QString::asprintf("%.3f", dValue);
+    return FormatMeasure(dValue);
 }
 
 QString polygonAreaText(double dValue)
 {
-    return QString::asprintf("%.4f", dValue);
+    return FormatMeasure(dValue, 4);
 }
 
 QString angleText(double dValue)
@@ -36,10 +36,10 @@ MeasurementRow makeRow(MeasurementKind kind)
     return row;
 }
 
-MeasurementRow lengthRow(MeasurementKind kind, const CGVLElemMgr& mgr, const CGVLShape& shape)
+MeasurementRow lengthRow(MeasurementKind kind, double dLength)
 {
     MeasurementRow row = makeRow(kind);
-    row.strLength = lengthText(mgr.Length(shape.Point(0), shape.Point(1)));
+    row.strLength = lengthText(dLength);
     return row;
 }
 
@@ -80,7 +80,7 @@ bool beingDrawn(const CGVLElemMgr& mgr, const CGVLShape& shape, int nOwnDrawType
 void addLineRows(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<MeasurementRow>& rows)
 {
     if (shape.PointCount() == 2 && shape.ChildCount() > 0 && !beingDrawn(mgr, shape, DrawType::Line))
-        rows.push_back(lengthRow(MeasurementKind::Line, mgr, shape));
+        rows.push_back(lengthRow(MeasurementKind::Line, static_cast<CGVLLine&>(shape).GetLength()));
 }
 
 void addAngleRows(CGVLShape& shape, int nFullCount, MeasurementKind kind, std::vector<MeasurementRow>& rows)
@@ -115,7 +115,7 @@ void addCircleTRows(CGVLShape& shape, std::vector<MeasurementRow>& rows)
         rows.push_back(circleRow(MeasurementKind::CircleT, circle.CalibratedRadius(), circle.GetArea()));
 }
 
-void addTwoCirclesRows(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<MeasurementRow>& rows)
+void addTwoCirclesRows(CGVLShape& shape, std::vector<MeasurementRow>& rows)
 {
     auto& twoCircles = static_cast<CGVLTwoCircles&>(shape);
     if (!twoCircles.m_bLineCreated || twoCircles.ChildCount() != 3)
@@ -124,16 +124,17 @@ void addTwoCirclesRows(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<Mea
     const auto* second = static_cast<const CGVLTwoCircle*>(twoCircles.Child(1));
     rows.push_back(radiusRow(MeasurementKind::TwoCirclesFirst, first->CalibratedRadius()));
     rows.push_back(radiusRow(MeasurementKind::TwoCirclesSecond, second->CalibratedRadius()));
-    rows.push_back(lengthRow(MeasurementKind::TwoCirclesDistance, mgr, *twoCircles.Child(2)));
+    rows.push_back(lengthRow(MeasurementKind::TwoCirclesDistance,
+                             static_cast<const CGVLLine*>(twoCircles.Child(2))->GetLength()));
 }
 
-void addPerpendicularRows(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<MeasurementRow>& rows)
+void addPerpendicularRows(CGVLShape& shape, std::vector<MeasurementRow>& rows)
 {
     auto& lines = static_cast<CGVLVertlines&>(shape);
     for (int i = 0; i < lines.ChildCount(); ++i) {
         const CGVLVertline* pPerp = lines.Perpendicular(i);
         if (pPerp && pPerp->PointCount() == 2)
-            rows.push_back(lengthRow(MeasurementKind::Perpendicular, mgr, *pPerp));
+            rows.push_back(lengthRow(MeasurementKind::Perpendicular, pPerp->GetLength()));
     }
 }
 
@@ -147,8 +148,8 @@ void addRowsOf(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<Measurement
     case ElemType::Polygon: addPolygonRows(shape, rows); break;
     case ElemType::Circle: addCircleRows(mgr, shape, rows); break;
     case ElemType::CircleT: addCircleTRows(shape, rows); break;
-    case ElemType::TwoCircles: addTwoCirclesRows(mgr, shape, rows); break;
-    case ElemType::Vertlines: addPerpendicularRows(mgr, shape, rows); break;
+    case ElemType::TwoCircles: addTwoCirclesRows(shape, rows); break;
+    case ElemType::Vertlines: addPerpendicularRows(shape, rows); break;
     default: break;
     }
 }

@@ -14,7 +14,7 @@ TEST(MeasureRender, LineAndItsLabelBox)
 {
     CGVLElemMgr mgr;
     mgr.SetDrawType(DrawType::Line);
-    Drag(mgr, {5, 5}, {{400, 200}, {100, 200}});
+    Drag(mgr, {100, 200}, {{400, 200}});
     QImage image(500, 300, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
