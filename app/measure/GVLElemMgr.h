@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPen>
 #include <QPoint>
+#include <QRect>
 #include <QPointF>
 #include <QString>
 
@@ -42,6 +43,9 @@ public:
     // Detaches exactly this element (ids may repeat within one millisecond).
     void RemoveElem(CGVLShape* pElem);
     QPen MakePen() const;
+    // Where a label box goes: inside the view, and clear of the labels of the same
+    // measurement placed so far in this painting; it is remembered as placed.
+    QRect PlaceLabel(const QRect& box, const QRect& view);
     QFont LabelFont() const;
 
     void SetDrawType(int nDrawType) { m_nDrawType = nDrawType; }
@@ -93,4 +97,6 @@ private:
     // Elements that removed themselves during an event: kept alive until the event's
     // walk over the elements is over, so nothing in the walk touches freed memory.
     std::vector<std::unique_ptr<CGVLShape>> m_retired;
+    // Label boxes of the measurement being painted, in overlay pixels.
+    std::vector<QRect> m_placedLabels;
 };

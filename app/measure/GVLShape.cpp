@@ -152,16 +152,27 @@ void CGVLShape::DrawEllipse(QPainter& painter, const QRect& rect)
     painter.drawEllipse(QRectF(topLeft, bottomRight));
 }
 
-void CGVLShape::DrawLabel(QPainter& painter, const QString& strText, const QPoint& pt)
+QPoint CGVLShape::DrawLabel(QPainter& painter, const QString& strText, const QPoint& pt)
 {
     const QPoint v = m_pMgr->ImageToView(pt);
-    painter.drawText(v, strText);
-    QPen pen = painter.pen();
-    pen.setWidth(1);
-    painter.setPen(pen);
     const QRect br = QFontMetrics(painter.font()).boundingRect(strText);
     // An aliased one-pixel outline of QRect(x, y, w, h) covers x .. x + w.
-    painter.drawRect(QRect(v.x() - 3, v.y() - br.height() - 2, br.width() + 5, br.height() + 5));
+    const QRect outline(v.x() - 3, v.y() - br.height() - 2, br.width() + 5, br.height() + 5);
+    const QRect placed = m_pMgr->PlaceLabel(outline.adjusted(0, 0, 1, 1), painter.viewport());
+    const QPoint shift = placed.topLeft() - outline.topLeft();
+    QPen pen = painter.pen();
+    painter.fillRect(placed, LabelBackground(pen.color()));
+    painter.drawText(v + shift, strText);
+    pen.setWidth(1);
+    painter.setPen(pen);
+    painter.drawRect(outline.translated(shift));
+    return shift;
+}
+
+QColor LabelBackground(const QColor& clrText)
+{
+    // Dark text on a light veil, light text on a dark one; the specimen shows through a little.
+    return clrText.lightness() > 140 ? QColor(0, 0, 0, 170) : QColor(255, 255, 255, 200);
 }
 
 void CGVLShape::DrawCross(QPainter& painter, const QPoint& pt)

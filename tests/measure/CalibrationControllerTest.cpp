@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class MeasureCalibrationFlow : public SettingsFixture {
@@ -184,7 +186,7 @@ TEST_F(MeasureCalibrationFlow, RulerDragUpdatesTheDialog)
     m_controller.UpdateRulerValue(&m_view);
     EXPECT_DOUBLE_EQ(m_dialog.pixelBox()->value(), 1.414);
     EXPECT_DOUBLE_EQ(m_dialog.factorBox()->value(), 0.707);
-    EXPECT_DOUBLE_EQ(pMgr->m_dUnitPerPixelX, 1.0);
+    EXPECT_DOUBLE_EQ(pMgr->m_dUnitPerPixelX, 1.0 / std::sqrt(2.0));
 }
 
 TEST_F(MeasureCalibrationFlow, RealLengthEditsShowTheFactorOnly)

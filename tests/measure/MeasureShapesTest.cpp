@@ -392,6 +392,8 @@ TEST_P(MeasureRectCorner, CornerStopsTenShortOfTheOpposite)
     mgr.SetDrawType(DrawType::Move);
     Drag(mgr, GetParam().grab, {GetParam().to});
     EXPECT_EQ(Points(*pRect), GetParam().corners);
+    // The label follows the top-left corner as drawn, not the pointer.
+    EXPECT_EQ(pRect->Label(0)->Point(0), GetParam().corners.front() + QPoint(0, -20));
 }
 
 INSTANTIATE_TEST_SUITE_P(
