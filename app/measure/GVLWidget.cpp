@@ -22,9 +22,20 @@ void GVLWidget::CopyCalibration(const CalibrationEntry& entry)
     ::CopyCalibration(*m_pElemMgr, entry);
 }
 
-void GVLWidget::ApplyCalibration(const CalibrationEntry& entry)
+void GVLWidget::ApplyCalibration(const CalibrationEntry& entry, double dScale)
 {
-    ::ApplyCalibration(*m_pElemMgr, entry);
+    ::ApplyCalibration(*m_pElemMgr, entry, dScale);
+}
+
+QSize GVLWidget::ImageSize() const
+{
+    if (m_bLive)
+        return m_bHasFrame ? m_pixFrame.size() : QSize();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return pixmap().size();
+#else
+    return pixmap(Qt::ReturnByValue).size();
+#endif
 }
 
 void GVLWidget::mousePressEvent(QMouseEvent* event)

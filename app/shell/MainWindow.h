@@ -228,6 +228,8 @@ private:
     void showPanelAlone(QWidget* panel, QAction* action, bool checked);
     void handleFrame(unsigned char* pixels, int width, int height);
     static QScrollArea* wrapInScrollArea(GVLWidget* overlay);
+    // The picture sizes the open camera lists, in its order.
+    std::vector<QSize> cameraPictureSizes() const;
     void setUpCalibration();
     void loadCalibration();
     void selectDrawTool(int drawType, bool checked);
