@@ -36,6 +36,20 @@ MeasurementRow makeRow(MeasurementKind kind)
     return row;
 }
 
+QString pointsText(const CGVLShape& shape)
+{
+    QStringList points;
+    for (int i = 0; i < shape.PointCount(); ++i)
+        points << QStringLiteral("(%1,%2)").arg(shape.Point(i).x()).arg(shape.Point(i).y());
+    return points.join(QLatin1Char(' '));
+}
+
+// The last row added measures this shape.
+void addPoints(std::vector<MeasurementRow>& rows, const CGVLShape& shape)
+{
+    rows.back().strPoints = pointsText(shape);
+}
+
 MeasurementRow lengthRow(MeasurementKind kind, double dLength)
 {
     MeasurementRow row = makeRow(kind);
@@ -79,40 +93,52 @@ bool beingDrawn(const CGVLElemMgr& mgr, const CGVLShape& shape, int nOwnDrawType
 
 void addLineRows(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<MeasurementRow>& rows)
 {
-    if (shape.PointCount() == 2 && shape.ChildCount() > 0 && !beingDrawn(mgr, shape, DrawType::Line))
+    if (shape.PointCount() == 2 && shape.ChildCount() > 0 && !beingDrawn(mgr, shape, DrawType::Line)) {
         rows.push_back(lengthRow(MeasurementKind::Line, static_cast<CGVLLine&>(shape).GetLength()));
+        addPoints(rows, shape);
+    }
 }
 
 void addAngleRows(CGVLShape& shape, int nFullCount, MeasurementKind kind, std::vector<MeasurementRow>& rows)
 {
-    if (shape.PointCount() == nFullCount)
+    if (shape.PointCount() == nFullCount) {
         rows.push_back(angleRow(kind, static_cast<CGVLAngle&>(shape).GetAngle()));
+        addPoints(rows, shape);
+    }
 }
 
 void addRectRows(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<MeasurementRow>& rows)
 {
-    if (shape.PointCount() == 4 && !beingDrawn(mgr, shape, DrawType::Rect))
+    if (shape.PointCount() == 4 && !beingDrawn(mgr, shape, DrawType::Rect)) {
         rows.push_back(areaRow(MeasurementKind::Rect, lengthText(shape.GetArea())));
+        addPoints(rows, shape);
+    }
 }
 
 void addPolygonRows(CGVLShape& shape, std::vector<MeasurementRow>& rows)
 {
-    if (static_cast<CGVLPolygon&>(shape).m_bClosed)
+    if (static_cast<CGVLPolygon&>(shape).m_bClosed) {
         rows.push_back(areaRow(MeasurementKind::Polygon, polygonAreaText(shape.GetArea())));
+        addPoints(rows, shape);
+    }
 }
 
 void addCircleRows(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<MeasurementRow>& rows)
 {
     auto& circle = static_cast<CGVLCircle&>(shape);
-    if (circle.PointCount() == 2 && !beingDrawn(mgr, circle, DrawType::Circle))
+    if (circle.PointCount() == 2 && !beingDrawn(mgr, circle, DrawType::Circle)) {
         rows.push_back(circleRow(MeasurementKind::Circle, circle.GetRadius(), circle.GetArea()));
+        addPoints(rows, shape);
+    }
 }
 
 void addCircleTRows(CGVLShape& shape, std::vector<MeasurementRow>& rows)
 {
     auto& circle = static_cast<CGVLCircleT&>(shape);
-    if (circle.PointCount() == 3 && circle.ChildCount() > 0)
+    if (circle.PointCount() == 3 && circle.ChildCount() > 0) {
         rows.push_back(circleRow(MeasurementKind::CircleT, circle.CalibratedRadius(), circle.GetArea()));
+        addPoints(rows, shape);
+    }
 }
 
 void addTwoCirclesRows(CGVLShape& shape, std::vector<MeasurementRow>& rows)
@@ -122,10 +148,13 @@ void addTwoCirclesRows(CGVLShape& shape, std::vector<MeasurementRow>& rows)
         return;
     const auto* first = static_cast<const CGVLTwoCircle*>(twoCircles.Child(0));
     const auto* second = static_cast<const CGVLTwoCircle*>(twoCircles.Child(1));
+    const auto* distance = static_cast<const CGVLLine*>(twoCircles.Child(2));
     rows.push_back(radiusRow(MeasurementKind::TwoCirclesFirst, first->CalibratedRadius()));
+    addPoints(rows, *first);
     rows.push_back(radiusRow(MeasurementKind::TwoCirclesSecond, second->CalibratedRadius()));
-    rows.push_back(lengthRow(MeasurementKind::TwoCirclesDistance,
-                             static_cast<const CGVLLine*>(twoCircles.Child(2))->GetLength()));
+    addPoints(rows, *second);
+    rows.push_back(lengthRow(MeasurementKind::TwoCirclesDistance, distance->GetLength()));
+    addPoints(rows, *distance);
 }
 
 void addPerpendicularRows(CGVLShape& shape, std::vector<MeasurementRow>& rows)
@@ -133,8 +162,10 @@ void addPerpendicularRows(CGVLShape& shape, std::vector<MeasurementRow>& rows)
     auto& lines = static_cast<CGVLVertlines&>(shape);
     for (int i = 0; i < lines.ChildCount(); ++i) {
         const CGVLVertline* pPerp = lines.Perpendicular(i);
-        if (pPerp && pPerp->PointCount() == 2)
+        if (pPerp && pPerp->PointCount() == 2) {
             rows.push_back(lengthRow(MeasurementKind::Perpendicular, pPerp->GetLength()));
+            addPoints(rows, *pPerp);
+        }
     }
 }
 
@@ -159,7 +190,7 @@ void addRowsOf(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<Measurement
 bool MeasurementRow::operator==(const MeasurementRow& other) const
 {
     return nNumber == other.nNumber && kind == other.kind && strLength == other.strLength &&
-           strRadius == other.strRadius && strArea == other.strArea && strAngle == other.strAngle;
+           strRadius == other.strRadius && strArea == other.strArea && strAngle == other.strAngle && strPoints == other.strPoints;
 }
 
 std::vector<MeasurementRow> CollectMeasurementRows(const CGVLElemMgr& mgr)

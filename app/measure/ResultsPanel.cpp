@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 
 ResultsPanel::ResultsPanel(QComboBox* pRateSelector, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::ResultsPanel>()), m_pRateSelector(pRateSelector)
@@ -13,15 +15,20 @@ ResultsPanel::ResultsPanel(QComboBox* pRateSelector, QWidget* parent)
     ui->setupUi(this);
     ui->tableView_Results->setModel(&m_model);
     ui->tableView_Results->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (isVisible())
+            FitColumns();
+    });
 }
 
 ResultsPanel::~ResultsPanel() = default;
 
-void ResultsPanel::WatchOverlay(GVLWidget* pOverlay)
+void ResultsPanel::WatchOverlay(GVLWidget* pOverlay, const QString& strSource)
 {
     if (m_pOverlay)
         m_pOverlay->removeEventFilter(this);
     m_pOverlay = pOverlay;
+    m_strSource = strSource;
     if (m_pOverlay)
         m_pOverlay->installEventFilter(this);
     Refresh();
@@ -35,7 +42,16 @@ void ResultsPanel::Refresh()
     }
     const CGVLElemMgr& mgr = *m_pOverlay->GetElemMgr();
     m_model.SetResults(CollectMeasurementRows(mgr),
-                       {mgr.Unit(), m_pRateSelector->currentText(), mgr.m_dUnitPerPixelX});
+                       {mgr.Unit(), m_pRateSelector->currentText(), mgr.m_dUnitPerPixelX, m_strSource});
+}
+
+void ResultsPanel::FitColumns()
+{
+    QTableView* pTable = ui->tableView_Results;
+    pTable->resizeColumnsToContents();
+    const int nScrollBar = pTable->verticalScrollBar()->sizeHint().width();
+    pTable->setMinimumWidth(pTable->horizontalHeader()->length() + pTable->verticalHeader()->width()
+                            + 2 * pTable->frameWidth() + nScrollBar);
 }
 
 void ResultsPanel::SetTexts(const ResultsTexts& texts, const QString& strExport)
@@ -56,6 +72,7 @@ bool ResultsPanel::eventFilter(QObject* watched, QEvent* event)
 void ResultsPanel::showEvent(QShowEvent* event)
 {
     Refresh();
+    FitColumns();
     QWidget::showEvent(event);
 }
 

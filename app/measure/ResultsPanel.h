@@ -23,8 +23,8 @@ public:
     explicit ResultsPanel(QComboBox* pRateSelector, QWidget* parent = nullptr);
     ~ResultsPanel() override;
 
-    // Follows this view from now on; none empties the table.
-    void WatchOverlay(GVLWidget* pOverlay);
+    // Follows this view, named by its camera or picture, from now on; none empties the table.
+    void WatchOverlay(GVLWidget* pOverlay, const QString& strSource = QString());
     void Refresh();
     void SetTexts(const ResultsTexts& texts, const QString& strExport);
     const ResultsTableModel& Model() const { return m_model; }
@@ -40,8 +40,12 @@ private slots:
     void on_pushButton_Export_clicked();
 
 private:
+    // Widens the table to show every column whole.
+    void FitColumns();
+
     std::unique_ptr<Ui::ResultsPanel> ui;
     ResultsTableModel m_model;
     QPointer<GVLWidget> m_pOverlay;
     QComboBox* m_pRateSelector;
+    QString m_strSource;
 };

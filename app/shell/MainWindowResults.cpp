@@ -44,7 +44,11 @@ void MainWindow::setUpResults()
     ui->mainToolBar->insertAction(ui->action_CalibrationRuler, toggle);
 
     connect(ui->tabWidget_View, &QTabWidget::currentChanged, this,
-            [this] { m_pResults->WatchOverlay(overlayOf(ui->tabWidget_View->currentWidget())); });
+            [this] {
+                const int index = ui->tabWidget_View->currentIndex();
+                m_pResults->WatchOverlay(overlayOf(ui->tabWidget_View->widget(index)),
+                                         ui->tabWidget_View->tabText(index));
+            });
     connect(m_pResults, &ResultsPanel::exportRequested, this, &MainWindow::exportResults);
     setSnapshotScaleSource([this] { return liveOverlayScale(); });
     // Snapshots must not ask a window that is gone.
@@ -105,6 +109,8 @@ void MainWindow::applyResultsTexts()
     texts.strAngle = langTextOr("ids_results_angle_caption", texts.strAngle);
     texts.strMagnification = langTextOr("ids_results_magnification", texts.strMagnification);
     texts.strUnitsPerPixel = langTextOr("ids_results_unitsperpixel", texts.strUnitsPerPixel);
+    texts.strPoints = langTextOr("ids_results_points", texts.strPoints);
+    texts.strSource = langTextOr("ids_results_source", texts.strSource);
     for (size_t i = 0; i < texts.kinds.size(); ++i)
         texts.kinds[i] = langTextOr(kResultsKindIds[i], texts.kinds[i]);
     m_strResultsExport = langTextOr("ids_results_export", m_strResultsExport);
