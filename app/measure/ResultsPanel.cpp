@@ -15,10 +15,6 @@ ResultsPanel::ResultsPanel(QComboBox* pRateSelector, QWidget* parent)
     ui->setupUi(this);
     ui->tableView_Results->setModel(&m_model);
     ui->tableView_Results->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
-        if (isVisible())
-            FitColumns();
-    });
 }
 
 ResultsPanel::~ResultsPanel() = default;
@@ -45,13 +41,14 @@ void ResultsPanel::Refresh()
                        {mgr.Unit(), m_pRateSelector->currentText(), mgr.m_dUnitPerPixelX, m_strSource});
 }
 
-void ResultsPanel::FitColumns()
+int ResultsPanel::FitColumns()
 {
     QTableView* pTable = ui->tableView_Results;
     pTable->resizeColumnsToContents();
     const int nScrollBar = pTable->verticalScrollBar()->sizeHint().width();
-    pTable->setMinimumWidth(pTable->horizontalHeader()->length() + pTable->verticalHeader()->width()
-                            + 2 * pTable->frameWidth() + nScrollBar);
+    const int nTable = pTable->horizontalHeader()->length() + pTable->verticalHeader()->width()
+                       + 2 * pTable->frameWidth() + nScrollBar;
+    return nTable + width() - pTable->width();
 }
 
 void ResultsPanel::SetTexts(const ResultsTexts& texts, const QString& strExport)
@@ -72,7 +69,6 @@ bool ResultsPanel::eventFilter(QObject* watched, QEvent* event)
 void ResultsPanel::showEvent(QShowEvent* event)
 {
     Refresh();
-    FitColumns();
     QWidget::showEvent(event);
 }
 

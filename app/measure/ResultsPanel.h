@@ -28,6 +28,8 @@ public:
     void Refresh();
     void SetTexts(const ResultsTexts& texts, const QString& strExport);
     const ResultsTableModel& Model() const { return m_model; }
+    // Sizes the columns to their contents; returns the width that shows them all.
+    int FitColumns();
 
 signals:
     void exportRequested();
@@ -40,9 +42,6 @@ private slots:
     void on_pushButton_Export_clicked();
 
 private:
-    // Widens the table to show every column whole.
-    void FitColumns();
-
     std::unique_ptr<Ui::ResultsPanel> ui;
     ResultsTableModel m_model;
     QPointer<GVLWidget> m_pOverlay;

@@ -50,6 +50,13 @@ void MainWindow::setUpResults()
                                          ui->tabWidget_View->tabText(index));
             });
     connect(m_pResults, &ResultsPanel::exportRequested, this, &MainWindow::exportResults);
+    // The table opens wide enough for all its columns, taking the room from the picture
+    // (a sliver of which stays) rather than growing the window past the screen.
+    connect(m_pResultsDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        constexpr int kPictureSliver = 200;
+        if (visible)
+            resizeDocks({m_pResultsDock}, {qMin(m_pResults->FitColumns(), width() - kPictureSliver)}, Qt::Horizontal);
+    });
     setSnapshotScaleSource([this] { return liveOverlayScale(); });
     // Snapshots must not ask a window that is gone.
     connect(this, &QObject::destroyed, [] { setSnapshotScaleSource({}); });
