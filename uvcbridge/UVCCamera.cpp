@@ -189,6 +189,11 @@ int UVCCamera::Camera_Get_VideoProperty(ZelCamVideoProperty property, long* valu
     return g_UVCCam.Camera_Get_VideoProperty(property, value, flag);
 }
 
+int UVCCamera::Camera_Get_VideoPropertyCurrent(ZelCamVideoProperty property, long* value)
+{
+    return g_UVCCam.Camera_Get_VideoPropertyCurrent(property, value);
+}
+
 int UVCCamera::Camera_Set_VideoProperty(ZelCamVideoProperty property, long value, bool flag)
 {
     return g_UVCCam.Camera_Set_VideoProperty(property, value, flag);

@@ -286,8 +286,12 @@ int CameraHub::GetProperty(ZelCamVideoProperty property, int64_t* value, bool* f
         return status;
     }
     if (m_nCurrentType == CAMERA_UVC) {
+        // The camera's own value where it can be read, so settings and panels follow
+        // what the camera holds; the model default otherwise.
         long current = long(*value);
-        const int status = m_pUvcCamera->Camera_Get_VideoProperty(property, &current, flag);
+        int status = m_pUvcCamera->Camera_Get_VideoPropertyCurrent(property, &current);
+        if (status != 0)
+            status = m_pUvcCamera->Camera_Get_VideoProperty(property, &current, flag);
         *value = current;
         return status;
     }

@@ -5,9 +5,9 @@
 #include "CameraDeviceInfo.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
+#include "Logging.h"
 
 #include <QCloseEvent>
-#include <QDebug>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
@@ -89,7 +89,7 @@ void RecordDialog::on_pushButton_SelectionPath_clicked()
     const QString text = folder + QLatin1Char('/');
     ui->lineEditRecordPath->setText(text);
     g_recordDir = text;
-    qDebug() << "recordDir" << text;
+    qCDebug(lcRecord) << "movie folder" << text;
 }
 
 void RecordDialog::on_btn_start_clicked()

@@ -210,6 +210,16 @@ private:
     void prepareDefaultFolders();
     void loadSavedFolders();
     void openFirstCamera();
+    void openCamera(int index);
+    // Row of the open camera in the device list; -1 when it is not listed.
+    int rowOfOpenCamera() const;
+    // Closes the tab at index, after asking when it holds measurements; false when the
+    // user keeps it.
+    bool closeTab(int index);
+    bool confirmDiscardMeasurements(QWidget* page);
+    void endLiveView();
+    QWidget* liveTabPage() const;
+    void clearRateLabels();
     void restorePanelMode();
     void applyPanelMode(int mode);
     void openCameraOfType();
@@ -272,6 +282,8 @@ private:
     QToolButton* m_pColorButton = nullptr;
     int m_nCurCameraRow = 0;
     int m_bNoLiveView = 1;
+    // Set while start-up found no camera: the first one to appear opens.
+    bool m_bOpenFirstArrival = false;
     QImage m_latestFrame;
     std::atomic<bool> m_bDisplayPending{false};
     int m_nDispCount = 0;

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMutexLocker>
 #include <QScrollArea>
 #include <QToolButton>
@@ -22,6 +23,16 @@
 #include <cmath>
 
 namespace {
+
+// A picture tab's pixmap; Qt 6 hands it out by value, Qt 5.15 when asked to.
+QPixmap labelPixmap(const QLabel& label)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return label.pixmap();
+#else
+    return label.pixmap(Qt::ReturnByValue);
+#endif
+}
 
 // The zoom entry of a factor, by its whole percentage; -1 for none.
 int zoomIndexForPercent(int percent)
@@ -116,8 +127,17 @@ void MainWindow::slotDispImage()
 
 void MainWindow::updateRateLabels()
 {
-    m_pCaptureRate->setText(QString::number(g_pCameraHub->GetCaptureFrameRate(), 'f', 2));
-    m_pDisplayRate->setText(QString::number(g_pCameraHub->GetDisplayFrameRate(), 'f', 2));
+    if (m_bNoLiveView != 0)
+        return;
+    const QString rate = langTextOr("ids_fps", QStringLiteral("%1 fps"));
+    m_pCaptureRate->setText(rate.arg(g_pCameraHub->GetCaptureFrameRate(), 0, 'f', 1));
+    m_pDisplayRate->setText(rate.arg(g_pCameraHub->GetDisplayFrameRate(), 0, 'f', 1));
+}
+
+void MainWindow::clearRateLabels()
+{
+    m_pCaptureRate->clear();
+    m_pDisplayRate->clear();
 }
 
 void MainWindow::zoomComboBoxCurrentIndexChanged(int index)
@@ -133,8 +153,8 @@ void MainWindow::zoomComboBoxCurrentIndexChanged(int index)
         if (overlay->m_bLive) {
             overlay->m_nZoomIndex = index;
             overlay->setFixedSize(scaledSize(overlay->m_pixFrame.width(), overlay->m_pixFrame.height(), factor));
-        } else if (const QPixmap* picture = overlay->pixmap()) {
-            overlay->setFixedSize(scaledSize(picture->width(), picture->height(), factor));
+        } else if (const QPixmap picture = labelPixmap(*overlay); !picture.isNull()) {
+            overlay->setFixedSize(scaledSize(picture.width(), picture.height(), factor));
         }
     }
 }
@@ -234,8 +254,17 @@ void MainWindow::tabCloseSlot()
 {
     if (ui->tabWidget_View->count() == 0)
         return;
-    QWidget* page = ui->tabWidget_View->currentWidget();
+    closeTab(ui->tabWidget_View->currentIndex());
+}
+
+bool MainWindow::closeTab(int index)
+{
+    QWidget* page = ui->tabWidget_View->widget(index);
+    if (!page)
+        return false;
     GVLWidget* overlay = overlayOf(page);
+    if (overlay && overlay->GetElemMgr()->ElemCount() > 0 && !confirmDiscardMeasurements(page))
+        return false;
     m_openTabs.removeOne(page->property(kTabKeyProperty).toString());
     const bool live = overlay && overlay->m_bLive;
     if (live) {
@@ -244,9 +273,41 @@ void MainWindow::tabCloseSlot()
     }
     delete overlay;
     delete page;
-    if (live) {
-        m_pCapture_Resolution->timelapseDialog()->cameraClosed();
-        DisableCameraControlUI();
-        m_bNoLiveView = 1;
+    if (live)
+        endLiveView();
+    return true;
+}
+
+// Nothing may act on the stopped camera or show its last picture and rates as current.
+void MainWindow::endLiveView()
+{
+    m_bNoLiveView = 1;
+    m_pCapture_Resolution->timelapseDialog()->cameraClosed();
+    {
+        QMutexLocker lock(&m_frameMutex);
+        m_latestFrame = QImage();
     }
+    m_pCapture_Resolution->setLastFrame(QPixmap());
+    DisableCameraControlUI();
+    clearRateLabels();
+}
+
+bool MainWindow::confirmDiscardMeasurements(QWidget* page)
+{
+    ui->tabWidget_View->setCurrentWidget(page);
+    const QString question =
+        langTextOr("ids_discardmeasurements", QStringLiteral("此视图中的测量将被丢弃。是否关闭？"));
+    QMessageBox box(QMessageBox::Question, m_strNotice, question, QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QWidget* MainWindow::liveTabPage() const
+{
+    for (int i = 0; i < ui->tabWidget_View->count(); ++i) {
+        GVLWidget* overlay = overlayOf(ui->tabWidget_View->widget(i));
+        if (overlay && overlay->m_bLive)
+            return ui->tabWidget_View->widget(i);
+    }
+    return nullptr;
 }

@@ -10,9 +10,9 @@
 #include "PictureScale.h"
 #include "ShapeExport.h"
 #include "SnapshotFiles.h"
+#include "Logging.h"
 
 #include <QCursor>
-#include <QDebug>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -180,7 +180,7 @@ void MainWindow::on_actionSave_triggered()
     if (ui->tabWidget_View->currentIndex() == 0 && g_devCount < 1)
         return;
     QString filter = kSaveFilters.value(m_pSettingDialog->snapFormat());
-    qDebug() << filter;
+    qCDebug(lcPictures) << "save filter" << filter;
     const QString proposed = g_snapDir + snapshotTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     const QString fileName = m_fileDialogs.chooseFileToSave(this, m_strSaveAs, proposed,
                                                             kSaveFilters.join(QStringLiteral(";;")), &filter);

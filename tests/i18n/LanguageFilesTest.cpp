@@ -47,6 +47,7 @@ const QStringList kTextIds = {
     "ids_results_line", "ids_results_magnification", "ids_results_number", "ids_results_perpendicular",
     "ids_results_polygon", "ids_results_radius", "ids_results_rect", "ids_results_twocircles1",
     "ids_results_twocircles2", "ids_results_twocirclesdistance", "ids_results_unitsperpixel",
+    "ids_discardmeasurements", "ids_fps", "ids_hidepanels",
     "ids_suredeleteallshapes", "ids_calib_zerolength", "ids_calib_zeroruler", "ids_calib_framesize",
     "ids_results_points", "ids_results_source"};
 

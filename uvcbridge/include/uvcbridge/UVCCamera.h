@@ -121,6 +121,9 @@ public:
     // Video properties.
     int Camera_Get_VideoPropertyRane(ZelCamVideoProperty property, long* min, long* max, long* def);
     int Camera_Get_VideoProperty(ZelCamVideoProperty property, long* value, bool* flag);
+    // What the camera holds now, read from it (the two above report model defaults);
+    // 1 when the camera has no control channel or no such control.
+    int Camera_Get_VideoPropertyCurrent(ZelCamVideoProperty property, long* value);
     int Camera_Set_VideoProperty(ZelCamVideoProperty property, long value, bool flag);
     int Camera_Set_VideoDefProperty(ZelCamVideoProperty property);
 
