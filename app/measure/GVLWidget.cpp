@@ -23,9 +23,9 @@ void GVLWidget::CopyCalibration(const CalibrationEntry& entry)
     useFileScale();
 }
 
-void GVLWidget::ApplyCalibration(const CalibrationEntry& entry)
+void GVLWidget::ApplyCalibration(const CalibrationEntry& entry, double dScale)
 {
-    ::ApplyCalibration(*m_pElemMgr, entry);
+    ::ApplyCalibration(*m_pElemMgr, entry, dScale);
     useFileScale();
 }
 
@@ -44,6 +44,17 @@ void GVLWidget::useFileScale()
             m_pElemMgr->m_nUnit = nUnit;
     m_pElemMgr->m_dUnitPerPixelX = m_fileScale.unitsPerPixel;
     m_pElemMgr->m_dUnitPerPixelY = m_fileScale.unitsPerPixel;
+}
+
+QSize GVLWidget::ImageSize() const
+{
+    if (m_bLive)
+        return m_bHasFrame ? m_pixFrame.size() : QSize();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return pixmap().size();
+#else
+    return pixmap(Qt::ReturnByValue).size();
+#endif
 }
 
 void GVLWidget::mousePressEvent(QMouseEvent* event)

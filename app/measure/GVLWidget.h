@@ -27,7 +27,10 @@ public:
     CGVLElemMgr* GetElemMgr() const { return m_pElemMgr.get(); }
     // A new view takes the entry's values; its factors follow when its tab becomes current.
     void CopyCalibration(const CalibrationEntry& entry);
-    void ApplyCalibration(const CalibrationEntry& entry);
+    void ApplyCalibration(const CalibrationEntry& entry, double dScale = 1.0);
+    // The size of the picture this view measures on: the live frame, or the opened
+    // picture; empty while a live view has no frame yet.
+    QSize ImageSize() const;
     // A picture that brought its own scale keeps measuring in it, whatever the magnification.
     void SetPictureScale(const PictureScale& scale);
     const PictureScale& PictureScaleOfFile() const { return m_fileScale; }

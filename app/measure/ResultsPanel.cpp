@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 
 ResultsPanel::ResultsPanel(QComboBox* pRateSelector, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::ResultsPanel>()), m_pRateSelector(pRateSelector)
@@ -17,12 +19,13 @@ ResultsPanel::ResultsPanel(QComboBox* pRateSelector, QWidget* parent)
 
 ResultsPanel::~ResultsPanel() = default;
 
-void ResultsPanel::WatchOverlay(GVLWidget* pOverlay)
+void ResultsPanel::WatchOverlay(GVLWidget* pOverlay, const QString& strSource)
 {
     if (m_pOverlay)
         m_pOverlay->removeEventFilter(this);
     m_pOverlay = pOverlay;
     m_pWatched = pOverlay;
+    m_strSource = strSource;
     if (m_pOverlay)
         m_pOverlay->installEventFilter(this);
     Refresh();
@@ -36,7 +39,17 @@ void ResultsPanel::Refresh()
     }
     const CGVLElemMgr& mgr = *m_pOverlay->GetElemMgr();
     m_model.SetResults(CollectMeasurementRows(mgr),
-                       {mgr.Unit(), m_pRateSelector->currentText(), mgr.m_dUnitPerPixelX});
+                       {mgr.Unit(), m_pRateSelector->currentText(), mgr.m_dUnitPerPixelX, m_strSource});
+}
+
+int ResultsPanel::FitColumns()
+{
+    QTableView* pTable = ui->tableView_Results;
+    pTable->resizeColumnsToContents();
+    const int nScrollBar = pTable->verticalScrollBar()->sizeHint().width();
+    const int nTable = pTable->horizontalHeader()->length() + pTable->verticalHeader()->width()
+                       + 2 * pTable->frameWidth() + nScrollBar;
+    return nTable + width() - pTable->width();
 }
 
 void ResultsPanel::SetTexts(const ResultsTexts& texts, const QString& strExport)

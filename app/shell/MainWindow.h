@@ -269,6 +269,8 @@ private:
     void checkCameraSendsPictures();
     static qint64 monotonicMs();
     static QScrollArea* wrapInScrollArea(GVLWidget* overlay);
+    // The picture sizes the open camera lists, in its order.
+    std::vector<QSize> cameraPictureSizes() const;
     void setUpCalibration();
     void loadCalibration();
     void selectDrawTool(int drawType, bool checked);

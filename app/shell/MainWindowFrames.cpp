@@ -124,9 +124,12 @@ void MainWindow::slotDispImage()
                 if (!overlay || !overlay->m_bLive)
                     continue;
                 m_pCapture_Resolution->setLastFrame(frame);
+                const bool newSize = !overlay->m_bHasFrame || overlay->m_pixFrame.size() != frame.size();
                 fitLiveOverlayToFrame(overlay, frame.size());
                 overlay->m_bHasFrame = true;
                 overlay->m_pixFrame = frame;
+                if (newSize)
+                    m_calib->FrameSizeChanged(overlay, calibrationNotice(), this);
                 overlay->update();
             }
             offerFrameForAnalysis(frame);
@@ -206,6 +209,7 @@ void MainWindow::createCameraView()
     int index = 0, width = 0, height = 0;
     g_pCameraHub->GetResolutionIndex(&index);
     g_pCameraHub->GetResolutionByIndex(index, &width, &height);
+    m_calib->SetCameraSizes(cameraPictureSizes());
     overlay->setFixedSize(width, height);
     overlay->m_nZoomIndex = 4;
     m_lastFrameMs = monotonicMs(); // the camera's time to send its first picture starts now
@@ -214,6 +218,19 @@ void MainWindow::createCameraView()
     page->setProperty(kTabKeyProperty, name);
     ui->tabWidget_View->setCurrentIndex(
         ui->tabWidget_View->addTab(page, QIcon(":/img/img/icon/Cameraicon.png"), name));
+}
+
+std::vector<QSize> MainWindow::cameraPictureSizes() const
+{
+    std::vector<QSize> sizes;
+    int count = 0;
+    g_pCameraHub->GetResolutionCount(&count);
+    for (int i = 0; i < count; ++i) {
+        int width = 0, height = 0;
+        if (g_pCameraHub->GetResolutionByIndex(i, &width, &height) == 0)
+            sizes.emplace_back(width, height);
+    }
+    return sizes;
 }
 
 QScrollArea* MainWindow::wrapInScrollArea(GVLWidget* overlay)
