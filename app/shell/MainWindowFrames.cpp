@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -66,6 +67,7 @@ void MainWindow::handleFrame(unsigned char* pixels, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return;
+    m_lastFrameMs = monotonicMs();
     const int32_t type = g_curDevInfo.nType;
     {
         QMutexLocker lock(&m_frameMutex);
@@ -88,6 +90,12 @@ void MainWindow::handleFrame(unsigned char* pixels, int width, int height)
     // instead of working through a backlog.
     if (!m_bDisplayPending.exchange(true))
         emit dispSignal();
+}
+
+qint64 MainWindow::monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 QImage MainWindow::latestFrame() const
@@ -116,8 +124,12 @@ void MainWindow::slotDispImage()
                 if (!overlay || !overlay->m_bLive)
                     continue;
                 m_pCapture_Resolution->setLastFrame(frame);
+                const bool newSize = !overlay->m_bHasFrame || overlay->m_pixFrame.size() != frame.size();
+                fitLiveOverlayToFrame(overlay, frame.size());
                 overlay->m_bHasFrame = true;
                 overlay->m_pixFrame = frame;
+                if (newSize)
+                    m_calib->FrameSizeChanged(overlay, calibrationNotice(), this);
                 overlay->update();
             }
             offerFrameForAnalysis(frame);
@@ -127,6 +139,14 @@ void MainWindow::slotDispImage()
         updateRateLabels();
         m_nDispCount = 0;
     }
+}
+
+void MainWindow::fitLiveOverlayToFrame(GVLWidget* overlay, const QSize& frameSize) const
+{
+    const int zoomIndex = qBound(0, overlay->m_nZoomIndex, int(m_zoomFactors.size()) - 1);
+    const QSize shown = scaledSize(frameSize.width(), frameSize.height(), m_zoomFactors[size_t(zoomIndex)]);
+    if (overlay->size() != shown)
+        overlay->setFixedSize(shown);
 }
 
 void MainWindow::updateRateLabels()
@@ -165,6 +185,8 @@ void MainWindow::zoomComboBoxCurrentIndexChanged(int index)
 
 void MainWindow::ImageSizeSolt(int w, int h)
 {
+    if (w <= 0 || h <= 0)
+        return; // no size known: the frames give the view theirs
     const int index = m_pZoomCombo->currentIndex();
     const double factor = m_zoomFactors[size_t(qBound(0, index, int(m_zoomFactors.size()) - 1))];
     for (GVLWidget* overlay : ui->tabWidget_View->findChildren<GVLWidget*>()) {
@@ -187,13 +209,28 @@ void MainWindow::createCameraView()
     int index = 0, width = 0, height = 0;
     g_pCameraHub->GetResolutionIndex(&index);
     g_pCameraHub->GetResolutionByIndex(index, &width, &height);
+    m_calib->SetCameraSizes(cameraPictureSizes());
     overlay->setFixedSize(width, height);
     overlay->m_nZoomIndex = 4;
+    m_lastFrameMs = monotonicMs(); // the camera's time to send its first picture starts now
 
     QScrollArea* page = wrapInScrollArea(overlay);
     page->setProperty(kTabKeyProperty, name);
     ui->tabWidget_View->setCurrentIndex(
         ui->tabWidget_View->addTab(page, QIcon(":/img/img/icon/Cameraicon.png"), name));
+}
+
+std::vector<QSize> MainWindow::cameraPictureSizes() const
+{
+    std::vector<QSize> sizes;
+    int count = 0;
+    g_pCameraHub->GetResolutionCount(&count);
+    for (int i = 0; i < count; ++i) {
+        int width = 0, height = 0;
+        if (g_pCameraHub->GetResolutionByIndex(i, &width, &height) == 0)
+            sizes.emplace_back(width, height);
+    }
+    return sizes;
 }
 
 QScrollArea* MainWindow::wrapInScrollArea(GVLWidget* overlay)
