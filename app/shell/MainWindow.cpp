@@ -7,6 +7,7 @@
 #include "CameraParameters.h"
 #include "Cameralist.h"
 #include "Capture_Resolution.h"
+#include "EdfSession.h"
 #include "GVLWidget.h"
 #include "ResourceDir.h"
 #include "SaveLocations.h"
