@@ -133,10 +133,12 @@ TEST_F(UvcSettingsWindowTest, ValuesSetOnTheCameraAreSavedAndComeBackAfterAResta
     }
 }
 
-// The camera answers for brightness only: the controls it lacks stay disabled, also after
-// the panels were disabled while no camera was live and enabled again.
+// The camera answers for brightness only and stalls the range requests of the controls it
+// lacks: those stay disabled, also after the panels were disabled while no camera was live
+// and enabled again.
 TEST_F(UvcSettingsWindowTest, ControlsTheCameraLacksStayDisabled)
 {
+    m_usb->stallUnansweredReads();
     start();
     struct Case {
         QSlider* slider;

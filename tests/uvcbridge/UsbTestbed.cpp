@@ -205,13 +205,20 @@ bool EmulatedUsbDevice::submit(UMockdevIoctlClient* client)
     uint8_t* payload = buffer->data + 8;
     ControlRequest record{setup.bmRequestType, setup.bRequest, setup.wValue, setup.wIndex, setup.wLength, {}};
     std::lock_guard<std::mutex> lock(m_mutex);
+    urb->status = 0;
+    urb->actual_length = setup.wLength;
     if (setup.bmRequestType & 0x80) {
-        std::vector<uint8_t> answer(setup.wLength, 0);
         auto found = m_answers.find({setup.bRequest, setup.wValue, setup.wIndex});
-        if (found != m_answers.end())
-            std::copy_n(found->second.begin(), std::min(found->second.size(), answer.size()), answer.begin());
-        std::copy(answer.begin(), answer.end(), payload);
-        record.data = answer;
+        if (found == m_answers.end() && m_stallUnanswered) {
+            urb->status = -EPIPE;
+            urb->actual_length = 0;
+        } else {
+            std::vector<uint8_t> answer(setup.wLength, 0);
+            if (found != m_answers.end())
+                std::copy_n(found->second.begin(), std::min(found->second.size(), answer.size()), answer.begin());
+            std::copy(answer.begin(), answer.end(), payload);
+            record.data = answer;
+        }
     } else {
         record.data.assign(payload, payload + setup.wLength);
         constexpr uint8_t kSetCur = 0x01, kGetCur = 0x81;
@@ -219,8 +226,6 @@ bool EmulatedUsbDevice::submit(UMockdevIoctlClient* client)
             m_answers[{kGetCur, setup.wValue, setup.wIndex}] = record.data;
     }
     m_requests.push_back(record);
-    urb->status = 0;
-    urb->actual_length = setup.wLength;
     m_reapable.push_back(static_cast<UMockdevIoctlData*>(g_object_ref(urbData)));
     umockdev_ioctl_client_complete(client, 0, 0);
     return true;

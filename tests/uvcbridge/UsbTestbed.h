@@ -37,6 +37,8 @@ public:
 
     // The bytes a GET request with these fields answers; zeros when not set.
     void setAnswer(uint8_t request, uint16_t value, uint16_t index, std::vector<uint8_t> bytes);
+    // From now on a GET without an answer stalls, as a real camera does for a control it lacks.
+    void stallUnansweredReads() { m_stallUnanswered = true; }
     // From now on a SET_CUR also sets what GET_CUR of the same control answers, as a real
     // camera keeps the value it was given.
     void keepWrittenValues() { m_keepWrites = true; }
@@ -73,6 +75,7 @@ private:
     std::set<unsigned> m_claimed;
     int m_claimCount = 0;
     bool m_keepWrites = false;
+    bool m_stallUnanswered = false;
 };
 
 class UsbTestbed {
