@@ -12,4 +12,9 @@ void logMessage(const std::string& text)
     syslog(LOG_USER | LOG_WARNING, "%s", text.c_str());
 }
 
+void logInfo(const std::string& text)
+{
+    syslog(LOG_USER | LOG_INFO, "%s", text.c_str());
+}
+
 }  // namespace uvcbridge

@@ -317,6 +317,21 @@ TEST_F(UvcEngineTest, DeniedAccessSaysSoAndDoesNotCapture)
     engine.stopCaptureDevice();
 }
 
+// The standard output belongs to the program using the library.
+TEST_F(UvcEngineTest, CapturingPrintsNothingOnTheStandardOutput)
+{
+    usePlatform({camera(0xE301, kSizes)});
+    testing::internal::CaptureStdout();
+    engine.CamInit(&FrameLog::callback, &log, 0);
+    engine.startCaptureDevice(0);
+    const bool streamed = log.waitFor([&] { return log.frames > 0; });
+    engine.Camera_Set_Resolution(96, 72);
+    engine.stopCaptureDevice();
+    engine.CamUnInit();
+    EXPECT_TRUE(streamed);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 TEST_F(UvcEngineTest, FrameLargerThanTheBufferIsDropped)
 {
     usePlatform({camera(0xE301, kSizes)}, std::chrono::hours(1));

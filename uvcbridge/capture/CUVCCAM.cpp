@@ -5,8 +5,8 @@
 #include "usb/ControlChannel.h"
 #include "Utf8.h"
 
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace uvcbridge {
 namespace {
@@ -14,8 +14,8 @@ namespace {
 const char kAccessDeniedText[] =
     "uvcbridge: camera access has been denied. Either add your user to the 'video' group "
     "('sudo usermod -aG video $USER', then log in again), either give your user read and write "
-    "permission on the camera's /dev/video node.\n";
-const char kOpenFailedText[] = "uvcbridge: error opening the camera's video device\n";
+    "permission on the camera's /dev/video node.";
+const char kOpenFailedText[] = "uvcbridge: error opening the camera's video device";
 
 bool validPosition(int index, size_t length)
 {
@@ -171,21 +171,21 @@ int CUVCCAM::startCaptureDevice(int index)
     m_pDelegate->setCtx(this);
     OpenResult opened = platform().openSession(*m_pDevice, m_pDelegate.get());
     if (opened.status == OpenStatus::AccessDenied) {
-        std::fputs(kAccessDeniedText, stderr);
+        logMessage(kAccessDeniedText);
         m_pDelegate.reset();
         return 0;
     }
     if (opened.status != OpenStatus::Opened) {
-        std::fputs(kOpenFailedText, stderr);
-        logMessage("uvcbridge: " + opened.errorDescription);
+        logMessage(kOpenFailedText + (opened.errorDescription.empty() ? "" : ": " + opened.errorDescription));
         m_pDelegate.reset();
         return 0;
     }
     int maxWidth = 0;
     int maxHeight = 0;
     GetMaxSize(&maxWidth, &maxHeight);
-    std::printf("m_nWidth:%d m_nHeight:%d \n", m_nWidth, m_nHeight);
-    std::printf("maxwidth:%d maxheight:%d \n", maxWidth, maxHeight);
+    logInfo("uvcbridge: \"" + m_pDevice->name + "\" starts at " + std::to_string(m_nWidth) + "x" +
+            std::to_string(m_nHeight) + ", largest size " + std::to_string(maxWidth) + "x" +
+            std::to_string(maxHeight));
     m_nFrameBufferSize = static_cast<size_t>(maxWidth) * maxHeight * 4;
     m_pFrameBuffer = std::make_unique<uint8_t[]>(m_nFrameBufferSize);
     m_pSession = std::move(opened.session);

@@ -1,11 +1,11 @@
 // Watches for supported cameras being plugged in and out.
+#include "Log.h"
 #include "UsbControlState.h"
 #include "UsbModelTables.h"
 
 #include <uvcbridge/ZelUVCCameraControl.h>
 
 #include <chrono>
-#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -41,7 +41,7 @@ const UsbModel* supportedModel(libusb_device* device)
 {
     libusb_device_descriptor descriptor{};
     if (libusb_get_device_descriptor(device, &descriptor) != 0) {
-        std::fputs("Error getting device descriptor\n", stderr);
+        logMessage("uvcbridge: cannot read the descriptor of a USB device that came or went");
         return nullptr;
     }
     return findUsbModel(descriptor.idVendor, descriptor.idProduct);
@@ -78,13 +78,13 @@ bool registerCallbacks()
     if (libusb_hotplug_register_callback(g_libusb_uvcctx, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED, LIBUSB_HOTPLUG_NO_FLAGS,
                                          LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
                                          onArrival, nullptr, &g_arrivalHandle) != LIBUSB_SUCCESS) {
-        std::puts("Error registering callback 0");
+        logMessage("uvcbridge: cannot watch for USB cameras being plugged in");
         return false;
     }
     if (libusb_hotplug_register_callback(g_libusb_uvcctx, LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT, LIBUSB_HOTPLUG_NO_FLAGS,
                                          LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
                                          onDeparture, nullptr, &g_departureHandle) != LIBUSB_SUCCESS) {
-        std::puts("Error registering callback 1");
+        logMessage("uvcbridge: cannot watch for USB cameras being unplugged");
         libusb_hotplug_deregister_callback(g_libusb_uvcctx, g_arrivalHandle);
         return false;
     }
@@ -122,7 +122,7 @@ extern "C" int ZelUVCCameraControl_Set_EventCall(UVCEventCallback callback, void
     if (!g_libusb_uvcctx || g_registered)
         return 0;
     if (!libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG)) {
-        std::puts("Hotplug capabilities are not supported on this platform");
+        logMessage("uvcbridge: this system cannot report USB cameras being plugged in or out");
         return 0;
     }
     if (!registerCallbacks())

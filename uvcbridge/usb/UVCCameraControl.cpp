@@ -294,7 +294,6 @@ bool UVCCameraControl::getAutoWhiteBalance()
 
 bool UVCCameraControl::setAutoFocus(bool enabled)
 {
-    std::printf("setAutoFocus = %i \n", enabled ? 1 : 0);
     const UVCControlInfo& control = uvc_controls.autoFocus;
     return setData(enabled ? 1 : 0, control.size, control.selector, control.unit);
 }
