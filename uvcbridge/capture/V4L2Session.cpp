@@ -151,9 +151,6 @@ bool V4L2Session::configureStream(const VideoSettings& settings)
     if (!format || !setFormat(*format))
         return false;
     requestFrameRate(format->fps);
-    const size_t needed = std::max(largestFrameBytes(m_formats), static_cast<size_t>(m_width) * m_height * 4);
-    if (m_bgra.size() < needed)
-        m_bgra.resize(needed);
     if (!mapBuffers())
         return false;
     int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
@@ -308,6 +305,16 @@ bool V4L2Session::dequeueFailed()
     return true;
 }
 
+// Only for a receiver that offers no buffer of its own, so a session feeding the
+// engine never holds (and clears) a second picture of the largest size.
+uint8_t* V4L2Session::ownFrameBuffer(size_t frameBytes)
+{
+    const size_t needed = std::max(largestFrameBytes(m_formats), frameBytes);
+    if (m_bgra.size() < needed)
+        m_bgra.resize(needed);
+    return m_bgra.data();
+}
+
 void V4L2Session::deliver(const v4l2_buffer& buffer)
 {
     if ((buffer.flags & V4L2_BUF_FLAG_ERROR) || buffer.index >= m_buffers.size())
@@ -317,7 +324,7 @@ void V4L2Session::deliver(const v4l2_buffer& buffer)
     // Straight into the receiver's buffer when it offers one: no copy after the conversion.
     const size_t frameBytes = static_cast<size_t>(m_width) * m_height * 4;
     uint8_t* offered = m_receiver->frameDestination(frameBytes);
-    uint8_t* destination = offered ? offered : m_bgra.data();
+    uint8_t* destination = offered ? offered : ownFrameBuffer(frameBytes);
     const size_t capacity = offered ? frameBytes : m_bgra.size();
     const ConvertedSize size = m_converter.toBGRA(m_fourcc, static_cast<const uint8_t*>(mapped.start), used, m_width,
                                                   m_height, destination, capacity, m_bytesPerLine);

@@ -47,6 +47,7 @@ private:
     bool deliverNewestFrame();
     bool dequeueFailed();
     void deliver(const v4l2_buffer& buffer);
+    uint8_t* ownFrameBuffer(size_t frameBytes);
     void wake();
 
     UniqueFd m_device;
@@ -55,7 +56,7 @@ private:
     FrameReceiver* m_receiver;
     FrameConverter m_converter;
     std::vector<MappedBuffer> m_buffers;
-    std::vector<uint8_t> m_bgra;  // sized once for the largest format
+    std::vector<uint8_t> m_bgra;  // sized once for the largest format, when first needed
     uint32_t m_fourcc = 0;
     int m_width = 0;
     int m_height = 0;
