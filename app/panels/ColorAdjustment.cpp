@@ -40,24 +40,19 @@ void ColorAdjustment::refreshFromCamera()
         ZelCamVideoProperty property;
         QSlider* slider;
         int32_t Values::*defaultValue;
-        void (ColorAdjustment::*changeSlot)(int);
     } rows[] = {
-        {VideoProperty_Hue, ui->Slider_Hue, &Values::hue, &ColorAdjustment::on_Slider_Hue_valueChanged},
-        {VideoProperty_Saturation, ui->Slider_Saturation, &Values::saturation,
-         &ColorAdjustment::on_Slider_Saturation_valueChanged},
-        {VideoProperty_Brightness, ui->Slider_Bright, &Values::brightness,
-         &ColorAdjustment::on_Slider_Bright_valueChanged},
-        {VideoProperty_Gamma, ui->Slider_Gamma, &Values::gamma, &ColorAdjustment::on_Slider_Gamma_valueChanged},
-        {VideoProperty_Contrast, ui->Slider_Contrast, &Values::contrast,
-         &ColorAdjustment::on_Slider_Contrast_valueChanged},
+        {VideoProperty_Hue, ui->Slider_Hue, &Values::hue},
+        {VideoProperty_Saturation, ui->Slider_Saturation, &Values::saturation},
+        {VideoProperty_Brightness, ui->Slider_Bright, &Values::brightness},
+        {VideoProperty_Gamma, ui->Slider_Gamma, &Values::gamma},
+        {VideoProperty_Contrast, ui->Slider_Contrast, &Values::contrast},
     };
     for (const auto& row : rows) {
-        const PropertyRange range = readPropertyRange(row.property);
-        row.slider->setRange(int(range.min), int(range.max));
-        row.slider->setEnabled(range.present);
+        PropertyRange range = readPropertyRange(row.property);
         m_defaults.*row.defaultValue = int32_t(range.current);
-        row.slider->setValue(int(readProperty(row.property)));
-        (this->*row.changeSlot)(row.slider->value());
+        range.current = readProperty(row.property);
+        showRangeOnSlider(row.slider, range);
+        row.slider->setEnabled(range.present);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 
+#include <QSignalBlocker>
 #include <QSlider>
 
 PropertyRange readPropertyRange(ZelCamVideoProperty property)
@@ -33,11 +34,12 @@ void writeProperty(ZelCamVideoProperty property, int64_t value)
 
 void showRangeOnSlider(QSlider* slider, const PropertyRange& range)
 {
-    slider->setRange(int(range.min), int(range.max));
-    if (slider->value() == int(range.current)) {
-        // A slider already standing there would keep its label's old text.
-        emit slider->valueChanged(slider->value());
-        return;
+    {
+        // A narrower range would move the slider, and a moved slider writes to the camera.
+        const QSignalBlocker quiet(slider);
+        slider->setRange(int(range.min), int(range.max));
+        slider->setValue(int(range.current));
     }
-    slider->setValue(int(range.current));
+    // Once, with the camera's own value, so the label shows it.
+    emit slider->valueChanged(slider->value());
 }

@@ -14,6 +14,7 @@ QSlider::handle:horizontal {
 }
 QSlider::sub-page:horizontal { margin-left: 3px; background: rgb(0, 170, 255); }
 QSlider::sub-page:horizontal:disabled { background: rgb(218, 221, 207); }
+QSlider::handle:horizontal:disabled { background: rgb(238, 238, 238); border: 1px solid rgb(218, 221, 207); }
 QPushButton {
     color: black; background-color: rgb(205, 205, 205); border: none; font-size: 13pt; border-radius: 3px;
 }

@@ -160,6 +160,33 @@ TEST_F(UvcSettingsWindowTest, ControlsTheCameraLacksStayDisabled)
     }
 }
 
+// Panels start from the values their forms were drawn with; a camera whose range ends below
+// them must not be sent the end of its range when the panels take the camera's range.
+TEST_F(UvcSettingsWindowTest, ShowingANarrowRangeWritesNothingToTheCamera)
+{
+    struct Case {
+        const char* sliderName;
+        uint16_t selector;
+    };
+    const Case cases[] = {{"Slider_Bright", 0x0200}, {"Slider_Saturation", 0x0700}};
+    for (const Case& c : cases) {
+        m_usb->setAnswer(kGetMin, c.selector, kProcessing, littleEndian(0, 2));
+        m_usb->setAnswer(kGetMax, c.selector, kProcessing, littleEndian(20, 2));
+        m_usb->setAnswer(kGetCur, c.selector, kProcessing, littleEndian(5, 2));
+    }
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sliderName);
+        EXPECT_EQ(slider<ColorAdjustment>(c.sliderName)->maximum(), 20);
+        EXPECT_EQ(slider<ColorAdjustment>(c.sliderName)->value(), 5);
+        for (const ControlRequest& request : m_usb->requests()) {
+            const bool writesTheControl = request.request == 0x01 && request.value == c.selector &&
+                                          request.index == kProcessing;
+            EXPECT_FALSE(writesTheControl && request.data != littleEndian(5, 2)) << request;
+        }
+    }
+}
+
 int main(int argc, char** argv)
 {
     ensureMockEnvironment(argc, argv);
