@@ -86,8 +86,9 @@ void MainWindow::openCamera(int index)
     openCameraOfType();
     m_pCameralist->setCurrentRow(index);
     createCameraView();
+    // Said once the window is up: the first camera opens before the language is loaded.
     if (g_pCameraHub->Play() == UVCPlay_HeldByAnotherProgram)
-        showCameraInUse();
+        QMetaObject::invokeMethod(this, &MainWindow::showCameraInUse, Qt::QueuedConnection);
 }
 
 // Instead of a live tab that stays black: the user learns why and which camera.

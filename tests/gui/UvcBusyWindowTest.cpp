@@ -3,10 +3,12 @@
 #include "CameraGlobals.h"
 #include "MainWindow.h"
 #include "SettingsFixture.h"
+#include "SettingsStore.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSettings>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -19,17 +21,21 @@ class UvcBusyWindowTest : public SettingsFixture {};
 
 } // namespace
 
+// In the language the user chose, though the camera opens before the window loads it.
 TEST_F(UvcBusyWindowTest, CameraHeldByAnotherProgramIsNamedInTheWindow)
 {
+    g_pSettings->setValue("Language", "German");
     MainWindow window;
     window.show();
+    QCoreApplication::processEvents();
     ASSERT_EQ(g_curDevInfo.nType, CAMERA_UVC);
-    const QString name = QStringLiteral("Busy Camera");
+    const QString expected = QStringLiteral("Die Kamera \u201EBusy Camera\u201C wird von einem anderen Programm verwendet. "
+                                            "Schlie\u00DFen Sie dieses Programm und w\u00E4hlen Sie die Kamera erneut aus.");
     auto* box = window.findChild<QMessageBox*>(QStringLiteral("messageBox_CameraInUse"));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
-    EXPECT_TRUE(box->text().contains(name)) << box->text().toStdString();
-    EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("label_Message"))->text().contains(name));
+    EXPECT_EQ(box->text(), expected);
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("label_Message"))->text(), expected);
 }
 
 int main(int argc, char** argv)
