@@ -12,9 +12,12 @@ GVLWidget::GVLWidget(QWidget* parent)
     : QLabel(parent),
       m_pElemMgr(std::make_unique<CGVLElemMgr>()),
       m_strCaption(QStringLiteral("文本编辑")),
-      m_pixFrame(640, 480)
+      m_pixFrame(640, 480),
+      m_history(*m_pElemMgr)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Undone and redone shapes show at once.
+    connect(m_history.Stack(), &QUndoStack::indexChanged, this, [this] { update(); });
 }
 
 void GVLWidget::CopyCalibration(const CalibrationEntry& entry)
@@ -52,6 +55,7 @@ void GVLWidget::mouseReleaseEvent(QMouseEvent* event)
     // Every button's release ends a press for the elements, so right and middle too.
     m_ptMouse = event->localPos().toPoint();
     m_pElemMgr->OnLButtonUp(m_ptMouse);
+    m_history.Record();
     update();
 }
 
@@ -68,6 +72,7 @@ void GVLWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     if (m_bLive)
         painter.drawPixmap(QRect(0, 0, width(), height()), m_pixFrame, m_pixFrame.rect());
+    paintGuides(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     m_pElemMgr->DrawAll(painter);
 }
@@ -98,6 +103,7 @@ void GVLWidget::getTextString()
         pText->m_strText = strText;
         m_pElemMgr->m_lEditID = 0;
     }
+    m_history.Record();
     closeTextEdit();
     update();
 }
@@ -107,4 +113,38 @@ void GVLWidget::closeTextEdit()
     m_pLineEdit = nullptr;
     if (m_pTextDialog)
         m_pTextDialog->deleteLater();
+}
+
+bool GVLWidget::CancelDrawing()
+{
+    if (!m_history.CancelPending())
+        return false;
+    update();
+    return true;
+}
+
+bool GVLWidget::DeleteSelectedShapes()
+{
+    if (!m_history.DeleteSelected())
+        return false;
+    update();
+    return true;
+}
+
+void GVLWidget::SetGuides(const ViewGuides& guides)
+{
+    m_guides = guides;
+    update();
+}
+
+QSize GVLWidget::PictureSize() const
+{
+    if (m_bLive)
+        return m_pixFrame.size();
+    return pixmap(Qt::ReturnByValue).size();
+}
+
+void GVLWidget::paintGuides(QPainter& painter) const
+{
+    PaintGuides(painter, m_guides, PictureSize(), m_pElemMgr->m_fZoom);
 }

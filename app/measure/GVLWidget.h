@@ -1,6 +1,9 @@
 #pragma once
 
 #include "GVLElemMgr.h"
+#include "ShapeHistory.h"
+#include "ViewGuides.h"
+#include "ViewZoom.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -9,6 +12,7 @@
 #include <memory>
 
 class QLineEdit;
+class QPainter;
 class TextEditDialog;
 struct CalibrationEntry;
 
@@ -25,12 +29,24 @@ public:
     void CopyCalibration(const CalibrationEntry& entry);
     void ApplyCalibration(const CalibrationEntry& entry);
 
+    // The undo history of this view's shapes.
+    ShapeHistory& History() { return m_history; }
+    // Escape: drops the shape being drawn or dragged; false when there is none.
+    bool CancelDrawing();
+    // Delete: removes the selected shapes; false when none is selected.
+    bool DeleteSelectedShapes();
+    void SetGuides(const ViewGuides& guides);
+    // Size of the shown picture in its own pixels.
+    QSize PictureSize() const;
+
     const std::unique_ptr<CGVLElemMgr> m_pElemMgr;
     QPoint m_ptMouse;
     QLineEdit* m_pLineEdit = nullptr;
     QString m_strCaption;
     QPixmap m_pixFrame;
-    int m_nZoomIndex = 4;
+    int m_nZoomIndex = ViewZoom::kEntry100;
+    // The picture fills the view and follows its size.
+    bool m_bFitted = false;
     bool m_bLive = true;
     bool m_bHasFrame = false;
 
@@ -50,6 +66,9 @@ protected:
 
 private:
     void closeTextEdit();
+    void paintGuides(QPainter& painter) const;
 
     QPointer<TextEditDialog> m_pTextDialog;
+    ShapeHistory m_history;
+    ViewGuides m_guides;
 };
