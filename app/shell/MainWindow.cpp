@@ -12,6 +12,7 @@
 #include "SaveLocations.h"
 #include "SettingDialog.h"
 #include "Version.h"
+#include "ViewZoom.h"
 #include "SettingsStore.h"
 
 #include <QComboBox>
@@ -26,9 +27,8 @@
 
 namespace {
 
-const QStringList kZoomEntries = {"250%", "200%", "150%", "125%", "100%", "75%", "67%", "50%", "33%", "25%"};
+const QStringList kZoomEntries = {QStringLiteral("适应"), "250%", "200%", "150%", "125%", "100%", "75%", "67%", "50%", "33%", "25%"};
 const QStringList kRateEntries = {"X4", "X10", "X20", "X40", "X100"};
-constexpr int kZoomIndex100 = 4;
 
 enum PanelMode { ZelPanels = 0, UvcPanels = 1, WifiPanels = 2 };
 
@@ -47,6 +47,7 @@ MainWindow::MainWindow(QWidget* parent)
     ui->setupUi(this);
     setUpWindowAdditions();
     setUpStatusBar();
+    setUpShortcuts();
 
     m_pCameralist = new Cameralist(this);
     connect(m_pCameralist, &Cameralist::noCameraSignal, this, &MainWindow::DisableCameraControlUI);
@@ -147,7 +148,7 @@ void MainWindow::setUpWindowAdditions()
     m_pZoomCombo = new QComboBox(this);
     m_pZoomCombo->setFixedWidth(80);
     m_pZoomCombo->addItems(kZoomEntries);
-    m_pZoomCombo->setCurrentIndex(kZoomIndex100);
+    m_pZoomCombo->setCurrentIndex(ViewZoom::kEntry100);
     m_pRateCombo = new QComboBox(this);
     m_pRateCombo->addItems(kRateEntries);
     m_pRateCombo->setCurrentIndex(0);

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QMap>
 #include <QImage>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMutex>
 #include <QPixmap>
@@ -19,6 +20,7 @@
 #include "CalibrationController.h"
 #include "PanelSection.h"
 #include "PictureFileDialogs.h"
+#include "ViewGuides.h"
 
 class CameraHub;
 class Cameralist;
@@ -49,6 +51,8 @@ class QListWidgetItem;
 class QToolButton;
 class QDockWidget;
 class ResultsPanel;
+class ViewNavigation;
+class QUndoGroup;
 struct PictureScale;
 
 namespace Ui {
@@ -105,6 +109,13 @@ public:
     QString langText(const QString& id) const;
 
     static constexpr int kConvBufferPixels = 2592 * 1944;
+
+    // Zoom of the current tab: an entry of the zoom selector (0 is "Fit"), kept around a
+    // point of the viewport (its centre when none is given).
+    void setZoomEntry(int entry, std::optional<QPoint> anchor);
+    // One zoom entry up (direction > 0) or down from what the current tab shows.
+    void stepZoom(int direction, std::optional<QPoint> anchor);
+    bool isViewFullScreen() const { return m_bViewFullScreen; }
 
 signals:
     void dispSignal();
@@ -204,6 +215,31 @@ private slots:
     void on_action_showRuler_triggered(bool checked);
 
 private:
+    QScrollArea* pageOf(GVLWidget* overlay) const;
+    double zoomFactorOfEntry(int entry, const GVLWidget& overlay, const QScrollArea* page) const;
+    void zoomOverlay(GVLWidget* overlay, int entry, std::optional<QPoint> anchor);
+    void keepPictureAt(QScrollArea* page, GVLWidget* overlay, QPointF picturePoint, QPoint viewportPos);
+    void watchViewPage(QScrollArea* page);
+    void refitPage(QScrollArea* page);
+    void setUpShortcuts();
+    QAction* addShortcutAction(const char* name, const QKeySequence& keys, void (MainWindow::*handler)());
+    void addEditActions();
+    void addZoomActions();
+    void addGuideActions();
+    void assignToolShortcuts();
+    void applyShortcutTooltips();
+    void applyShortcutTexts();
+    void takeSnapshot();
+    void toggleRecording();
+    void deleteSelectedShape();
+    void cancelOrLeaveFullScreen();
+    void toggleViewFullScreen();
+    void setViewFullScreen(bool on);
+    void showGuides();
+    void applyGuides(const QList<GVLWidget*>& overlays) const;
+    bool askDrawGuidesInto() const;
+    void writeViewPicture(const QString& fileName, bool withGuides);
+    void paintGuidesOnPicture(QImage& picture) const;
     void setUpWindowAdditions();
     void setUpStatusBar();
     void placePanels();
@@ -320,4 +356,15 @@ private:
     QString m_strResultsExport = QStringLiteral("导出 CSV…");
     QString m_strResultsExportTitle = QStringLiteral("导出测量结果");
     QString m_strResultsFilter = QStringLiteral("CSV 文件 (*.csv)");
+    ViewNavigation* m_pViewNavigation = nullptr;
+    QUndoGroup* m_pUndoGroup = nullptr;
+    ViewGuides m_guides;
+    QAction* m_pActCrosshair = nullptr;
+    QAction* m_pActGrid = nullptr;
+    bool m_bViewFullScreen = false;
+    bool m_bWasMaximized = false;
+    // What the full-screen view hid, to show again when it ends.
+    QList<QWidget*> m_hiddenForFullScreen;
+    QString m_strGuidesTitle = QStringLiteral("辅助线");
+    QString m_strGuidesQuestion = QStringLiteral("把十字线和网格也画进保存的图片吗？");
 };

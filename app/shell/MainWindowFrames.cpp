@@ -11,6 +11,7 @@
 #include "Cameralist.h"
 #include "GVLWidget.h"
 #include "TimelapseDialog.h"
+#include "ViewZoom.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -21,24 +22,6 @@
 
 #include <cmath>
 
-namespace {
-
-// The zoom entry of a factor, by its whole percentage; -1 for none.
-int zoomIndexForPercent(int percent)
-{
-    static const int kPercents[] = {250, 200, 150, 125, 100, 75, 67, 50, 33, 25};
-    for (int i = 0; i < 10; ++i)
-        if (kPercents[i] == percent)
-            return i;
-    return -1;
-}
-
-QSize scaledSize(int width, int height, double factor)
-{
-    return QSize(int(width * factor), int(height * factor));
-}
-
-} // namespace
 
 int MainWindow::frameCallback(int, unsigned char* pixels, BITMAPINFOHEADER* header, void* context)
 {
@@ -100,7 +83,10 @@ void MainWindow::slotDispImage()
                     continue;
                 m_pCapture_Resolution->setLastFrame(frame);
                 overlay->m_bHasFrame = true;
+                const bool resized = overlay->m_pixFrame.size() != frame.size();
                 overlay->m_pixFrame = frame;
+                if (resized)
+                    refitPage(pageOf(overlay));
                 overlay->update();
             }
         }
@@ -119,32 +105,23 @@ void MainWindow::updateRateLabels()
 
 void MainWindow::zoomComboBoxCurrentIndexChanged(int index)
 {
-    if (index < 0 || index >= int(m_zoomFactors.size()))
+    if (index < 0 || index >= ViewZoom::kEntryCount)
         return;
-    const double factor = m_zoomFactors[size_t(index)];
-    QWidget* page = ui->tabWidget_View->currentWidget();
-    if (!page)
-        return;
-    for (GVLWidget* overlay : page->findChildren<GVLWidget*>()) {
-        overlay->GetElemMgr()->m_fZoom = float(factor);
-        if (overlay->m_bLive) {
-            overlay->m_nZoomIndex = index;
-            overlay->setFixedSize(scaledSize(overlay->m_pixFrame.width(), overlay->m_pixFrame.height(), factor));
-        } else if (const QPixmap* picture = overlay->pixmap()) {
-            overlay->setFixedSize(scaledSize(picture->width(), picture->height(), factor));
-        }
-    }
+    for (GVLWidget* overlay : currentOverlays())
+        zoomOverlay(overlay, index, std::nullopt);
 }
 
 void MainWindow::ImageSizeSolt(int w, int h)
 {
-    const int index = m_pZoomCombo->currentIndex();
-    const double factor = m_zoomFactors[size_t(qBound(0, index, int(m_zoomFactors.size()) - 1))];
+    if (w <= 0 || h <= 0)
+        return;
+    const int index = qBound(0, m_pZoomCombo->currentIndex(), ViewZoom::kEntryCount - 1);
     for (GVLWidget* overlay : ui->tabWidget_View->findChildren<GVLWidget*>()) {
         if (!overlay->m_bLive)
             continue;
-        overlay->m_nZoomIndex = index;
-        overlay->setFixedSize(scaledSize(w, h, factor));
+        // Until frames of the new size arrive, the last one stands in for them.
+        overlay->m_pixFrame = overlay->m_pixFrame.scaled(w, h);
+        zoomOverlay(overlay, index, std::nullopt);
     }
 }
 
@@ -160,12 +137,17 @@ void MainWindow::createCameraView()
     g_pCameraHub->GetResolutionIndex(&index);
     g_pCameraHub->GetResolutionByIndex(index, &width, &height);
     overlay->setFixedSize(width, height);
-    overlay->m_nZoomIndex = 4;
+    // Sized like the camera's frames from the start, so the view fits before they arrive.
+    if (width > 0 && height > 0)
+        overlay->m_pixFrame = QPixmap(width, height);
 
     QScrollArea* page = wrapInScrollArea(overlay);
     page->setProperty(kTabKeyProperty, name);
+    watchViewPage(page);
     ui->tabWidget_View->setCurrentIndex(
         ui->tabWidget_View->addTab(page, QIcon(":/img/img/icon/Cameraicon.png"), name));
+    // A new live view shows the whole picture.
+    setZoomEntry(ViewZoom::kFitEntry, std::nullopt);
 }
 
 QScrollArea* MainWindow::wrapInScrollArea(GVLWidget* overlay)
@@ -188,9 +170,9 @@ void MainWindow::on_tabWidget_View_currentChanged(int index)
 {
     m_calib->ApplyCurrentEntry(allOverlays());
     if (GVLWidget* overlay = overlayOf(ui->tabWidget_View->widget(index))) {
-        const int zoomIndex = overlay->m_bLive
-                                  ? overlay->m_nZoomIndex
-                                  : zoomIndexForPercent(int(overlay->GetElemMgr()->m_fZoom * 100));
+        const int zoomIndex = overlay->m_bFitted ? ViewZoom::kFitEntry
+                              : overlay->m_bLive ? overlay->m_nZoomIndex
+                                                 : ViewZoom::EntryForPercent(int(overlay->GetElemMgr()->m_fZoom * 100));
         if (zoomIndex >= 0)
             m_pZoomCombo->setCurrentIndex(zoomIndex);
         overlay->GetElemMgr()->SetDrawType(m_nCurrentTool);

@@ -194,6 +194,7 @@ void MainWindow::applyLanguage(const QDomElement& root)
     applyCalibrationDialogTexts();
     applyPanelTexts();
     applyResultsTexts();
+    applyShortcutTexts();
 }
 
 void MainWindow::applyPanelTexts()

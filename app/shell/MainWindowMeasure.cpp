@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QUndoGroup>
 
 namespace {
 
@@ -46,6 +47,8 @@ void MainWindow::prepareOverlay(GVLWidget* overlay, bool live)
     overlay->m_strCaption = m_strOverlayCaption;
     overlay->CopyCalibration(m_calib->CurrentEntry());
     overlay->setScaledContents(true);
+    overlay->SetGuides(m_guides);
+    m_pUndoGroup->addStack(overlay->History().Stack());
 }
 
 QList<GVLWidget*> MainWindow::currentOverlays() const
