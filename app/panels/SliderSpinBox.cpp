@@ -92,6 +92,7 @@ SliderSpinBox::SliderSpinBox(QSlider* slider, const SliderUnit& unit)
     showSliderRange();
     showSliderValue(slider->value());
     setEnabled(slider->isEnabled());
+    setHidden(slider->isHidden());
     connect(slider, &QSlider::rangeChanged, this, &SliderSpinBox::showSliderRange);
     connect(slider, &QSlider::valueChanged, this, &SliderSpinBox::showSliderValue);
     connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &SliderSpinBox::moveSlider);
@@ -124,6 +125,9 @@ bool SliderSpinBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_pSlider && event->type() == QEvent::EnabledChange)
         setEnabled(m_pSlider->isEnabled());
+    // A panel hides the sliders a camera does not have; their boxes go with them.
+    if (watched == m_pSlider && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        setHidden(m_pSlider->isHidden());
     return QDoubleSpinBox::eventFilter(watched, event);
 }
 

@@ -20,7 +20,7 @@ double LogStep(double value, int steps);
 // A spin box beside a camera-panel slider: it shows the slider's value in the slider's
 // unit and range, and a typed value moves the slider as a drag would, so the panel
 // writes the camera exactly as it does for the slider. It follows the slider's enabled
-// state and takes the wheel only when it has the focus, like the wheel-proof slider.
+// state and visibility and takes the wheel only when it has the focus, like the wheel-proof slider.
 class SliderSpinBox : public QDoubleSpinBox {
     Q_OBJECT
 public:
