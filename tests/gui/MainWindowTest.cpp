@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "SettingsFixture.h"
 #include "SettingsStore.h"
+#include "ViewZoom.h"
 
 #include <zelcam.h>
 
@@ -71,7 +72,8 @@ TEST_F(MainWindowTest, DemoCameraPlaysInLiveTabAndReopensAfterClose)
     g_pCameraHub->GetResolutionIndex(&index);
     g_pCameraHub->GetResolutionByIndex(index, &width, &height);
     EXPECT_EQ(overlay->m_pixFrame.size(), QSize(width, height));
-    EXPECT_EQ(overlay->size(), QSize(width, height));
+    EXPECT_EQ(m_window->zoomSelector()->currentIndex(), ViewZoom::kFitEntry) << "a new live view fits";
+    EXPECT_EQ(overlay->size(), ViewZoom::ZoomedSize(QSize(width, height), overlay->GetElemMgr()->m_fZoom));
     const QImage frame = m_window->latestFrame();
     EXPECT_GT(frame.pixelColor(width / 2, height / 2).value(), 0) << "the demo specimen is lit";
 
@@ -144,9 +146,9 @@ TEST_F(MainWindowTest, ZoomSizesTheLiveOverlayByTruncation)
     GVLWidget* overlay = liveOverlay();
     ASSERT_NE(overlay, nullptr);
     overlay->m_pixFrame = QPixmap(1280, 720);
-    m_window->zoomSelector()->setCurrentIndex(6); // "67%"
+    m_window->zoomSelector()->setCurrentIndex(ViewZoom::EntryForPercent(67));
     EXPECT_EQ(overlay->size(), QSize(857, 482));
-    EXPECT_EQ(overlay->m_nZoomIndex, 6);
+    EXPECT_EQ(overlay->m_nZoomIndex, ViewZoom::EntryForPercent(67));
     EXPECT_FLOAT_EQ(overlay->GetElemMgr()->m_fZoom, 0.67f);
     m_window->ImageSizeSolt(640, 480);
     EXPECT_EQ(overlay->size(), QSize(428, 321));

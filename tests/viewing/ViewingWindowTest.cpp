@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -334,6 +335,54 @@ TEST_F(ViewingWindow, TypedExposureTimeReachesTheDemoCamera)
     QTest::keyClick(spin, Qt::Key_Up);
     g_pCameraHub->GetProperty(VideoProperty_ExposureTime, &exposure, nullptr);
     EXPECT_EQ(exposure, 1200) << "one logarithmic step up";
+}
+
+struct TooltipCase {
+    const char* widget;
+    const char* keys;
+};
+
+std::ostream& operator<<(std::ostream& out, const TooltipCase& c)
+{
+    return out << c.widget;
+}
+
+class ViewingTooltips : public ViewingWindow, public ::testing::WithParamInterface<TooltipCase> {};
+
+TEST_P(ViewingTooltips, TooltipsNameTheShortcut)
+{
+    start();
+    QWidget* button = m_window->findChild<QWidget*>(QLatin1String(GetParam().widget));
+    QAction* action = m_window->findChild<QAction*>(QLatin1String(GetParam().widget));
+    ASSERT_TRUE(button || action);
+    const QString tip = button ? button->toolTip() : action->toolTip();
+    EXPECT_TRUE(tip.endsWith(QStringLiteral(" (%1)").arg(QLatin1String(GetParam().keys)))) << tip.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ViewingTooltips,
+                         ::testing::Values(TooltipCase{"pushButton_Capture", "Space"},
+                                           TooltipCase{"pushButton_Record", "Ctrl+R"},
+                                           TooltipCase{"actionSave", "Ctrl+S"}, TooltipCase{"actionFile", "Ctrl+O"},
+                                           TooltipCase{"action_Line", "L"}, TooltipCase{"action_Angle4", "Shift+A"},
+                                           TooltipCase{"action_Undo", "Ctrl+Z"},
+                                           TooltipCase{"action_Redo", "Ctrl+Shift+Z"},
+                                           TooltipCase{"action_FullScreen", "F11"}));
+
+TEST_F(ViewingWindow, FullScreenShowsTheViewAloneUntilEscapeOrF11)
+{
+    start();
+    for (const int leaveKey : {Qt::Key_F11, Qt::Key_Escape}) {
+        key(Qt::Key_F11);
+        EXPECT_TRUE(m_window->isViewFullScreen());
+        EXPECT_FALSE(m_window->findChild<QWidget*>("mainToolBar")->isVisible());
+        EXPECT_FALSE(m_window->findChild<QWidget*>("dockWidget")->isVisible());
+        EXPECT_FALSE(tabs()->tabBar()->isVisible());
+        EXPECT_TRUE(overlay()->isVisible());
+        key(leaveKey);
+        EXPECT_FALSE(m_window->isViewFullScreen());
+        EXPECT_TRUE(m_window->findChild<QWidget*>("mainToolBar")->isVisible());
+        EXPECT_TRUE(m_window->findChild<QWidget*>("dockWidget")->isVisible());
+    }
 }
 
 } // namespace
