@@ -41,6 +41,8 @@ const QStringList kTextIds = {
     "ids_timelapse_next", "ids_timelapse_recorderbusy", "ids_timelapse_seconds",
     "ids_timelapse_start", "ids_timelapse_stop", "ids_timelapse_taken", "ids_timelapse_unlimited",
     "ids_timelapse_writefailed",
+    "ids_zoomfit", "ids_undo", "ids_redo", "ids_crosshair", "ids_grid", "ids_fullscreen", "ids_guidestitle",
+    "ids_guidesquestion",
     "ids_results", "ids_results_angle", "ids_results_angle4", "ids_results_angle_caption",
     "ids_results_area", "ids_results_circle", "ids_results_circle3p", "ids_results_csvfilter",
     "ids_results_export", "ids_results_exporttitle", "ids_results_kind", "ids_results_length",
