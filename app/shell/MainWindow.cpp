@@ -47,7 +47,6 @@ MainWindow::MainWindow(QWidget* parent)
     ui->setupUi(this);
     setUpWindowAdditions();
     setUpStatusBar();
-    setUpShortcuts();
 
     m_pCameralist = new Cameralist(this);
     connect(m_pCameralist, &Cameralist::noCameraSignal, this, &MainWindow::DisableCameraControlUI);
@@ -59,6 +58,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_pVersion = new Version(this);
     setUpCalibration();
     setUpResults();
+    setUpShortcuts();
 
     loadCalibration();
     loadSavedFolders();

@@ -143,8 +143,6 @@ void MainWindow::applyShortcutTooltips()
         zoomHints << keys.toString(QKeySequence::NativeText);
     const QString zoomTip = m_pZoomCombo->toolTip().section(QStringLiteral(" ("), 0, 0);
     m_pZoomCombo->setToolTip(zoomTip + QStringLiteral(" (%1, Ctrl+wheel)").arg(zoomHints.join(QStringLiteral(", "))));
-    if (!m_pCapture_Resolution)
-        return;
     for (const auto& [name, keys] : {std::pair<const char*, QKeySequence>{"pushButton_Capture", QKeySequence(Qt::Key_Space)},
                                      {"pushButton_Record", QKeySequence(Qt::CTRL | Qt::Key_R)}}) {
         if (auto* button = m_pCapture_Resolution->findChild<QPushButton*>(QLatin1String(name)))
