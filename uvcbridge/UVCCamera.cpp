@@ -2,6 +2,7 @@
 #include <uvcbridge/ZelUVCCameraControl.h>
 
 #include "UVCCap.h"
+#include "record/MovieFileRepair.h"
 
 using uvcbridge::g_Record;
 using uvcbridge::g_UVCCam;
@@ -189,6 +190,11 @@ int UVCCamera::Camera_Get_VideoProperty(ZelCamVideoProperty property, long* valu
     return g_UVCCam.Camera_Get_VideoProperty(property, value, flag);
 }
 
+int UVCCamera::Camera_Get_VideoPropertyCurrent(ZelCamVideoProperty property, long* value)
+{
+    return g_UVCCam.Camera_Get_VideoPropertyCurrent(property, value);
+}
+
 int UVCCamera::Camera_Set_VideoProperty(ZelCamVideoProperty property, long value, bool flag)
 {
     return g_UVCCam.Camera_Set_VideoProperty(property, value, flag);
@@ -208,6 +214,11 @@ int UVCCamera::StartRecord(char* path, int width, int height, float fps)
     return g_Record ? g_Record->StartRecord(path, width, height, fps) : 1;
 }
 
+int UVCCamera::StartRecordAtFixedRate(char* path, int width, int height, float fps)
+{
+    return g_Record ? g_Record->StartRecord(path, width, height, fps, Record::FrameTiming::Even) : 1;
+}
+
 int UVCCamera::AddDataToRecord(char* pixels, int width, int height)
 {
     return g_Record ? g_Record->AddDataToRecord(pixels, width, height) : 1;
@@ -216,4 +227,34 @@ int UVCCamera::AddDataToRecord(char* pixels, int width, int height)
 int UVCCamera::StopRecord()
 {
     return g_Record ? g_Record->StopRecord() : 0;
+}
+
+int UVCCamera::GetRecordStatus(UVCRecordStatus* status)
+{
+    if (!status || !g_Record)
+        return 1;
+    const Record::Status current = g_Record->GetStatus();
+    status->nRecording = current.recording ? 1 : 0;
+    status->nWriteFailed = current.writeFailed ? 1 : 0;
+    status->nFramesTaken = current.framesTaken;
+    status->nFramesDropped = current.framesDropped;
+    status->nDurationMs = current.durationMs;
+    return 0;
+}
+
+int UVCCamera::RepairRecordFile(char* path)
+{
+    if (!path)
+        return UVCRecordRepair_Failed;
+    switch (RepairUnfinishedMovie(path)) {
+    case MovieRepair::Repaired:
+        return UVCRecordRepair_Repaired;
+    case MovieRepair::NotNeeded:
+        return UVCRecordRepair_NotNeeded;
+    case MovieRepair::RemovedEmpty:
+        return UVCRecordRepair_RemovedEmpty;
+    case MovieRepair::Failed:
+        break;
+    }
+    return UVCRecordRepair_Failed;
 }

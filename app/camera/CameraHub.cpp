@@ -232,6 +232,11 @@ int CameraHub::StartRecord(char* path, int width, int height, float fps)
     return m_pUvcCamera->StartRecord(path, width, height, fps);
 }
 
+int CameraHub::StartRecordAtFixedRate(char* path, int width, int height, float fps)
+{
+    return m_pUvcCamera->StartRecordAtFixedRate(path, width, height, fps);
+}
+
 int CameraHub::AddDataToRecord(char* pixels, int width, int height)
 {
     return m_pUvcCamera->AddDataToRecord(pixels, width, height);
@@ -240,6 +245,16 @@ int CameraHub::AddDataToRecord(char* pixels, int width, int height)
 int CameraHub::StopRecord()
 {
     return m_pUvcCamera->StopRecord();
+}
+
+int CameraHub::GetRecordStatus(UVCRecordStatus* status)
+{
+    return m_pUvcCamera->GetRecordStatus(status);
+}
+
+int CameraHub::RepairRecordFile(char* path)
+{
+    return m_pUvcCamera->RepairRecordFile(path);
 }
 
 // ---- properties -------------------------------------------------------------------
@@ -286,8 +301,12 @@ int CameraHub::GetProperty(ZelCamVideoProperty property, int64_t* value, bool* f
         return status;
     }
     if (m_nCurrentType == CAMERA_UVC) {
+        // The camera's own value where it can be read, so settings and panels follow
+        // what the camera holds; the model default otherwise.
         long current = long(*value);
-        const int status = m_pUvcCamera->Camera_Get_VideoProperty(property, &current, flag);
+        int status = m_pUvcCamera->Camera_Get_VideoPropertyCurrent(property, &current);
+        if (status != 0)
+            status = m_pUvcCamera->Camera_Get_VideoProperty(property, &current, flag);
         *value = current;
         return status;
     }
@@ -310,6 +329,12 @@ int CameraHub::SetProperty(ZelCamVideoProperty property, int64_t value, bool fla
 bool CameraHub::zelCameraOpen() const
 {
     return m_nCurrentType == CAMERA_ZEL;
+}
+
+ZelCameraHandle CameraHub::demoCamera() const
+{
+    const bool demo = zelCameraOpen() && m_selectedDevice.nVendorID == ZELCAM_DEMO_VENDOR_ID;
+    return demo ? m_pZelCamera->handle() : nullptr;
 }
 
 int CameraHub::zelPropertyRange(ZelCamVideoProperty property, int64_t* min, int64_t* max)

@@ -3,6 +3,7 @@
 #include "CameraDeviceInfo.h"
 
 #include <uvcbridge/UVCCamera.h>
+#include <zelcam.h>
 
 #include <cstdint>
 #include <memory>
@@ -41,8 +42,11 @@ public:
 
     // Movies, written by libuvcbridge whatever the camera kind.
     int StartRecord(char* path, int width, int height, float fps);
+    int StartRecordAtFixedRate(char* path, int width, int height, float fps);
     int AddDataToRecord(char* pixels, int width, int height);
     int StopRecord();
+    int GetRecordStatus(UVCRecordStatus* status);
+    int RepairRecordFile(char* path);
 
     // Properties, values as 64-bit integers.
     int GetPropertyRange(ZelCamVideoProperty property, int64_t* min, int64_t* max, int64_t* current);
@@ -62,6 +66,9 @@ public:
     int SetWhiteBalanceCallback(CameraWhiteBalanceCallback callback, void* user);
     int SupportsAutoGain();
     int GetUsbSpeedType();
+
+    // The open demo camera's SDK handle, for its demo stage; null for any other camera.
+    ZelCameraHandle demoCamera() const;
 
     bool isStopped() const { return m_nStopped == 1; }
     int32_t currentType() const { return m_nCurrentType; }

@@ -82,7 +82,7 @@ struct QueryState {
     int resolutionIndex = 0;
 };
 
-int32_t queryCamera(const Parameter& parameter, QueryState& state)
+int32_t queryCamera(const Parameter& parameter, QueryState& state, bool uvc)
 {
     switch (parameter.source) {
     case Source::FrameSpeed:
@@ -92,7 +92,11 @@ int32_t queryCamera(const Parameter& parameter, QueryState& state)
         g_pCameraHub->GetResolutionIndex(&state.resolutionIndex);
         return state.resolutionIndex;
     case Source::Property:
-        g_pCameraHub->GetPropertyRange(parameter.property, &state.min, &state.max, &state.current);
+        // A UVC camera's range reports the model default; its current value is read apart.
+        if (uvc)
+            g_pCameraHub->GetProperty(parameter.property, &state.current, nullptr);
+        else
+            g_pCameraHub->GetPropertyRange(parameter.property, &state.min, &state.max, &state.current);
         return int32_t(state.current);
     }
     return 0;
@@ -125,8 +129,9 @@ void SaveCameraParameters()
     if (!g_pCameraHub || !g_pSettings)
         return;
     QueryState state;
-    for (const Parameter& parameter : openCameraIsUvc() ? kUvcSaveOrder : kSdkParameters)
-        g_pSettings->setValue(settingsKey(parameter), queryCamera(parameter, state));
+    const bool uvc = openCameraIsUvc();
+    for (const Parameter& parameter : uvc ? kUvcSaveOrder : kSdkParameters)
+        g_pSettings->setValue(settingsKey(parameter), queryCamera(parameter, state, uvc));
 }
 
 void LoadCameraParameters()
@@ -134,10 +139,11 @@ void LoadCameraParameters()
     if (!g_pCameraHub || !g_pSettings)
         return;
     QueryState state;
-    for (const Parameter& parameter : openCameraIsUvc() ? kUvcLoadOrder : kSdkParameters) {
+    const bool uvc = openCameraIsUvc();
+    for (const Parameter& parameter : uvc ? kUvcLoadOrder : kSdkParameters) {
         const QVariant stored = g_pSettings->value(settingsKey(parameter), QVariant());
         if (stored.isNull())
-            g_pSettings->setValue(settingsKey(parameter), queryCamera(parameter, state));
+            g_pSettings->setValue(settingsKey(parameter), queryCamera(parameter, state, uvc));
         else
             applyToCamera(parameter, stored.toInt());
     }

@@ -4,11 +4,21 @@
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 
+namespace {
+
+constexpr int kItemPadding = 4; // as the list's style sheet pads its items
+
+} // namespace
+
 Cameralist::Cameralist(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::Cameralist>())
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // Four and a half rows: four cameras show at once, and half a row tells of a fifth.
+    QListWidget* list = ui->listWidget_Camera;
+    const int rowHeight = list->fontMetrics().height() + 2 * kItemPadding + 2 * list->spacing();
+    list->setMinimumHeight(rowHeight * 9 / 2 + 2 * list->frameWidth());
 }
 
 Cameralist::~Cameralist() = default;
@@ -43,6 +53,8 @@ QString Cameralist::currentCameraName() const
 void Cameralist::setCurrentRow(int row)
 {
     ui->listWidget_Camera->setCurrentRow(row);
+    if (row >= 0 && row < m_nCount)
+        m_nCurrentIndex = row;
 }
 
 QWidget* Cameralist::contentWidget() const

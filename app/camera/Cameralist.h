@@ -21,7 +21,7 @@ public:
     void updateCameraList();
     QString currentCameraName() const;
     int currentIndex() const { return m_nCurrentIndex; }
-    // Highlights a row without selecting its camera.
+    // Highlights a row and makes it current without selecting its camera.
     void setCurrentRow(int row);
     // The content widget that the dock hosts.
     QWidget* contentWidget() const;

@@ -4,6 +4,7 @@
 #include "AppGlobals.h"
 #include "Languages.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QListView>
 #include <QStandardPaths>
@@ -14,6 +15,7 @@ SettingDialog::SettingDialog(QWidget* parent) : QDialog(parent), ui(std::make_un
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     ui->comboBoxSnapFormat->setView(new QListView(ui->comboBoxSnapFormat));
     g_snapFormat = 0;
+    showScaleBarColour(ScaleBarStyle().colour);
 }
 
 SettingDialog::~SettingDialog() = default;
@@ -86,4 +88,50 @@ void SettingDialog::on_pushButtonSelectRecordPath_clicked()
     const QString folder = chooseFolder();
     if (!folder.isEmpty())
         setRecordFolder(folder);
+}
+
+ScaleBarStyle SettingDialog::scaleBarStyle() const
+{
+    ScaleBarStyle style;
+    style.corner = ScaleBarCorner(qBound(0, ui->comboBoxScaleBarCorner->currentIndex(), 3));
+    style.colour = m_scaleBarColour;
+    style.fontPixels = ui->spinBoxScaleBarFont->value();
+    return style;
+}
+
+void SettingDialog::setScaleBarStyle(const ScaleBarStyle& style)
+{
+    ui->comboBoxScaleBarCorner->setCurrentIndex(int(style.corner));
+    showScaleBarColour(style.colour);
+    ui->spinBoxScaleBarFont->setValue(style.fontPixels);
+}
+
+bool SettingDialog::scaleBarInSnapshots() const
+{
+    return ui->checkBoxScaleBarSnapshots->isChecked();
+}
+
+void SettingDialog::setScaleBarInSnapshots(bool drawn)
+{
+    ui->checkBoxScaleBarSnapshots->setChecked(drawn);
+}
+
+void SettingDialog::setScaleBarCornerNames(const QStringList& names)
+{
+    for (int i = 0; i < names.size() && i < ui->comboBoxScaleBarCorner->count(); ++i)
+        ui->comboBoxScaleBarCorner->setItemText(i, names[i]);
+}
+
+void SettingDialog::showScaleBarColour(const QColor& colour)
+{
+    m_scaleBarColour = colour;
+    ui->pushButtonScaleBarColour->setStyleSheet(
+        QStringLiteral("background-color: %1;").arg(colour.name()));
+}
+
+void SettingDialog::on_pushButtonScaleBarColour_clicked()
+{
+    const QColor colour = QColorDialog::getColor(m_scaleBarColour, this);
+    if (colour.isValid())
+        showScaleBarColour(colour);
 }

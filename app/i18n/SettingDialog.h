@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "ScaleBar.h"
+
 #include <memory>
 
 class QRadioButton;
@@ -11,7 +13,8 @@ namespace Ui {
 class SettingDialog;
 }
 
-// The preferences: snapshot format, snapshot and recording folders, and the language.
+// The preferences: snapshot format, snapshot and recording folders, the scale bar's look,
+// and the language.
 // The dialog only shows the choices; its owner reads them when it is applied.
 class SettingDialog : public QDialog {
     Q_OBJECT
@@ -29,15 +32,25 @@ public:
     void setSnapFolder(const QString& folder);
     QString recordFolder() const;
     void setRecordFolder(const QString& folder);
+    ScaleBarStyle scaleBarStyle() const;
+    void setScaleBarStyle(const ScaleBarStyle& style);
+    bool scaleBarInSnapshots() const;
+    void setScaleBarInSnapshots(bool drawn);
+    // The corners' names in the order top left, top right, bottom left, bottom right.
+    void setScaleBarCornerNames(const QStringList& names);
 
 private slots:
     void on_pushButtonSelectSnapPath_clicked();
     void on_pushButtonSelectRecordPath_clicked();
+    void on_pushButtonScaleBarColour_clicked();
 
 private:
     QRadioButton* languageButton(const LanguageChoice& language) const;
     // The chosen folder with a trailing "/", or empty when the chooser was cancelled.
     QString chooseFolder();
 
+    void showScaleBarColour(const QColor& colour);
+
     std::unique_ptr<Ui::SettingDialog> ui;
+    QColor m_scaleBarColour;
 };

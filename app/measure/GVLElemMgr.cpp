@@ -11,8 +11,8 @@
 #include "GVLText.h"
 #include "GVLTwoCircles.h"
 #include "GVLVertlines.h"
+#include "Logging.h"
 
-#include <QDebug>
 #include <QPainter>
 #include <QTime>
 
@@ -214,7 +214,7 @@ void CGVLElemMgr::DrawAll(QPainter& painter)
 
 void CGVLElemMgr::DeleteAll()
 {
-    qDebug() << "m_pElemArray.size()=" << m_pElemArray.size();
+    qCDebug(lcMeasure) << "deleting" << m_pElemArray.size() << "shapes";
     while (!m_pElemArray.empty())
         m_pElemArray.pop_back();
 }

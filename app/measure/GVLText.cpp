@@ -1,8 +1,8 @@
 #include "GVLText.h"
 
 #include "GVLElemMgr.h"
+#include "Logging.h"
 
-#include <QDebug>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -117,7 +117,6 @@ bool CGVLText::HitBody(const QPoint& pt)
     const QPoint& base = Point(0);
     const QRect hitBox(QPoint(base.x(), base.y() - size.y() + nBelow),
                        QPoint(base.x() + size.x() - 1, base.y() + nBelow - 1));
-    qDebug() << hitBox.left() << hitBox.top() << hitBox.right() << hitBox.bottom();
-    qDebug() << "current point" << pt;
+    qCDebug(lcMeasure) << "label hit box" << hitBox << "point" << pt;
     return hitBox.contains(pt);
 }

@@ -23,11 +23,30 @@ GVLWidget::GVLWidget(QWidget* parent)
 void GVLWidget::CopyCalibration(const CalibrationEntry& entry)
 {
     ::CopyCalibration(*m_pElemMgr, entry);
+    useFileScale();
 }
 
 void GVLWidget::ApplyCalibration(const CalibrationEntry& entry)
 {
     ::ApplyCalibration(*m_pElemMgr, entry);
+    useFileScale();
+}
+
+void GVLWidget::SetPictureScale(const PictureScale& scale)
+{
+    m_fileScale = scale;
+    useFileScale();
+}
+
+void GVLWidget::useFileScale()
+{
+    if (!m_fileScale.isKnown())
+        return;
+    for (int nUnit = 0; nUnit < kUnitCount; ++nUnit)
+        if (UnitString(nUnit) == m_fileScale.unit)
+            m_pElemMgr->m_nUnit = nUnit;
+    m_pElemMgr->m_dUnitPerPixelX = m_fileScale.unitsPerPixel;
+    m_pElemMgr->m_dUnitPerPixelY = m_fileScale.unitsPerPixel;
 }
 
 void GVLWidget::mousePressEvent(QMouseEvent* event)
@@ -75,6 +94,8 @@ void GVLWidget::paintEvent(QPaintEvent* event)
     paintGuides(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     m_pElemMgr->DrawAll(painter);
+    if (const std::optional<ScaleBarDrawing> bar = m_scaleBarSource ? m_scaleBarSource() : std::nullopt)
+        paintScaleBar(painter, visibleRegion().boundingRect(), bar->scale, m_pElemMgr->m_fZoom, bar->style);
 }
 
 void GVLWidget::openTextEdit()

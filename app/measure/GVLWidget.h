@@ -1,6 +1,8 @@
 #pragma once
 
 #include "GVLElemMgr.h"
+#include "PictureScale.h"
+#include "ScaleBar.h"
 #include "ShapeHistory.h"
 #include "ViewGuides.h"
 #include "ViewZoom.h"
@@ -9,7 +11,9 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QPainter;
@@ -28,6 +32,9 @@ public:
     // A new view takes the entry's values; its factors follow when its tab becomes current.
     void CopyCalibration(const CalibrationEntry& entry);
     void ApplyCalibration(const CalibrationEntry& entry);
+    // A picture that brought its own scale keeps measuring in it, whatever the magnification.
+    void SetPictureScale(const PictureScale& scale);
+    const PictureScale& PictureScaleOfFile() const { return m_fileScale; }
 
     // The undo history of this view's shapes.
     ShapeHistory& History() { return m_history; }
@@ -49,6 +56,8 @@ public:
     bool m_bFitted = false;
     bool m_bLive = true;
     bool m_bHasFrame = false;
+    // The scale bar to draw over the view; empty or giving nothing: none.
+    std::function<std::optional<ScaleBarDrawing>()> m_scaleBarSource;
 
 signals:
     void updateRulerValSignal();
@@ -67,8 +76,10 @@ protected:
 private:
     void closeTextEdit();
     void paintGuides(QPainter& painter) const;
+    void useFileScale();
 
     QPointer<TextEditDialog> m_pTextDialog;
+    PictureScale m_fileScale;
     ShapeHistory m_history;
     ViewGuides m_guides;
 };

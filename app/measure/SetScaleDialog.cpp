@@ -20,6 +20,8 @@ SetScaleDialog::SetScaleDialog(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     UseListPopup(ui->comboBox_Unit);
     UseListPopup(ui->comboBox_Rate);
+    connect(ui->comboBox_Unit, &QComboBox::currentTextChanged, this,
+            &SetScaleDialog::on_comboBox_Unit_currentIndexChanged);
 }
 
 SetScaleDialog::~SetScaleDialog() = default;

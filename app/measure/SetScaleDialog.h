@@ -36,7 +36,8 @@ public:
     // Suffix of the factor's unit, replaced by the language file.
     QString m_strPixelText;
 
-public slots:
+    // The factor's unit follows the unit box. Connected by hand: the text-carrying
+    // index signal it was named after no longer exists in Qt.
     void on_comboBox_Unit_currentIndexChanged(const QString& arg1);
 
 private:

@@ -9,8 +9,8 @@
 #include "RecordDialog.h"
 #include "SnapshotFiles.h"
 #include "TimelapseDialog.h"
+#include "Logging.h"
 
-#include <QDebug>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
@@ -95,7 +95,7 @@ void Capture_Resolution::on_pushButton_Capture_clicked()
         return;
     }
     const QString name = snapshotName(snapshotTime());
-    qDebug() << g_snapDir + name;
+    qCDebug(lcPictures) << "snapshot" << g_snapDir + name;
     if (m_lastFrame.isNull())
         return;
     const PictureWrite result = writeSnapshot(name);
@@ -124,6 +124,11 @@ PictureWrite Capture_Resolution::writeSnapshot(const QString& name)
     if (result.ok())
         emit loadImageSignal(result.name, 0);
     return result;
+}
+
+void Capture_Resolution::setRecordingAvailable(bool available)
+{
+    ui->pushButton_Record->setEnabled(available);
 }
 
 void Capture_Resolution::on_pushButton_Record_clicked()

@@ -28,6 +28,8 @@ public:
     RecordDialog* recordDialog() const { return m_pRecordDialog.get(); }
     TimelapseDialog* timelapseDialog() const { return m_pTimelapseDialog.get(); }
 
+    // Record only while the camera delivers live frames.
+    void setRecordingAvailable(bool available);
     // The frame the live tab shows now; null until the first frame.
     void setLastFrame(const QPixmap& frame) { m_lastFrame = frame; }
     const QPixmap& lastFrame() const { return m_lastFrame; }

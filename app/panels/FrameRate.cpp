@@ -37,12 +37,14 @@ void FrameRate::refreshFromCamera()
     if (speedType == kUsb2Link)
         ui->radioButton_FrameSuper->setEnabled(false);
 
-    // Without a choice of the user's yet, show the level the camera runs at.
-    if (m_nLevel == kNoLevel)
-        g_pCameraHub->GetFrameSpeed(&m_nLevel);
-    if (QRadioButton* button = buttonOfLevel(m_nLevel)) {
+    // Always the level of the camera now open: a stored frame speed was applied to it
+    // just before, and another camera may run at another level.
+    int level = kNoLevel;
+    if (g_pCameraHub->GetFrameSpeed(&level) != 0)
+        level = kNoLevel;
+    if (QRadioButton* button = buttonOfLevel(level)) {
         button->setChecked(true);
-        chooseLevel(m_nLevel);
+        chooseLevel(level);
     }
 }
 

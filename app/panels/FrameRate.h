@@ -30,6 +30,6 @@ private:
     QRadioButton* buttonOfLevel(int level) const;
 
     std::unique_ptr<Ui::FrameRate> ui;
-    // The user's last choice; before the first one, the camera's own level.
+    // The level last chosen or read from the camera.
     int m_nLevel = kNoLevel;
 };

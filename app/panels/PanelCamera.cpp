@@ -19,6 +19,13 @@ int64_t readProperty(ZelCamVideoProperty property)
     return value;
 }
 
+PropertyRange readRangeAndValue(ZelCamVideoProperty property)
+{
+    PropertyRange range = readPropertyRange(property);
+    range.current = readProperty(property);
+    return range;
+}
+
 void writeProperty(ZelCamVideoProperty property, int64_t value)
 {
     g_pCameraHub->SetProperty(property, value, true);

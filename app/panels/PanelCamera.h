@@ -16,6 +16,9 @@ struct PropertyRange {
 
 PropertyRange readPropertyRange(ZelCamVideoProperty property);
 int64_t readProperty(ZelCamVideoProperty property);
+// The range, with the value the camera holds now as current (on UVC cameras the range
+// alone reports the model default).
+PropertyRange readRangeAndValue(ZelCamVideoProperty property);
 void writeProperty(ZelCamVideoProperty property, int64_t value);
 
 // Range min to max, value current; the slider's change slot runs and writes the value back.

@@ -18,6 +18,13 @@ QPushButton {
     color: black; background-color: rgb(205, 205, 205); border: none; font-size: 13pt; border-radius: 3px;
 }
 QPushButton:hover { background-color: rgb(180, 180, 180); }
+QPushButton:disabled { color: rgb(150, 150, 150); }
+QComboBox QAbstractItemView {
+    color: black; selection-background-color: rgb(85, 170, 255); selection-color: white;
+}
+QComboBox::item:selected, QComboBox QAbstractItemView::item:selected {
+    background-color: rgb(85, 170, 255); color: white;
+}
 )";
 
 } // namespace

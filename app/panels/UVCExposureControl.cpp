@@ -20,11 +20,12 @@ QWidget* UVCExposureControl::contentWidget() const
 
 void UVCExposureControl::refreshFromCamera()
 {
-    const bool autoExposure = readPropertyRange(VideoProperty_AutoExposure).current != 0;
+    // What the camera holds now, so values just loaded from the settings stay.
+    const bool autoExposure = readProperty(VideoProperty_AutoExposure) != 0;
     setAutoExposure(autoExposure);
     ui->checkBox_UVCAutoExposure->setChecked(autoExposure);
-    showRangeOnSlider(ui->Slider_UVCExposureTime, readPropertyRange(VideoProperty_ExposureTime));
-    showRangeOnSlider(ui->Slider_UVCSharpness, readPropertyRange(VideoProperty_Sharpness));
+    showRangeOnSlider(ui->Slider_UVCExposureTime, readRangeAndValue(VideoProperty_ExposureTime));
+    showRangeOnSlider(ui->Slider_UVCSharpness, readRangeAndValue(VideoProperty_Sharpness));
 }
 
 void UVCExposureControl::on_checkBox_UVCAutoExposure_clicked(bool checked)

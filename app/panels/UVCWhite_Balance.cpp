@@ -20,10 +20,11 @@ QWidget* UVCWhite_Balance::contentWidget() const
 
 void UVCWhite_Balance::refreshFromCamera()
 {
-    const bool autoWhiteBalance = readPropertyRange(VideoProperty_WhiteBalanceAuto).current != 0;
+    // What the camera holds now, so values just loaded from the settings stay.
+    const bool autoWhiteBalance = readProperty(VideoProperty_WhiteBalanceAuto) != 0;
     ui->checkBox_UVCAWB->setChecked(autoWhiteBalance);
     on_checkBox_UVCAWB_clicked(autoWhiteBalance);
-    showRangeOnSlider(ui->Slider_UVCColorTemp, readPropertyRange(VideoProperty_ColorTemperature));
+    showRangeOnSlider(ui->Slider_UVCColorTemp, readRangeAndValue(VideoProperty_ColorTemperature));
 }
 
 void UVCWhite_Balance::on_checkBox_UVCAWB_clicked(bool checked)

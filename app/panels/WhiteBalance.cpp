@@ -9,8 +9,13 @@
 
 #include <QMetaObject>
 #include <QSettings>
+#include <QSignalBlocker>
 
 namespace {
+
+// USB SDK cameras: gain 1.00 on every channel, and daylight, which needs no correction.
+constexpr int kZelNeutralGain = 100;
+constexpr int kZelDaylightKelvin = 6500;
 
 QString gainText(int value)
 {
@@ -85,6 +90,26 @@ void WhiteBalance::on_pushButton_WB_clicked()
                   {"/Color_Temp", VideoProperty_ColorTemperature}};
     for (const auto& entry : stored)
         g_pSettings->setValue(g_cameraKeyPrefix + entry.key, int(readPropertyRange(entry.property).current));
+}
+
+void WhiteBalance::on_pushButton_Def_clicked()
+{
+    if (g_curDevInfo.nType != CAMERA_ZEL)
+        return;
+    showAndWrite(ui->Slider_Red, kZelNeutralGain, &WhiteBalance::on_Slider_Red_valueChanged);
+    showAndWrite(ui->Slider_Green, kZelNeutralGain, &WhiteBalance::on_Slider_Green_valueChanged);
+    showAndWrite(ui->Slider_Blue, kZelNeutralGain, &WhiteBalance::on_Slider_Blue_valueChanged);
+    showAndWrite(ui->Slider_ColorTemp, kZelDaylightKelvin, &WhiteBalance::on_Slider_ColorTemp_valueChanged);
+}
+
+void WhiteBalance::showAndWrite(QSlider* slider, int value, void (WhiteBalance::*changeSlot)(int))
+{
+    // Written even when the slider already stands there: the camera may differ from it.
+    {
+        const QSignalBlocker blocker(slider);
+        slider->setValue(value);
+    }
+    (this->*changeSlot)(slider->value());
 }
 
 int WhiteBalance::whiteBalanceResult(int, int red, int green, int blue, void* user)

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QSlider;
 namespace Ui {
 class WhiteBalance;
 }
@@ -26,11 +27,14 @@ private slots:
     void on_Slider_Blue_valueChanged(int value);
     void on_Slider_ColorTemp_valueChanged(int value);
     void on_pushButton_WB_clicked();
+    // The neutral balance of the camera's kind, written to the camera.
+    void on_pushButton_Def_clicked();
 
 private:
     // Called by the SDK on its frame thread.
     static int whiteBalanceResult(int value, int red, int green, int blue, void* user);
     void showBalancedGains(int red, int green, int blue);
+    void showAndWrite(QSlider* slider, int value, void (WhiteBalance::*changeSlot)(int));
 
     std::unique_ptr<Ui::WhiteBalance> ui;
 };

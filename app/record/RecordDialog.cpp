@@ -5,9 +5,10 @@
 #include "CameraDeviceInfo.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
+#include "Logging.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QDebug>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
@@ -74,6 +75,7 @@ void RecordDialog::applyLanguage(const QMap<QString, QString>& texts)
     m_strNotice = texts.value(QStringLiteral("ids_notice"));
     m_strNoDir = texts.value(QStringLiteral("ids_nodirexist"));
     m_strOk = texts.value(QStringLiteral("ids_messageok"));
+    m_texts = texts;
     // Languages change only while the dialog is closed, never paused.
     ui->btn_stop->setText(m_strStop);
     ui->btn_pause->setText(m_strPause);
@@ -89,7 +91,7 @@ void RecordDialog::on_pushButton_SelectionPath_clicked()
     const QString text = folder + QLatin1Char('/');
     ui->lineEditRecordPath->setText(text);
     g_recordDir = text;
-    qDebug() << "recordDir" << text;
+    qCDebug(lcRecord) << "movie folder" << text;
 }
 
 void RecordDialog::on_btn_start_clicked()
@@ -106,12 +108,16 @@ void RecordDialog::on_btn_start_clicked()
     QByteArray utf8Path = path.toUtf8();
     // A movie that cannot be written must not look like a running recording.
     if (g_pCameraHub->StartRecord(utf8Path.data(), width, height, movieFrameRate()) != 0) {
-        showFailedStartMessage(path);
+        showWarning(path + QLatin1Char('\n') +
+                    text(QStringLiteral("ids_rec_startfailed"),
+                         QStringLiteral("无法开始录像：文件夹可能不可写入，或者磁盘已满。")));
         return;
     }
     g_bRecording = true;
+    m_moviePath = path;
 
-    ui->lineEditRecordPath->setText(path);
+    // The field names the folder; the status bar names the file.
+    ui->lineEditRecordPath->setText(g_recordDir);
     emit RecordingStateSignal(path, 0);
     m_startTime = now.time();
     updateDisplay();
@@ -138,33 +144,55 @@ void RecordDialog::on_btn_pause_clicked()
 
 void RecordDialog::on_btn_stop_clicked()
 {
-    ui->btn_start->setEnabled(true);
-    ui->btn_pause->setEnabled(false);
-    ui->btn_pause->setText(m_strPause);
-    ui->btn_stop->setEnabled(false);
-    m_pTimer->stop();
+    showStopped();
     stopRecording();
 }
 
 // Times of day wrap at midnight, and so does the difference, so a recording that
-// passes midnight still shows its length.
+// passes midnight still shows its length. A write error found here ends the
+// recording within a clock period.
 void RecordDialog::updateDisplay()
 {
     const int seconds = m_startTime.secsTo(m_clock().time());
     showTime(QTime(0, 0).addSecs(seconds).toString(QStringLiteral("hh:mm:ss")));
+    if (!g_bRecording)
+        return;
+    emit RecordingClockSignal(m_strTime);
+    UVCRecordStatus status{};
+    if (g_pCameraHub->GetRecordStatus(&status) == 0 && status.nWriteFailed) {
+        showStopped();
+        stopRecording();
+    }
 }
 
 void RecordDialog::closeEvent(QCloseEvent* event)
 {
-    m_pTimer->stop();
-    showTime(kZeroTime);
-    ui->btn_start->setEnabled(true);
-    ui->btn_pause->setEnabled(false);
-    ui->btn_stop->setEnabled(false);
-    ui->btn_stop->setText(m_strStop);
-    ui->btn_pause->setText(m_strPause);
+    resetToIdle();
     stopRecording();
     QDialog::closeEvent(event);
+}
+
+void RecordDialog::reject()
+{
+    resetToIdle();
+    stopRecording();
+    QDialog::reject();
+}
+
+void RecordDialog::showStopped()
+{
+    ui->btn_start->setEnabled(true);
+    ui->btn_pause->setEnabled(false);
+    ui->btn_pause->setText(m_strPause);
+    ui->btn_stop->setEnabled(false);
+    m_pTimer->stop();
+}
+
+void RecordDialog::resetToIdle()
+{
+    showStopped();
+    showTime(kZeroTime);
+    ui->btn_stop->setText(m_strStop);
 }
 
 void RecordDialog::showTime(const QString& text)
@@ -177,10 +205,50 @@ void RecordDialog::stopRecording()
 {
     if (!g_bRecording)
         return;
-    const int result = g_pCameraHub->StopRecord();
+    // Writing the movie's header takes a moment for a long recording.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    g_pCameraHub->StopRecord();
+    QApplication::restoreOverrideCursor();
     g_bRecording = false;
-    if (result != 0)
-        showWriteErrorMessage(ui->lineEditRecordPath->text());
+    emit RecordingClockSignal(QString());
+    reportFinishedMovie();
+}
+
+void RecordDialog::reportFinishedMovie()
+{
+    UVCRecordStatus status{};
+    g_pCameraHub->GetRecordStatus(&status);
+    const QString frames = QString::number(status.nFramesTaken);
+    const QString length = QTime(0, 0).addMSecs(int(status.nDurationMs)).toString(QStringLiteral("hh:mm:ss"));
+    if (status.nFramesTaken == 0) {
+        const QString reason =
+            status.nWriteFailed
+                ? text(QStringLiteral("ids_rec_nothingkept"),
+                       QStringLiteral("写入录像失败（磁盘可能已满），没有保存任何一帧，空文件已删除。"))
+                : text(QStringLiteral("ids_rec_noframes"),
+                       QStringLiteral("相机没有送来任何画面，因此没有生成录像，空文件已删除。"));
+        emit RecordingFinishedSignal(m_moviePath + QStringLiteral(": ") + reason);
+        showWarning(m_moviePath + QLatin1Char('\n') + reason);
+        return;
+    }
+    QString summary = text(QStringLiteral("ids_rec_saved"), QStringLiteral("%1：%2 帧，%3"))
+                          .arg(m_moviePath, frames, length);
+    if (status.nFramesDropped > 0)
+        summary += QStringLiteral("; ") +
+                   text(QStringLiteral("ids_rec_dropped"), QStringLiteral("%1 帧因编码跟不上而丢弃"))
+                       .arg(status.nFramesDropped);
+    emit RecordingFinishedSignal(summary);
+    if (status.nWriteFailed)
+        showWarning(m_moviePath + QLatin1Char('\n') +
+                    text(QStringLiteral("ids_rec_writefailed"),
+                         QStringLiteral("写入录像失败（磁盘可能已满），录像已停止。此文件保留了 %1 的录像（%2 帧）。"))
+                        .arg(length, frames));
+}
+
+QString RecordDialog::text(const QString& id, const QString& fallback) const
+{
+    const QString value = m_texts.value(id);
+    return value.isEmpty() ? fallback : value;
 }
 
 void RecordDialog::showMissingFolderMessage()
@@ -194,18 +262,7 @@ void RecordDialog::showMissingFolderMessage()
     box.exec();
 }
 
-void RecordDialog::showFailedStartMessage(const QString& path)
+void RecordDialog::showWarning(const QString& message)
 {
-    QMessageBox::warning(this, m_strNotice,
-                         path + QLatin1Char('\n') +
-                             tr("The movie could not be started: the folder may not be writable, "
-                                "or the disk may be full."));
-}
-
-void RecordDialog::showWriteErrorMessage(const QString& path)
-{
-    QMessageBox::warning(this, m_strNotice,
-                         path + QLatin1Char('\n') +
-                             tr("Writing the movie failed, so the recording ended early (the disk may be "
-                                "full). The frames recorded before the failure are kept."));
+    QMessageBox::warning(this, m_strNotice, message);
 }

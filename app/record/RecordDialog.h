@@ -16,7 +16,8 @@ class RecordDialog;
 
 // Records the open camera's live picture into "yyyyMMddhhmmss.mp4" in the recording
 // folder and shows the time since the start. Runs modally, so the camera and its
-// resolution stay as they are while a movie is written.
+// resolution stay as they are while a movie is written. Stop, closing the dialog and
+// Escape all finish the movie; a write error stops the recording as soon as it shows.
 class RecordDialog : public QDialog {
     Q_OBJECT
 public:
@@ -36,6 +37,10 @@ public:
 
 signals:
     void RecordingStateSignal(QString filename, int state);
+    // The elapsed time while recording; empty once the recording has ended.
+    void RecordingClockSignal(QString elapsed);
+    // One line on the movie just finished: its file, frames and length.
+    void RecordingFinishedSignal(QString summary);
 
 private slots:
     void on_pushButton_SelectionPath_clicked();
@@ -46,14 +51,21 @@ private slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape: finishes the movie the way closing the dialog does.
+    void reject() override;
 
 private:
     void showTime(const QString& text);
     void showMissingFolderMessage();
-    void showFailedStartMessage(const QString& path);
-    void showWriteErrorMessage(const QString& path);
-    // Finishes the running movie, if any, and tells the user when a write error cut it short.
+    void showWarning(const QString& message);
+    // Stops the clock and the buttons' recording state, keeping the time shown.
+    void showStopped();
+    // Back to idle, as a freshly opened dialog.
+    void resetToIdle();
+    // Finishes the running movie, if any, and tells the user what became of it.
     void stopRecording();
+    void reportFinishedMovie();
+    QString text(const QString& id, const QString& fallback) const;
 
     std::unique_ptr<Ui::RecordDialog> ui;
     QTimer* m_pTimer = nullptr;
@@ -65,6 +77,8 @@ private:
     QString m_strNotice = QStringLiteral("注意");
     QString m_strNoDir = QStringLiteral("此路径不存在");
     QString m_strOk = QStringLiteral("确定");
+    QMap<QString, QString> m_texts;  // the language file's, for the messages
+    QString m_moviePath;             // of the running or last recording
     QTime m_pauseTime;
     Clock m_clock = [] { return QDateTime::currentDateTime(); };
 };

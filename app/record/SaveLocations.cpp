@@ -1,7 +1,8 @@
 #include "SaveLocations.h"
 
+#include "Logging.h"
+
 #include <QDataStream>
-#include <QDebug>
 #include <QDir>
 #include <QSettings>
 #include <QUrl>
@@ -21,6 +22,10 @@ QSettings& defaultsStore()
 {
     static QSettings store(QSettings::NativeFormat, QSettings::UserScope,
                            QStringLiteral("Korvex"), QStringLiteral("Korvex"));
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Folder paths in UTF-8, as Qt 6 writes them, so that both builds share the store.
+    store.setIniCodec("UTF-8");
+#endif
     return store;
 }
 
@@ -101,7 +106,7 @@ void initSaveLocations(const char* applicationName)
             continue;
         const QString error = SaveLocations::resolveFolderGrant(grant.toByteArray());
         if (!error.isEmpty())
-            qWarning().noquote() << error;
+            qCWarning(lcRecord).noquote() << error;
     }
 }
 

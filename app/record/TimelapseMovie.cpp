@@ -1,6 +1,7 @@
 #include "TimelapseMovie.h"
 
 #include "CameraHub.h"
+#include "SnapshotFiles.h"
 
 #include <QFile>
 #include <QImage>
@@ -23,7 +24,7 @@ bool addFrame(CameraHub& hub, QImage& frame)
 // 4-byte pixels in blue, green, red order, as the camera frames the recorder takes.
 QImage recorderFrame(const QString& path, const QSize& size)
 {
-    QImage picture(path);
+    QImage picture = readPicture(path);
     if (picture.isNull())
         return picture;
     if (picture.size() != size)
@@ -38,11 +39,11 @@ QString assembleTimelapseMovie(const QStringList& picturePaths, const QString& m
 {
     if (picturePaths.isEmpty())
         return QStringLiteral("no pictures");
-    const QImage first(picturePaths.first());
+    const QImage first = readPicture(picturePaths.first());
     if (first.isNull())
         return picturePaths.first() + QStringLiteral(": cannot be read");
     QByteArray path = moviePath.toUtf8();
-    if (hub.StartRecord(path.data(), first.width(), first.height(), framesPerSecond) != 0)
+    if (hub.StartRecordAtFixedRate(path.data(), first.width(), first.height(), framesPerSecond) != 0)
         return moviePath + QStringLiteral(": cannot be written");
     QString error;
     for (const QString& picturePath : picturePaths) {

@@ -17,10 +17,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSettings>
+#include <QThread>
 #include <QToolButton>
 
 #include <cstring>
@@ -31,6 +33,18 @@ const QStringList kZoomEntries = {QStringLiteral("适应"), "250%", "200%", "150
 const QStringList kRateEntries = {"X4", "X10", "X20", "X40", "X100"};
 
 enum PanelMode { ZelPanels = 0, UvcPanels = 1, WifiPanels = 2 };
+
+QWidget* captionedValue(QLabel* caption, QLabel* value)
+{
+    auto* pair = new QWidget;
+    auto* row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    value->setMinimumWidth(80);
+    row->addWidget(caption);
+    row->addWidget(value);
+    return pair;
+}
 
 } // namespace
 
@@ -58,10 +72,13 @@ MainWindow::MainWindow(QWidget* parent)
     m_pVersion = new Version(this);
     setUpCalibration();
     setUpResults();
+    setUpViewAids();
+    setUpEdf();
     setUpShortcuts();
 
     loadCalibration();
     loadSavedFolders();
+    loadScaleBarPreferences();
     placePanels();
     DisableCameraControlUI();
 
@@ -87,10 +104,13 @@ MainWindow::MainWindow(QWidget* parent)
     loadStartupLanguage();
     ui->action_showRuler->setCheckable(true);
     restorePanelMode();
+    setUpRecording();
 }
 
 MainWindow::~MainWindow()
 {
+    m_pRepairThread->wait();
+    delete m_pEdfSession; // its thread reports to this window
     g_bRecording = false;
     g_pCameraHub->Stop();
     if (m_bNoLiveView == 0)
@@ -172,38 +192,13 @@ void MainWindow::setUpStatusBar()
     m_pDisplayRate->setObjectName(QStringLiteral("label_DisplayRate"));
     m_pCaptureRate->setObjectName(QStringLiteral("label_CaptureRate"));
     m_pMessage->setObjectName(QStringLiteral("label_Message"));
-    m_pDisplayRate->setMinimumWidth(80);
-    m_pDisplayCaption->setMinimumWidth(50);
-    m_pCaptureRate->setMinimumWidth(80);
-    m_pCaptureCaption->setMinimumWidth(50);
-    m_pDisplayRate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_pCaptureRate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pZoomCombo->setToolTip(QStringLiteral("缩放"));
     m_pRateCombo->setToolTip(QStringLiteral("倍率"));
-    ui->statusBar->addWidget(m_pDisplayRate, 3);
-    ui->statusBar->addWidget(m_pDisplayCaption, 10);
-    ui->statusBar->addWidget(m_pCaptureRate, 3);
-    ui->statusBar->addWidget(m_pCaptureCaption, 10);
+    // Read as "Display: 19.9 fps", each caption just before its value.
+    ui->statusBar->addWidget(captionedValue(m_pDisplayCaption, m_pDisplayRate));
+    ui->statusBar->addWidget(captionedValue(m_pCaptureCaption, m_pCaptureRate));
     ui->statusBar->addPermanentWidget(m_pMessage);
     ui->listWidget_PictureBrowsing->hide();
-}
-
-void MainWindow::openFirstCamera()
-{
-    if (g_devCount < 1) {
-        m_bNoLiveView = 1;
-        applyPanelMode(ZelPanels);
-        setMainToolState(ui->tabWidget_View->count());
-        return;
-    }
-    g_pCameraHub->SetDevInfo(g_devList[0]);
-    g_pCameraHub->GetDevInfo(&g_curDevInfo);
-    g_pCameraHub->Open(&MainWindow::frameCallback, this);
-    openCameraOfType();
-    createCameraView();
-    g_pCameraHub->Play();
-    m_bNoLiveView = 0;
-    m_pCameralist->setCurrentRow(m_nCurCameraRow);
 }
 
 void MainWindow::restorePanelMode()

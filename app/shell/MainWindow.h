@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QImage>
 #include <QKeySequence>
@@ -20,6 +21,7 @@
 #include "CalibrationController.h"
 #include "PanelSection.h"
 #include "PictureFileDialogs.h"
+#include "ScaleBar.h"
 #include "ViewGuides.h"
 
 class CameraHub;
@@ -46,11 +48,15 @@ class Version;
 class GVLWidget;
 class QComboBox;
 class QLabel;
+class QThread;
 class QScrollArea;
 class QListWidgetItem;
 class QToolButton;
 class QDockWidget;
 class ResultsPanel;
+class FrameAnalysisPanel;
+class EdfSession;
+class DemoStage;
 class ViewNavigation;
 class QUndoGroup;
 struct PictureScale;
@@ -101,6 +107,11 @@ public:
     void setFileDialogs(PictureFileDialogs dialogs);
     ResultsPanel* resultsPanel() const;
     SettingDialog* settingDialog() const { return m_pSettingDialog; }
+    FrameAnalysisPanel* frameAnalysisPanel() const;
+    QDockWidget* frameAnalysisDock() const;
+    QAction* scaleBarAction() const;
+    // The extended-depth-of-field picture being built, null when none is.
+    EdfSession* edfSession() const { return m_pEdfSession; }
 
     // Reads a language file and applies its texts; false (with nothing changed) when the
     // file cannot be read or is not a language file.
@@ -130,6 +141,10 @@ public slots:
     void selectCameraSlot(int index);
     // A recording started: its movie file goes into the status bar.
     void RecordingStateSlot(QString filename, int state);
+    // The recording indicator beside the rates: the elapsed time; hidden when empty.
+    void RecordingClockSlot(QString elapsed);
+    // The movie just finished, in one line in the status bar.
+    void RecordingFinishedSlot(QString summary);
     void DisableCameraControlUI();
     // Hides every panel shown beside the side toolbar and unchecks the panel actions.
     void HideAllDlg();
@@ -241,11 +256,27 @@ private:
     void writeViewPicture(const QString& fileName, bool withGuides);
     void paintGuidesOnPicture(QImage& picture) const;
     void setUpWindowAdditions();
+    // The recording indicator, the record button that needs live frames, and the
+    // repair of movies a crash left unfinished in the recording folder.
+    void setUpRecording();
+    void repairUnfinishedMovies();
+    void showRepairedMovies();
+    void updateRecordAvailability();
     void setUpStatusBar();
     void placePanels();
     void prepareDefaultFolders();
     void loadSavedFolders();
     void openFirstCamera();
+    void openCamera(int index);
+    // Row of the open camera in the device list; -1 when it is not listed.
+    int rowOfOpenCamera() const;
+    // Closes the tab at index, after asking when it holds measurements; false when the
+    // user keeps it.
+    bool closeTab(int index);
+    bool confirmDiscardMeasurements(QWidget* page);
+    void endLiveView();
+    QWidget* liveTabPage() const;
+    void clearRateLabels();
     void restorePanelMode();
     void applyPanelMode(int mode);
     void openCameraOfType();
@@ -299,6 +330,29 @@ private:
     // The scale a picture of this view carries; none while the magnification is uncalibrated.
     PictureScale pictureScaleOf(const GVLWidget& overlay) const;
     PictureScale liveOverlayScale() const;
+    void setUpViewAids();
+    // A dock on the right, hidden at first, whose show/hide action goes into the main
+    // toolbar before `before`.
+    QDockWidget* addToolbarDock(QWidget* content, const char* dockName, const QString& title, const char* actionName,
+                                QAction* before);
+    static void setDockTitle(QDockWidget* dock, const QString& title);
+    void loadScaleBarPreferences();
+    void storeScaleBarPreferences();
+    void applyViewAidTexts();
+    void applyScaleBarPreferenceTexts();
+    // The bar over this view: none while the bar is off or the view has no scale.
+    std::optional<ScaleBarDrawing> scaleBarOf(const GVLWidget& overlay) const;
+    // Hands a displayed frame to the histogram and focus meter while their dock is open.
+    void offerFrameForAnalysis(const QPixmap& frame);
+    // Extended depth of field: the toolbar actions, the demo stage, the tab that builds.
+    void setUpEdf();
+    void setLiveExtras(bool live);
+    void startEdf();
+    void stopEdf();
+    void discardEdf();
+    void showEdfProgress();
+    void keepEdfPicture(const QImage& picture);
+    void applyEdfTexts();
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<unsigned char[]> m_pConvBuffer;
@@ -306,6 +360,8 @@ private:
     QToolButton* m_pColorButton = nullptr;
     int m_nCurCameraRow = 0;
     int m_bNoLiveView = 1;
+    // Set while start-up found no camera: the first one to appear opens.
+    bool m_bOpenFirstArrival = false;
     QImage m_latestFrame;
     std::atomic<bool> m_bDisplayPending{false};
     int m_nDispCount = 0;
@@ -314,6 +370,12 @@ private:
     QLabel* m_pCaptureRate = nullptr;
     QLabel* m_pDisplayRate = nullptr;
     QLabel* m_pMessage = nullptr;
+    QLabel* m_pRecordingIndicator = nullptr;
+    QElapsedTimer m_lastFrameShown;
+    QThread* m_pRepairThread = nullptr;
+    // Each unfinished movie and UVCCamera::RepairRecordFile's result; written by the
+    // repair thread until it ends.
+    QList<QPair<QString, int>> m_repairedMovies;
     QComboBox* m_pZoomCombo = nullptr;
     QComboBox* m_pRateCombo = nullptr;
     Cameralist* m_pCameralist = nullptr;
@@ -356,6 +418,20 @@ private:
     QString m_strResultsExport = QStringLiteral("导出 CSV…");
     QString m_strResultsExportTitle = QStringLiteral("导出测量结果");
     QString m_strResultsFilter = QStringLiteral("CSV 文件 (*.csv)");
+    QAction* m_pScaleBarAction = nullptr;
+    ScaleBarStyle m_scaleBarStyle;
+    bool m_bScaleBarInSnapshots = false;
+    FrameAnalysisPanel* m_pAnalysis = nullptr;
+    QDockWidget* m_pAnalysisDock = nullptr;
+    QAction* m_pEdfAction = nullptr;
+    QAction* m_pEdfDepthAction = nullptr;
+    EdfSession* m_pEdfSession = nullptr;
+    QWidget* m_pEdfPage = nullptr;
+    int m_nEdfShown = 0;  // frames fused when the tab last changed
+    DemoStage* m_pDemoStage = nullptr;
+    QDockWidget* m_pDemoStageDock = nullptr;
+    QString m_strEdfTab = QStringLiteral("景深扩展");
+    QString m_strEdfStatus = QStringLiteral("景深扩展：已融合 %1 帧，跳过 %2 帧，无法对齐 %3 帧");
     ViewNavigation* m_pViewNavigation = nullptr;
     QUndoGroup* m_pUndoGroup = nullptr;
     ViewGuides m_guides;

@@ -11,6 +11,8 @@
 #include <QMetaObject>
 #include <QSettings>
 
+#include <cstring>
+
 namespace {
 
 enum PanelMode { ZelPanels = 0, UvcPanels = 1, WifiPanels = 2 };
@@ -27,12 +29,45 @@ int MainWindow::deviceEventCallback(int event, void* context)
 void MainWindow::onDeviceSetChanged()
 {
     m_pCameralist->updateCameraList();
+    // A camera found only after start-up (a WiFi camera's monitor needs a moment) opens
+    // as the first camera would have.
+    if (m_bOpenFirstArrival && m_bNoLiveView == 1 && g_devCount > 0)
+        openFirstCamera();
+    else if (m_bNoLiveView == 0)
+        m_pCameralist->setCurrentRow(rowOfOpenCamera());
+}
+
+void MainWindow::openFirstCamera()
+{
+    if (g_devCount < 1) {
+        m_bNoLiveView = 1;
+        m_bOpenFirstArrival = true;
+        applyPanelMode(ZelPanels);
+        setMainToolState(ui->tabWidget_View->count());
+        return;
+    }
+    openCamera(m_nCurCameraRow);
 }
 
 void MainWindow::selectCameraSlot(int index)
 {
-    if (g_devCount < 1 || m_bNoLiveView != 1 || index < 0 || index >= g_devCount)
+    if (g_devCount < 1 || index < 0 || index >= g_devCount)
         return;
+    if (m_bNoLiveView == 0) {
+        if (index == rowOfOpenCamera())
+            return;
+        // One click switches: the live camera's settings are saved and its tab closes first.
+        if (!closeTab(ui->tabWidget_View->indexOf(liveTabPage()))) {
+            m_pCameralist->setCurrentRow(rowOfOpenCamera());
+            return;
+        }
+    }
+    openCamera(index);
+}
+
+// Start-up, a click and a camera that arrives later all open a camera this one way.
+void MainWindow::openCamera(int index)
+{
     g_pCameraHub->Stop();
     g_pCameraHub->Close();
     g_pCameraHub->SetDevInfo(g_devList[index]);
@@ -40,14 +75,29 @@ void MainWindow::selectCameraSlot(int index)
     g_pCameraHub->Open(&MainWindow::frameCallback, this);
     g_cameraKeyPrefix = cameraKeyPrefixFor(g_curDevInfo);
     LoadCameraParameters();
+    m_bNoLiveView = 0;
+    m_bOpenFirstArrival = false;
+    EnableCameraControlUI();
     openCameraOfType();
+    m_pCameralist->setCurrentRow(index);
     createCameraView();
     g_pCameraHub->Play();
-    m_bNoLiveView = 0;
+}
+
+int MainWindow::rowOfOpenCamera() const
+{
+    for (int row = 0; row < g_devCount; ++row) {
+        const CameraDeviceInfo& listed = g_devList[row];
+        if (listed.nType == g_curDevInfo.nType && listed.nDevIndex == g_curDevInfo.nDevIndex &&
+            std::strcmp(listed.szName, g_curDevInfo.szName) == 0)
+            return row;
+    }
+    return -1;
 }
 
 void MainWindow::openCameraOfType()
 {
+    setLiveExtras(true);
     switch (g_curDevInfo.nType) {
     case CAMERA_UVC: showUvcPanels(); break;
     case CAMERA_WIFI: showWifiPanels(); break;
@@ -64,6 +114,9 @@ void MainWindow::DisableCameraControlUI()
 
 void MainWindow::EnableCameraControlUI()
 {
+    // A list update finds cameras also while none is live; controls act only on a live one.
+    if (m_bNoLiveView != 0)
+        return;
     for (QWidget* area : cameraControlAreas())
         area->setEnabled(true);
 }

@@ -7,8 +7,10 @@
 #include "CameraHub.h"
 #include "CameraParameters.h"
 #include "Capture_Resolution.h"
+#include "EdfSession.h"
 #include "FrameConversion.h"
 #include "Cameralist.h"
+#include "FrameAnalysisPanel.h"
 #include "GVLWidget.h"
 #include "TimelapseDialog.h"
 #include "ViewZoom.h"
@@ -16,8 +18,10 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMutexLocker>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <cmath>
@@ -76,6 +80,9 @@ void MainWindow::slotDispImage()
     {
         QMutexLocker lock(&m_frameMutex);
         if (!m_latestFrame.isNull()) {
+            m_lastFrameShown.start();
+            if (m_pEdfSession)
+                m_pEdfSession->offer(m_latestFrame);
             const QPixmap frame = QPixmap::fromImage(m_latestFrame);
             for (int i = 0; i < ui->tabWidget_View->count(); ++i) {
                 GVLWidget* overlay = overlayOf(ui->tabWidget_View->widget(i));
@@ -89,6 +96,7 @@ void MainWindow::slotDispImage()
                     refitPage(pageOf(overlay));
                 overlay->update();
             }
+            offerFrameForAnalysis(frame);
         }
     }
     if (m_nDispCount++ >= 10) {
@@ -99,8 +107,17 @@ void MainWindow::slotDispImage()
 
 void MainWindow::updateRateLabels()
 {
-    m_pCaptureRate->setText(QString::number(g_pCameraHub->GetCaptureFrameRate(), 'f', 2));
-    m_pDisplayRate->setText(QString::number(g_pCameraHub->GetDisplayFrameRate(), 'f', 2));
+    if (m_bNoLiveView != 0)
+        return;
+    const QString rate = langTextOr("ids_fps", QStringLiteral("%1 fps"));
+    m_pCaptureRate->setText(rate.arg(g_pCameraHub->GetCaptureFrameRate(), 0, 'f', 1));
+    m_pDisplayRate->setText(rate.arg(g_pCameraHub->GetDisplayFrameRate(), 0, 'f', 1));
+}
+
+void MainWindow::clearRateLabels()
+{
+    m_pCaptureRate->clear();
+    m_pDisplayRate->clear();
 }
 
 void MainWindow::zoomComboBoxCurrentIndexChanged(int index)
@@ -132,6 +149,7 @@ void MainWindow::createCameraView()
 
     auto* overlay = new GVLWidget;
     prepareOverlay(overlay, true);
+    m_pAnalysis->resetFocus();
 
     int index = 0, width = 0, height = 0;
     g_pCameraHub->GetResolutionIndex(&index);
@@ -163,6 +181,9 @@ QScrollArea* MainWindow::wrapInScrollArea(GVLWidget* overlay)
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setWidget(container);
+    // The scale bar keeps to the visible corner, so scrolling repaints the whole view.
+    for (QScrollBar* bar : {scroll->horizontalScrollBar(), scroll->verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, overlay, qOverload<>(&QWidget::update));
     return scroll;
 }
 
@@ -199,19 +220,63 @@ void MainWindow::tabCloseSlot()
 {
     if (ui->tabWidget_View->count() == 0)
         return;
-    QWidget* page = ui->tabWidget_View->currentWidget();
+    closeTab(ui->tabWidget_View->currentIndex());
+}
+
+bool MainWindow::closeTab(int index)
+{
+    QWidget* page = ui->tabWidget_View->widget(index);
+    if (!page)
+        return false;
     GVLWidget* overlay = overlayOf(page);
+    if (overlay && overlay->GetElemMgr()->ElemCount() > 0 && !confirmDiscardMeasurements(page))
+        return false;
     m_openTabs.removeOne(page->property(kTabKeyProperty).toString());
     const bool live = overlay && overlay->m_bLive;
+    if (page == m_pEdfPage)
+        discardEdf();
     if (live) {
         SaveCameraParameters();
         g_pCameraHub->Stop();
+        setLiveExtras(false);
     }
     delete overlay;
     delete page;
-    if (live) {
-        m_pCapture_Resolution->timelapseDialog()->cameraClosed();
-        DisableCameraControlUI();
-        m_bNoLiveView = 1;
+    if (live)
+        endLiveView();
+    return true;
+}
+
+// Nothing may act on the stopped camera or show its last picture and rates as current.
+void MainWindow::endLiveView()
+{
+    m_bNoLiveView = 1;
+    m_pCapture_Resolution->timelapseDialog()->cameraClosed();
+    {
+        QMutexLocker lock(&m_frameMutex);
+        m_latestFrame = QImage();
     }
+    m_pCapture_Resolution->setLastFrame(QPixmap());
+    DisableCameraControlUI();
+    clearRateLabels();
+}
+
+bool MainWindow::confirmDiscardMeasurements(QWidget* page)
+{
+    ui->tabWidget_View->setCurrentWidget(page);
+    const QString question =
+        langTextOr("ids_discardmeasurements", QStringLiteral("此视图中的测量将被丢弃。是否关闭？"));
+    QMessageBox box(QMessageBox::Question, m_strNotice, question, QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QWidget* MainWindow::liveTabPage() const
+{
+    for (int i = 0; i < ui->tabWidget_View->count(); ++i) {
+        GVLWidget* overlay = overlayOf(ui->tabWidget_View->widget(i));
+        if (overlay && overlay->m_bLive)
+            return ui->tabWidget_View->widget(i);
+    }
+    return nullptr;
 }

@@ -194,6 +194,8 @@ void MainWindow::applyLanguage(const QDomElement& root)
     applyCalibrationDialogTexts();
     applyPanelTexts();
     applyResultsTexts();
+    applyViewAidTexts();
+    applyEdfTexts();
     applyShortcutTexts();
 }
 
@@ -233,6 +235,9 @@ void MainWindow::applyMainWindowTexts()
         {"action_Setting", "toolTip", "ids_setting"},
         {"action_version_number", "toolTip", "ids_version"},
         {"action_Unfold", "toolTip", "ids_actionopenlist"},
+        {"pushButton_Unfold", "toolTip", "ids_hidepanels"},
+        {"pushButton_Unfold_2", "toolTip", "ids_hidepanels"},
+        {"action_LineColor", "toolTip", "ids_linecolor"},
         {"actLineColor", "text", "ids_linecolor"},
         {"actLabelColor", "text", "ids_textolor"},
         {"pushButton_PictureBrowsing", "toolTip", "ids_picturebrowing"},
@@ -271,13 +276,16 @@ void MainWindow::applyDockSectionTexts()
         {"pushButton_UVCExposure", "text", "ids_uvcexposurecontrol"},
         {"action_UVCExposureControl", "toolTip", "ids_uvcexposurecontrol"},
         {"pushButton_White_Balance", "text", "ids_whitebalance"},
+        {"action_White_Balance", "toolTip", "ids_whitebalance"},
         {"pushButton_WifiWhite_Balance", "text", "ids_whitebalance"},
+        {"action_WifiWhite_Balance", "toolTip", "ids_whitebalance"},
         {"pushButton_UVCWhite_Balance", "text", "ids_whitebalance"},
         {"action_UVCWhite_Balance", "toolTip", "ids_whitebalance"},
         {"pushButton_Color_Adjustment", "text", "ids_coloradjustment"},
         {"action_Color_Adjustment", "toolTip", "ids_coloradjustment"},
         {"pushButton_WifiColor_Adjustment", "text", "ids_coloradjustment"},
         {"action_WifiColor_Adjustment", "toolTip", "ids_coloradjustment"},
+        {"action_UVCColor_Adjustment", "toolTip", "ids_coloradjustment"},
         {"pushButton_Light_Frequency", "text", "ids_powerfrequency"},
         {"action_Light_Frequency", "toolTip", "ids_powerfrequency"},
         {"pushButton_Frame_Rate", "text", "ids_framerate"},
@@ -391,6 +399,7 @@ void MainWindow::applyPreferences()
     g_pSettings->setValue("recordDir", g_recordDir);
     storeSnapDir(g_snapDir.toUtf8().constData());
     storeRecordDir(g_recordDir.toUtf8().constData());
+    storeScaleBarPreferences();
 }
 
 void MainWindow::restorePreferences()
@@ -412,6 +421,7 @@ void MainWindow::restorePreferences()
     else
         g_recordDir = recordDir.toString();
     m_pSettingDialog->setRecordFolder(g_recordDir);
+    loadScaleBarPreferences();
 }
 
 void MainWindow::on_action_version_number_triggered()

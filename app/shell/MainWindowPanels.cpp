@@ -123,7 +123,9 @@ QList<QWidget*> MainWindow::cameraControlAreas() const
             m_pUVCExposureControl->contentWidget(),  m_pWhiteBalance->contentWidget(),
             m_pUVCWhite_Balance->contentWidget(),    m_pColorAdjustment->contentWidget(),
             m_pLightSourceFrequency->contentWidget(), m_pFrameRate->contentWidget(),
-            m_pColor_Mode->contentWidget(),          m_pOverturn->contentWidget()};
+            m_pColor_Mode->contentWidget(),          m_pOverturn->contentWidget(),
+            m_pWifiExposure_Gain->contentWidget(),   m_pWifiWhiteBalance->contentWidget(),
+            m_pWifiColor_Adjust->contentWidget()};
 }
 
 // ---- panel modes ------------------------------------------------------------------

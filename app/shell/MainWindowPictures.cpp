@@ -10,9 +10,9 @@
 #include "PictureScale.h"
 #include "ShapeExport.h"
 #include "SnapshotFiles.h"
+#include "Logging.h"
 
 #include <QCursor>
-#include <QDebug>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -26,7 +26,7 @@
 namespace {
 
 const QStringList kSaveFilters = {QStringLiteral("BMP(*.bmp)"), QStringLiteral("PNG(*.png)"),
-                                  QStringLiteral("JPG(*.jpg)")};
+                                  QStringLiteral("JPG(*.jpg)"), QStringLiteral("TIFF(*.tif)")};
 constexpr int kThumbnailSide = 100;
 const QSize kStripItemSize(100, 120);
 
@@ -57,11 +57,12 @@ void MainWindow::openImageTab(const QString& path, const QString& name)
 {
     if (m_openTabs.contains(path))
         return;
-    const QImage picture(path);
+    const QImage picture = readPicture(path);
     if (picture.isNull())
         return;
     auto* overlay = new GVLWidget;
     prepareOverlay(overlay, false);
+    overlay->SetPictureScale(pictureScaleOfTexts(picture));
     overlay->setFixedSize(picture.size());
     overlay->setPixmap(QPixmap::fromImage(picture));
 
@@ -76,7 +77,7 @@ void MainWindow::openImageTab(const QString& path, const QString& name)
 void MainWindow::on_actionFile_triggered()
 {
     const QStringList paths = m_fileDialogs.chooseFilesToOpen(this, m_strOpenImage, g_snapDir,
-                                                              tr("Images (*.png *.bmp *.jpg)"));
+                                                              tr("Images (*.png *.bmp *.jpg *.tif *.tiff)"));
     for (const QString& path : paths) {
         openImageTab(path, QFileInfo(path).fileName());
         m_pMessage->setText(path);
@@ -163,7 +164,7 @@ void MainWindow::loadImage(QString strSnapName, int)
 {
     strSnapName += snapshotExtension(g_snapFormat);
     const QString path = g_snapDir + strSnapName;
-    const QPixmap picture(path);
+    const QPixmap picture = QPixmap::fromImage(readPicture(path));
     m_pMessage->setText(path);
     if (g_bFirstSnap)
         showPictureStrip(true);
@@ -184,7 +185,7 @@ void MainWindow::on_actionSave_triggered()
     if (ui->tabWidget_View->currentIndex() == 0 && g_devCount < 1)
         return;
     QString filter = kSaveFilters.value(m_pSettingDialog->snapFormat());
-    qDebug() << filter;
+    qCDebug(lcPictures) << "save filter" << filter;
     const QString proposed = g_snapDir + snapshotTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     const QString fileName = m_fileDialogs.chooseFileToSave(this, m_strSaveAs, proposed,
                                                             kSaveFilters.join(QStringLiteral(";;")), &filter);
@@ -214,6 +215,8 @@ void MainWindow::writeViewPicture(const QString& fileName, bool withGuides)
         if (withGuides)
             paintGuidesOnPicture(picture);
         PaintShapesOnPicture(*overlay->GetElemMgr(), picture);
+        if (const std::optional<ScaleBarDrawing> bar = scaleBarOf(*overlay))
+            paintScaleBarOnPicture(picture, bar->scale, bar->style);
         applyPictureScale(picture, pictureScaleOf(*overlay));
     }
     const PictureWrite result = writePicture(picture, fileName);

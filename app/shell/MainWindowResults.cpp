@@ -31,17 +31,8 @@ static_assert(std::size(kResultsKindIds) == std::tuple_size<decltype(ResultsText
 void MainWindow::setUpResults()
 {
     m_pResults = new ResultsPanel(m_pRateCombo);
-    m_pResultsDock = new QDockWidget(this);
-    m_pResultsDock->setObjectName(QStringLiteral("dockWidget_Results"));
-    m_pResultsDock->setWidget(m_pResults);
-    m_pResultsDock->setWindowTitle(QStringLiteral("测量结果"));
-    addDockWidget(Qt::RightDockWidgetArea, m_pResultsDock);
-    m_pResultsDock->hide();
-
-    QAction* toggle = m_pResultsDock->toggleViewAction();
-    toggle->setObjectName(QStringLiteral("action_Results"));
-    toggle->setIcon(QIcon(QStringLiteral(":/img/img/icon/action_Results.png")));
-    ui->mainToolBar->insertAction(ui->action_CalibrationRuler, toggle);
+    m_pResultsDock = addToolbarDock(m_pResults, "dockWidget_Results", QStringLiteral("测量结果"), "action_Results",
+                                    ui->action_CalibrationRuler);
 
     connect(ui->tabWidget_View, &QTabWidget::currentChanged, this,
             [this] { m_pResults->WatchOverlay(overlayOf(ui->tabWidget_View->currentWidget())); });
@@ -58,6 +49,8 @@ ResultsPanel* MainWindow::resultsPanel() const
 
 PictureScale MainWindow::pictureScaleOf(const GVLWidget& overlay) const
 {
+    if (overlay.PictureScaleOfFile().isKnown())
+        return overlay.PictureScaleOfFile();
     if (!m_calib->CurrentEntry().bIsInited)
         return {};
     const CGVLElemMgr& mgr = *overlay.GetElemMgr();
@@ -111,8 +104,5 @@ void MainWindow::applyResultsTexts()
     m_strResultsExportTitle = langTextOr("ids_results_exporttitle", m_strResultsExportTitle);
     m_strResultsFilter = langTextOr("ids_results_csvfilter", m_strResultsFilter);
     m_pResults->SetTexts(texts, m_strResultsExport);
-    const QString title = langTextOr("ids_results", m_pResultsDock->windowTitle());
-    m_pResultsDock->setWindowTitle(title);
-    m_pResultsDock->toggleViewAction()->setText(title);
-    m_pResultsDock->toggleViewAction()->setToolTip(title);
+    setDockTitle(m_pResultsDock, langTextOr("ids_results", m_pResultsDock->windowTitle()));
 }

@@ -4,14 +4,19 @@
 #include <KorvexResources.h>
 
 #include <QApplication>
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 #include <QTextCodec>
+#endif
 
 int main(int argc, char* argv[])
 {
     initKorvexResources();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Korvex"));
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6 always takes file names and the environment as UTF-8; Qt 5 follows the C locale.
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF8"));
+#endif
     quitEventLoopOnTerminationSignals();
 
     int result = 0;

@@ -1,6 +1,8 @@
-// The demo camera recorded the way a user records it: Korvex's main window shows the
-// live picture while the recording dialog writes the movie. Counts the frames the camera
-// delivered while recording against the frames the movie holds.
+// Cameras recorded the way a user records them: Korvex's main window shows the live
+// picture while the recording dialog writes the movie. Counts the frames the camera
+// delivered while recording against the frames the movie holds, and the memory the
+// process holds at the start and the end of the recording.
+#include "CameraFrames.h"
 #include "MovieReader.h"
 
 #include "AppGlobals.h"
@@ -22,16 +24,82 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QSignalSpy>
+
 #include <atomic>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr int kFullSensor = 0;
 constexpr int kFastestFrameSpeed = 2; // the frame-rate panel's third level
 
+constexpr int kPacedFps = 30;
+constexpr int kSettleSeconds = 5;  // the recording's own allocations are made by then
+
 std::atomic<int64_t> g_offered{0};
 // Frames offered up to the stop click; later ones meet a movie being finished.
 int64_t g_offeredBeforeStop = 0;
+// Resident memory a few seconds into the recording and just before the stop, in kB.
+int64_t g_rssStartKb = 0;
+int64_t g_rssEndKb = 0;
+
+int64_t residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoll(line.substr(6));
+    return 0;
+}
+
+// A camera delivering BGRA frames at a steady rate to the main window's frame callback
+// on a thread of its own, as a camera's capture thread does; any size and rate, where the
+// demo camera stops at 15 frames a second at 5 MP.
+class PacedCamera {
+public:
+    PacedCamera(MainWindow& window, int width, int height, int fps)
+        : m_window(window), m_frames(MakeCameraFrames(width, height)), m_width(width), m_height(height),
+          m_period(std::chrono::nanoseconds(1000000000LL / fps)), m_thread(&PacedCamera::run, this)
+    {
+    }
+    ~PacedCamera()
+    {
+        m_running = false;
+        m_thread.join();
+    }
+
+private:
+    void run()
+    {
+        BITMAPINFOHEADER header{};
+        header.biSize = sizeof(header);
+        header.biWidth = m_width;
+        header.biHeight = m_height;
+        header.biBitCount = 32;
+        auto due = std::chrono::steady_clock::now();
+        for (size_t i = 0; m_running; ++i) {
+            std::this_thread::sleep_until(due);
+            due += m_period;
+            if (g_bRecording)
+                ++g_offered;
+            MainWindow::frameCallback(0, m_frames[i % m_frames.size()].data(), &header, &m_window);
+        }
+    }
+
+    MainWindow& m_window;
+    std::vector<std::vector<uint8_t>> m_frames;
+    const int m_width;
+    const int m_height;
+    const std::chrono::nanoseconds m_period;
+    std::atomic<bool> m_running{true};
+    std::thread m_thread;
+};
 
 // Counts each frame that reaches Korvex while a recording runs, then hands it on.
 int countingFrameCallback(int cameraIndex, unsigned char* pixels, BITMAPINFOHEADER* header, void* context)
@@ -58,9 +126,13 @@ QString recordFor(MainWindow& window, int seconds)
         auto* dialog = qobject_cast<RecordDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
+        QSignalSpy started(dialog, &RecordDialog::RecordingStateSignal);
         dialog->findChild<QPushButton*>("btn_start")->click();
-        movie = dialog->findChild<QLineEdit*>("lineEditRecordPath")->text();
-        QTest::qWait(seconds * 1000);
+        movie = started.value(0).value(0).toString();
+        QTest::qWait(kSettleSeconds * 1000);
+        g_rssStartKb = residentKb();
+        QTest::qWait((seconds - kSettleSeconds) * 1000);
+        g_rssEndKb = residentKb();
         g_offeredBeforeStop = g_offered;
         dialog->findChild<QPushButton*>("btn_stop")->click();
         dialog->close();
@@ -69,13 +141,42 @@ QString recordFor(MainWindow& window, int seconds)
     return movie;
 }
 
-void BM_DemoCameraRecordedThroughKorvex(benchmark::State& state)
+// A folder of its own for each run's movie, kept for a look with ffprobe or a player.
+// The window of the run before closed the settings store; each run opens it again.
+void recordIntoFreshFolder()
 {
-    const int seconds = static_cast<int>(state.range(0));
-    // The movie stays for a look with ffprobe or a player.
+    SettingsStore::open();
     QTemporaryDir movies(QDir::tempPath() + QStringLiteral("/korvex-recording-XXXXXX"));
     movies.setAutoRemove(false);
     g_pSettings->setValue("recordDir", movies.path() + '/');
+}
+
+// What the movie holds against what was offered, read back from its header too.
+void reportMovie(benchmark::State& state, const QString& movie, int width, int height)
+{
+    UVCRecordStatus status{};
+    g_pCameraHub->GetRecordStatus(&status);
+    const MovieInfo info = ReadMovie(movie.toStdString());
+    const HeaderFields header = ReadHeaderWithMediaInfo(movie.toStdString());
+    state.SetLabel(movie.toStdString());
+    state.counters["width"] = width;
+    state.counters["height"] = height;
+    state.counters["offered"] = static_cast<double>(g_offeredBeforeStop);
+    state.counters["offered_while_stopping"] = static_cast<double>(g_offered.load() - g_offeredBeforeStop);
+    state.counters["in_movie"] = info.packetCount;
+    state.counters["dropped"] = static_cast<double>(status.nFramesDropped);
+    state.counters["decode_errors"] = info.decodeErrors;
+    state.counters["header_frames"] = static_cast<double>(header.frameCount);
+    state.counters["header_s"] = header.durationSeconds;
+    state.counters["rss_start_mb"] = g_rssStartKb / 1024.0;
+    state.counters["rss_end_mb"] = g_rssEndKb / 1024.0;
+    state.counters["rss_growth_mb"] = (g_rssEndKb - g_rssStartKb) / 1024.0;
+}
+
+void BM_DemoCameraRecordedThroughKorvex(benchmark::State& state)
+{
+    const int seconds = static_cast<int>(state.range(0));
+    recordIntoFreshFolder();
     MainWindow window;
     window.show();
     countFramesOf(window);
@@ -92,22 +193,50 @@ void BM_DemoCameraRecordedThroughKorvex(benchmark::State& state)
         g_offered = 0;
         movie = recordFor(window, seconds);
     }
-    const MovieInfo info = ReadMovie(movie.toStdString());
-    state.SetLabel(movie.toStdString());
-    state.counters["width"] = width;
-    state.counters["height"] = height;
     state.counters["capture_fps"] = g_pCameraHub->GetCaptureFrameRate();
-    state.counters["timescale"] = info.timeBaseDen;
-    state.counters["offered"] = static_cast<double>(g_offeredBeforeStop);
-    state.counters["offered_while_stopping"] = static_cast<double>(g_offered.load() - g_offeredBeforeStop);
-    state.counters["in_movie"] = info.packetCount;
-    state.counters["dropped"] = static_cast<double>(g_offeredBeforeStop - info.packetCount);
-    state.counters["decode_errors"] = info.decodeErrors;
+    reportMovie(state, movie, width, height);
+}
+
+// A camera at 30 frames a second at the size of the demo camera's mode at modeIndex.
+void BM_PacedCameraRecordedThroughKorvex(benchmark::State& state)
+{
+    const int modeIndex = static_cast<int>(state.range(0));
+    const int seconds = static_cast<int>(state.range(1));
+    recordIntoFreshFolder();
+    MainWindow window;
+    window.show();
+    // The open camera's size is the size the dialog records at; its own frames stop.
+    g_pCameraHub->SetResolutionIndex(modeIndex);
+    g_pCameraHub->Stop();
+    int width = 0, height = 0;
+    g_pCameraHub->GetResolutionByIndex(modeIndex, &width, &height);
+    window.ImageSizeSolt(width, height);
+    PacedCamera camera(window, width, height, kPacedFps);
+    QTest::qWait(3000); // live frames make Record available
+    QString movie;
+    for (auto _ : state) {
+        g_offered = 0;
+        movie = recordFor(window, seconds);
+    }
+    reportMovie(state, movie, width, height);
 }
 
 } // namespace
 
 BENCHMARK(BM_DemoCameraRecordedThroughKorvex)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// 5 MP and 1080p for a minute; the ten-minute 5 MP run shows whether memory grows.
+BENCHMARK(BM_PacedCameraRecordedThroughKorvex)
+    ->Args({0, 60})
+    ->Args({1, 60})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK(BM_PacedCameraRecordedThroughKorvex)
+    ->Name("BM_TenMinutes5MP")
+    ->Args({0, 600})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {

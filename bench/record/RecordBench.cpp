@@ -1,6 +1,8 @@
 // Speed of the movie recorder. Every figure comes with its baseline from the
 // same run: memcpy of one frame for conversions and appends, the ffmpeg
 // command line for encoding.
+#include "CameraFrames.h"
+#include "MovieRemux.h"
 #include "Record.h"
 
 #include <benchmark/benchmark.h>
@@ -15,51 +17,18 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr int kDistinctFrames = 8;
-
-// A camera-like BGRA frame: a smooth gradient, a bright disc that moves from
-// frame to frame, and a little sensor noise.
-std::vector<uint8_t> MakeCameraFrame(int width, int height, int index)
-{
-    std::vector<uint8_t> frame(static_cast<size_t>(width) * height * 4);
-    std::minstd_rand noise(static_cast<unsigned>(index) + 1);
-    const int discX = width / 4 + index * width / 32;
-    const int discY = height / 2;
-    const int radius = height / 6;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int dx = x - discX;
-            const int dy = y - discY;
-            const bool inDisc = dx * dx + dy * dy < radius * radius;
-            const int grain = static_cast<int>(noise() % 9) - 4;
-            uint8_t* pixel = &frame[(static_cast<size_t>(y) * width + x) * 4];
-            pixel[0] = static_cast<uint8_t>((inDisc ? 220 : x * 160 / width + 40) + grain);
-            pixel[1] = static_cast<uint8_t>((inDisc ? 200 : y * 160 / height + 40) + grain);
-            pixel[2] = static_cast<uint8_t>((inDisc ? 90 : 120) + grain);
-            pixel[3] = 255;
-        }
-    }
-    return frame;
-}
-
-std::vector<std::vector<uint8_t>> MakeCameraFrames(int width, int height)
-{
-    std::vector<std::vector<uint8_t>> frames;
-    for (int i = 0; i < kDistinctFrames; ++i)
-        frames.push_back(MakeCameraFrame(width, height, i));
-    return frames;
-}
 
 std::string MoviePath(const char* name)
 {
@@ -137,7 +106,7 @@ void BM_AppendTakenFrame(benchmark::State& state)
     auto frame = MakeCameraFrame(width, height, 0);
     Record record;
     std::string path = MoviePath("append");
-    if (record.StartRecord(path.data(), width, height, 30.0f) != 0) {
+    if (record.StartRecord(path.data(), width, height, 30.0f, Record::FrameTiming::Even) != 0) {
         state.SkipWithError("cannot start recording");
         return;
     }
@@ -166,7 +135,7 @@ double RecordFramesPerSecond(const std::vector<std::vector<uint8_t>>& frames, in
     Record record;
     std::string path = MoviePath("record");
     const auto start = Clock::now();
-    if (record.StartRecord(path.data(), width, height, 30.0f) != 0)
+    if (record.StartRecord(path.data(), width, height, 30.0f, Record::FrameTiming::Even) != 0)
         return 0.0;
     for (int i = 0; i < count; ++i) {
         char* pixels = reinterpret_cast<char*>(const_cast<uint8_t*>(frames[i % frames.size()].data()));
@@ -254,8 +223,71 @@ void BM_RealTimeRecording(benchmark::State& state)
     state.counters["dropped"] = static_cast<double>(dropped);
 }
 
+// The movie as it is on disk while recording: `seconds` of one-second fragments of
+// a moving 5 MP test picture, written by the ffmpeg command line.
+std::string MakeFragmentedMovie(int width, int height, int seconds)
+{
+    const std::string path = MoviePath("fragments");
+    const std::string command = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=" +
+                                std::to_string(width) + "x" + std::to_string(height) +
+                                ":rate=30 -t " + std::to_string(seconds) +
+                                " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -f mov "
+                                "-movflags empty_moov+default_base_moof -frag_duration 1000000 " + path;
+    return std::system(command.c_str()) == 0 ? path : std::string();
+}
+
+void SyncFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// What Stop adds to a recording: the fragments rewritten as an ordinary movie,
+// against a plain copy of the same file.
+void BM_RemuxAtStopVsFileCopy(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const std::string fragments = MakeFragmentedMovie(width, height, static_cast<int>(state.range(2)));
+    if (fragments.empty()) {
+        state.SkipWithError("ffmpeg could not write the movie");
+        return;
+    }
+    const std::string movie = MoviePath("remux");
+    const std::string copy = MoviePath("copy");
+    double remuxSeconds = 0.0;
+    double copySeconds = 0.0;
+    MovieSummary summary;
+    for (auto _ : state) {
+        std::filesystem::copy_file(fragments, movie, std::filesystem::copy_options::overwrite_existing);
+        auto start = Clock::now();
+        if (!RemuxToPlainMovie(movie, summary)) {
+            state.SkipWithError("remux failed");
+            break;
+        }
+        remuxSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        start = Clock::now();
+        std::filesystem::copy_file(fragments, copy, std::filesystem::copy_options::overwrite_existing);
+        SyncFile(copy);  // the remux syncs its movie before the rename too
+        copySeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["movie_mb"] = static_cast<double>(std::filesystem::file_size(fragments)) / 1e6;
+    state.counters["frames"] = static_cast<double>(summary.frames);
+    state.counters["remux_s"] = remuxSeconds / runs;
+    state.counters["copy_s"] = copySeconds / runs;
+    state.counters["ratio"] = copySeconds > 0.0 ? remuxSeconds / copySeconds : 0.0;
+    ::unlink(fragments.c_str());
+    ::unlink(movie.c_str());
+    ::unlink(copy.c_str());
+}
+
 }  // namespace
 
+BENCHMARK(BM_RemuxAtStopVsFileCopy)->Args({2592, 1944, 60})->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_MemcpyFrame)->Args({1920, 1080})->Args({2592, 1944});
 BENCHMARK(BM_BgraToI420Libyuv)->Args({1920, 1080})->Args({2592, 1944});
 BENCHMARK(BM_BgraToI420Swscale)->Args({1920, 1080})->Args({2592, 1944});

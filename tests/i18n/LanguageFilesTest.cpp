@@ -41,6 +41,9 @@ const QStringList kTextIds = {
     "ids_timelapse_next", "ids_timelapse_recorderbusy", "ids_timelapse_seconds",
     "ids_timelapse_start", "ids_timelapse_stop", "ids_timelapse_taken", "ids_timelapse_unlimited",
     "ids_timelapse_writefailed",
+    "ids_rec_startfailed", "ids_rec_writefailed", "ids_rec_nothingkept", "ids_rec_noframes",
+    "ids_rec_saved", "ids_rec_dropped", "ids_rec_indicator", "ids_rec_repaired",
+    "ids_rec_removedempty", "ids_rec_repairfailed",
     "ids_zoomfit", "ids_undo", "ids_redo", "ids_crosshair", "ids_grid", "ids_fullscreen", "ids_guidestitle",
     "ids_guidesquestion",
     "ids_results", "ids_results_angle", "ids_results_angle4", "ids_results_angle_caption",
@@ -48,7 +51,13 @@ const QStringList kTextIds = {
     "ids_results_export", "ids_results_exporttitle", "ids_results_kind", "ids_results_length",
     "ids_results_line", "ids_results_magnification", "ids_results_number", "ids_results_perpendicular",
     "ids_results_polygon", "ids_results_radius", "ids_results_rect", "ids_results_twocircles1",
-    "ids_results_twocircles2", "ids_results_twocirclesdistance", "ids_results_unitsperpixel"};
+    "ids_results_twocircles2", "ids_results_twocirclesdistance", "ids_results_unitsperpixel",
+    "ids_discardmeasurements", "ids_fps", "ids_hidepanels",
+    "ids_scalebar_picture", "ids_scalebar_corner", "ids_scalebar_colour", "ids_scalebar_font",
+    "ids_scalebar_snapshots", "ids_scalebar_topleft", "ids_scalebar_topright", "ids_scalebar_bottomleft",
+    "ids_scalebar_bottomright", "ids_histogram", "ids_histogram_luminance", "ids_histogram_red",
+    "ids_histogram_green", "ids_histogram_blue", "ids_histogram_log", "ids_focus_score", "ids_focus_best",
+    "ids_edf", "ids_edf_depthmap", "ids_edf_status", "ids_demostage", "ids_demostage_focus"};
 
 int entryCount(const QDomElement& root)
 {

@@ -3,7 +3,7 @@
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 
-void DemoCameraFixture::openCamera(int demoCameras, int listIndex, bool uvc)
+void DemoCameraFixture::openCamera(int demoCameras, int listIndex, bool uvc, UVCFrameCallback onFrame)
 {
     qputenv("KORVEX_DEMO_CAMERAS", QByteArray::number(demoCameras));
     if (uvc)
@@ -14,7 +14,7 @@ void DemoCameraFixture::openCamera(int demoCameras, int listIndex, bool uvc)
     ASSERT_LT(listIndex, g_devCount);
     g_pCameraHub->SetDevInfo(g_devList[listIndex]);
     g_pCameraHub->GetDevInfo(&g_curDevInfo);
-    g_pCameraHub->Open(&DemoCameraFixture::ignoreFrame, this);
+    g_pCameraHub->Open(onFrame, this);
 }
 
 void DemoCameraFixture::play()

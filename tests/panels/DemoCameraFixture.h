@@ -16,7 +16,9 @@ protected:
 
     // demoCameras USB SDK demo cameras (and the synthetic UVC camera when uvc is set)
     // are listed; the camera at listIndex is opened but not played.
-    void openCamera(int demoCameras, int listIndex, bool uvc = false);
+    // onFrame receives its frames once played.
+    void openCamera(int demoCameras, int listIndex, bool uvc = false,
+                    UVCFrameCallback onFrame = &DemoCameraFixture::ignoreFrame);
     void play();
 
     static int64_t cameraValue(ZelCamVideoProperty property);

@@ -270,7 +270,7 @@ TEST_F(ZelPanelsTest, LightFrequencyFollowsTheCameraAndWritesEachChoice)
     }
 }
 
-TEST_F(ZelPanelsTest, FrameRateStartsFromTheCameraAndKeepsTheUsersChoice)
+TEST_F(ZelPanelsTest, FrameRateShowsTheCamerasLevelAtEveryRefresh)
 {
     int level = -1;
     g_pCameraHub->SetFrameSpeed(1);
@@ -281,11 +281,12 @@ TEST_F(ZelPanelsTest, FrameRateStartsFromTheCameraAndKeepsTheUsersChoice)
     control<QRadioButton>(&panel, "radioButton_FrameSuper")->click();
     g_pCameraHub->GetFrameSpeed(&level);
     EXPECT_EQ(level, 2);
+    // A stored speed applied to the camera (or another camera) is what the next refresh shows.
     g_pCameraHub->SetFrameSpeed(0);
-    panel.refreshFromCamera(); // the panel's own choice is applied again
+    panel.refreshFromCamera();
     g_pCameraHub->GetFrameSpeed(&level);
-    EXPECT_EQ(level, 2);
-    EXPECT_TRUE(control<QRadioButton>(&panel, "radioButton_FrameSuper")->isChecked());
+    EXPECT_EQ(level, 0);
+    EXPECT_TRUE(control<QRadioButton>(&panel, "radioButton_FrameNormal")->isChecked());
 }
 
 TEST_P(ZelLinkTest, SuperFrameSpeedOnlyOnFastLink)

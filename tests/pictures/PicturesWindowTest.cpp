@@ -507,7 +507,7 @@ TEST_F(PicturesWindowTest, SaveDialogProposesTimeStampedNameAndPreferredFormat)
     action("actionSave")->trigger();
 
     EXPECT_EQ(script.proposed, m_snapFolder + "20240305140709");
-    EXPECT_EQ(script.filters, "BMP(*.bmp);;PNG(*.png);;JPG(*.jpg)");
+    EXPECT_EQ(script.filters, "BMP(*.bmp);;PNG(*.png);;JPG(*.jpg);;TIFF(*.tif)");
     EXPECT_EQ(script.offeredFilter, "JPG(*.jpg)");
     EXPECT_FALSE(QImage(script.answer + ".png").isNull()) << "the chosen filter's suffix is added";
 

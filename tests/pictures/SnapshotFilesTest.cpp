@@ -55,7 +55,8 @@ TEST(PicturesNaming, ExtensionFollowsFormatSetting)
     EXPECT_EQ(snapshotExtension(0), ".bmp");
     EXPECT_EQ(snapshotExtension(1), ".png");
     EXPECT_EQ(snapshotExtension(2), ".jpg");
-    EXPECT_EQ(snapshotExtension(3), "");
+    EXPECT_EQ(snapshotExtension(3), ".tif");
+    EXPECT_EQ(snapshotExtension(4), "");
     EXPECT_EQ(snapshotExtension(-1), "");
 }
 

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -30,13 +32,29 @@ constexpr int kWaitMs = 20000; // only ends a test that would otherwise hang
 constexpr int k640x480 = 3;
 const QDateTime kStart(QDate(2024, 1, 31), QTime(14, 30, 5));
 
+// Hands frames to the recorder while recording, as the main window does.
+int recordFrame(int, unsigned char* pixels, BITMAPINFOHEADER* header, void*)
+{
+    if (g_bRecording)
+        g_pCameraHub->AddDataToRecord(reinterpret_cast<char*>(pixels), header->biWidth, std::abs(header->biHeight));
+    return 1;
+}
+
+UVCRecordStatus recordStatus()
+{
+    UVCRecordStatus status{};
+    g_pCameraHub->GetRecordStatus(&status);
+    return status;
+}
+
 class RecordDialogTest : public DemoCameraFixture {
 protected:
     void SetUp() override
     {
         DemoCameraFixture::SetUp();
-        openCamera(1, 0);
+        openCamera(1, 0, false, &recordFrame);
         g_pCameraHub->SetResolutionIndex(k640x480);
+        play();
         g_recordDir = m_files.path() + QStringLiteral("/rec/");
         QDir().mkpath(g_recordDir);
         m_dialog->setClock([this] { return m_now; });
@@ -61,6 +79,17 @@ protected:
         return QTest::qWaitFor([&] { return m_dialog->shownTime() == text; }, kWaitMs);
     }
     QStringList moviesInFolder() const { return QDir(g_recordDir).entryList(QDir::Files); }
+    // The movie holds frames: stopping now gives a movie, not an empty file.
+    static bool framesRecorded()
+    {
+        return QTest::qWaitFor([] { return recordStatus().nFramesTaken > 0; }, kWaitMs);
+    }
+    // Starts a movie and waits for its first frames.
+    void startWithFrames()
+    {
+        button("btn_start")->click();
+        ASSERT_TRUE(framesRecorded());
+    }
 
     QTemporaryDir m_files;
     QDateTime m_now = kStart;
@@ -94,7 +123,7 @@ TEST_F(RecordDialogTest, StartNamesTheMovieRunsTheClockAndStopKeepsTheFinalTime)
     QSignalSpy started(m_dialog.get(), &RecordDialog::RecordingStateSignal);
     button("btn_start")->click();
     const QString movie = g_recordDir + QStringLiteral("20240131143005.mp4");
-    EXPECT_EQ(pathField(), movie);
+    EXPECT_EQ(pathField(), g_recordDir) << "the field names the folder";
     ASSERT_EQ(started.count(), 1);
     EXPECT_EQ(started.at(0), (QList<QVariant>{movie, 0}));
     EXPECT_TRUE(g_bRecording);
@@ -102,6 +131,7 @@ TEST_F(RecordDialogTest, StartNamesTheMovieRunsTheClockAndStopKeepsTheFinalTime)
     EXPECT_EQ(m_dialog->shownTime(), QStringLiteral("00:00:00"));
 
     EXPECT_TRUE(clockShowsAfter(65, QStringLiteral("00:01:05")));
+    ASSERT_TRUE(framesRecorded());
     button("btn_stop")->click();
     EXPECT_FALSE(g_bRecording);
     EXPECT_EQ(buttonStates(), kIdle);
@@ -113,18 +143,20 @@ TEST_F(RecordDialogTest, StartNamesTheMovieRunsTheClockAndStopKeepsTheFinalTime)
     ASSERT_TRUE(info.opened) << "stopping finished the movie";
     EXPECT_EQ(info.codecName, "h264");
     EXPECT_EQ(QSize(info.width, info.height), QSize(640, 480));
+    EXPECT_EQ(ReadHeaderWithMediaInfo(movie.toStdString()).frameCount, info.packetCount);
 }
 
 TEST_F(RecordDialogTest, StartAfterStopBeginsANewMovieAndCloseResetsTheClock)
 {
-    button("btn_start")->click();
+    startWithFrames();
     ASSERT_TRUE(clockShowsAfter(12, QStringLiteral("00:00:12")));
     button("btn_stop")->click();
 
     m_now = m_now.addSecs(60);
-    button("btn_start")->click();
+    QSignalSpy started(m_dialog.get(), &RecordDialog::RecordingStateSignal);
+    startWithFrames();
     EXPECT_EQ(m_dialog->shownTime(), QStringLiteral("00:00:00")) << "a new movie starts a new clock";
-    EXPECT_EQ(pathField(), g_recordDir + QStringLiteral("20240131143117.mp4"));
+    EXPECT_EQ(started.at(0).at(0).toString(), g_recordDir + QStringLiteral("20240131143117.mp4"));
     ASSERT_TRUE(clockShowsAfter(3, QStringLiteral("00:00:03")));
 
     m_dialog->show();
@@ -139,10 +171,11 @@ TEST_F(RecordDialogTest, StartAfterStopBeginsANewMovieAndCloseResetsTheClock)
 
 TEST_F(RecordDialogTest, SecondMovieInTheSameSecondKeepsTheFirst)
 {
-    button("btn_start")->click();
+    startWithFrames();
     button("btn_stop")->click();
-    button("btn_start")->click(); // the clock has not moved on
-    EXPECT_EQ(pathField(), g_recordDir + QStringLiteral("20240131143005_1.mp4"));
+    QSignalSpy started(m_dialog.get(), &RecordDialog::RecordingStateSignal);
+    startWithFrames(); // the clock has not moved on
+    EXPECT_EQ(started.at(0).at(0).toString(), g_recordDir + QStringLiteral("20240131143005_1.mp4"));
     button("btn_stop")->click();
     EXPECT_EQ(moviesInFolder(), (QStringList{"20240131143005.mp4", "20240131143005_1.mp4"}));
     EXPECT_TRUE(ReadMovie((g_recordDir + QStringLiteral("20240131143005.mp4")).toStdString()).opened)
@@ -250,8 +283,10 @@ TEST_F(RecordDialogTest, ChosenFolderBecomesTheRecordingFolderForThisRun)
     button("pushButton_SelectionPath")->click();
     EXPECT_EQ(g_recordDir, chosen + '/') << "cancelling keeps the folder";
 
+    QSignalSpy started(m_dialog.get(), &RecordDialog::RecordingStateSignal);
     button("btn_start")->click();
-    EXPECT_EQ(pathField(), chosen + QStringLiteral("/20240131143005.mp4"));
+    EXPECT_EQ(pathField(), chosen + '/');
+    EXPECT_EQ(started.at(0).at(0).toString(), chosen + QStringLiteral("/20240131143005.mp4"));
 }
 
 TEST_F(RecordDialogTest, LanguageTextsReachTheFormButtonsAndMessage)
@@ -266,7 +301,7 @@ TEST_F(RecordDialogTest, LanguageTextsReachTheFormButtonsAndMessage)
     EXPECT_EQ(m_dialog->findChild<QLabel*>("label_FilePath")->text(), QStringLiteral("Path:"));
     EXPECT_EQ(button("btn_stop")->text(), QStringLiteral("Stop"));
 
-    button("btn_start")->click();
+    startWithFrames();
     button("btn_pause")->click();
     EXPECT_EQ(button("btn_pause")->text(), QStringLiteral("Continue"));
     button("btn_stop")->click();
@@ -282,4 +317,61 @@ TEST_F(RecordDialogTest, LanguageTextsReachTheFormButtonsAndMessage)
     button("btn_start")->click();
     EXPECT_EQ(title, QStringLiteral("Notice"));
     EXPECT_EQ(text, QStringLiteral("The folder does not exist"));
+}
+
+// Every way of ending a recording leaves a movie whose header knows its frames and
+// length: Stop, closing the dialog, Escape.
+TEST_F(RecordDialogTest, StopCloseAndEscapeFinishTheMovie)
+{
+    const struct {
+        const char* name;
+        std::function<void(RecordDialog*)> finish;
+    } cases[] = {
+        {"stop", [this](RecordDialog*) { button("btn_stop")->click(); }},
+        {"close", [](RecordDialog* dialog) { dialog->close(); }},
+        {"escape", [](RecordDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_now = m_now.addSecs(10);
+        m_dialog->show();
+        QSignalSpy started(m_dialog.get(), &RecordDialog::RecordingStateSignal);
+        QSignalSpy finished(m_dialog.get(), &RecordDialog::RecordingFinishedSignal);
+        startWithFrames();
+        QTest::qWait(1000);
+        c.finish(m_dialog.get());
+
+        EXPECT_FALSE(g_bRecording);
+        EXPECT_EQ(buttonStates(), kIdle);
+        const std::string movie = started.at(0).at(0).toString().toStdString();
+        const UVCRecordStatus status = recordStatus();
+        EXPECT_GT(status.nFramesTaken, 0);
+        const HeaderFields probe = ReadHeaderWithFfprobe(movie);
+        const HeaderFields info = ReadHeaderWithMediaInfo(movie);
+        EXPECT_EQ(probe.frameCount, status.nFramesTaken);
+        EXPECT_EQ(info.frameCount, status.nFramesTaken);
+        EXPECT_NEAR(probe.durationSeconds, status.nDurationMs / 1000.0, 0.002);
+        EXPECT_NEAR(info.durationSeconds, status.nDurationMs / 1000.0, 0.002);
+        EXPECT_GT(probe.durationSeconds, 0.8) << "the second the test let the camera run";
+        ASSERT_EQ(finished.count(), 1);
+        EXPECT_TRUE(finished.at(0).at(0).toString().startsWith(started.at(0).at(0).toString()));
+    }
+}
+
+// A recording that gets no frame is no movie: the user is told why and no file stays.
+TEST_F(RecordDialogTest, RecordingWithoutFramesIsToldAndLeavesNoFile)
+{
+    g_pCameraHub->Stop();
+    QString text;
+    button("btn_start")->click();
+    ASSERT_TRUE(g_bRecording);
+    onNextModal<QMessageBox>([&](QMessageBox* box) {
+        text = box->text();
+        box->accept();
+    });
+    button("btn_stop")->click();
+
+    EXPECT_TRUE(text.startsWith(g_recordDir + QStringLiteral("20240131143005.mp4\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("相机没有送来任何画面"))) << qPrintable(text);
+    EXPECT_TRUE(moviesInFolder().isEmpty());
 }

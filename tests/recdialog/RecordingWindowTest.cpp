@@ -14,6 +14,8 @@
 #include "WifiCameraSimulator.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,7 +61,9 @@ protected:
     {
         startWindow();
         m_window->findChild<QComboBox*>("comboBox_Preview")->setCurrentIndex(k640x480);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return liveFrameShown() && recordButton()->isEnabled(); }, kWaitMs));
     }
+    QPushButton* recordButton() const { return m_window->findChild<QPushButton*>("pushButton_Record"); }
     void startWithWifiCamera()
     {
         m_sim = std::make_unique<WifiCameraSimulator>();
@@ -71,7 +76,7 @@ protected:
         m_window->tabCloseSlot();
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(1)).center());
         ASSERT_EQ(g_curDevInfo.nType, CAMERA_WIFI);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return liveFrameShown(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return liveFrameShown() && recordButton()->isEnabled(); }, kWaitMs));
     }
     bool liveFrameShown() const
     {
@@ -86,17 +91,38 @@ protected:
     {
         QString movie;
         onNextModal<RecordDialog>([&](RecordDialog* dialog) {
+            QSignalSpy started(dialog, &RecordDialog::RecordingStateSignal);
             dialog->findChild<QPushButton*>("btn_start")->click();
-            movie = dialog->findChild<QLineEdit*>("lineEditRecordPath")->text();
+            movie = started.value(0).value(0).toString();
             const qint64 header = QFileInfo(movie).size();
             // The recorder writes its frames a fragment at a time.
             EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(movie).size() > header; }, kWaitMs))
                 << "the movie receives frames";
             whileRecording(dialog, movie);
-            dialog->close();
+            if (dialog->isVisible())
+                dialog->close();
         });
-        m_window->findChild<QPushButton*>("pushButton_Record")->click();
+        recordButton()->click();
         return movie;
+    }
+    QLabel* indicator() const { return m_window->findChild<QLabel*>("label_Recording"); }
+    static UVCRecordStatus recordStatus()
+    {
+        UVCRecordStatus status{};
+        g_pCameraHub->GetRecordStatus(&status);
+        return status;
+    }
+    // The header that ffprobe and MediaInfo read counts the frames the recorder kept.
+    static void checkHeader(const QString& movie)
+    {
+        const UVCRecordStatus status = recordStatus();
+        const HeaderFields probe = ReadHeaderWithFfprobe(movie.toStdString());
+        const HeaderFields info = ReadHeaderWithMediaInfo(movie.toStdString());
+        EXPECT_GT(status.nFramesTaken, 0);
+        EXPECT_EQ(probe.frameCount, status.nFramesTaken);
+        EXPECT_EQ(info.frameCount, status.nFramesTaken);
+        EXPECT_NEAR(probe.durationSeconds, status.nDurationMs / 1000.0, 0.002);
+        EXPECT_NEAR(info.durationSeconds, status.nDurationMs / 1000.0, 0.002);
     }
     static void check(const std::string& report, const char* expected)
     {
@@ -108,18 +134,23 @@ protected:
     std::unique_ptr<MainWindow> m_window;
 };
 
-void keepRecording(RecordDialog*, const QString&) {}
-
 } // namespace
 
 TEST_F(RecordingWindowTest, DemoCameraMovieFromTheRecordButtonIsOneH264TrackInQuickTime)
 {
     startWithDemoCamera();
-    const QString movie = recordThroughTheButton(keepRecording);
+    bool indicatorShown = false;
+    const QString movie = recordThroughTheButton([&](RecordDialog*, const QString&) {
+        indicatorShown = QTest::qWaitFor(
+            [&] { return indicator()->isVisible() && indicator()->text().contains("00:00:0"); }, kWaitMs);
+    });
 
+    EXPECT_TRUE(indicatorShown) << "the status bar shows the recording and its time";
+    EXPECT_FALSE(indicator()->isVisible()) << "and hides it once the recording ends";
     EXPECT_FALSE(g_bRecording) << "closing the dialog ended the recording";
     EXPECT_EQ(g_recordDir, m_movies.path() + '/');
-    EXPECT_EQ(m_window->findChild<QLabel*>("label_Message")->text(), movie);
+    EXPECT_TRUE(m_window->findChild<QLabel*>("label_Message")->text().startsWith(movie + ": "))
+        << qPrintable(m_window->findChild<QLabel*>("label_Message")->text());
     EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(g_recordDir) + "\\d{14}\\.mp4$")
                     .match(movie)
                     .hasMatch())
@@ -136,60 +167,108 @@ TEST_F(RecordingWindowTest, DemoCameraMovieFromTheRecordButtonIsOneH264TrackInQu
     EXPECT_GT(info.packetCount, 0);
     EXPECT_EQ(info.decodedFrames, info.packetCount);
     EXPECT_EQ(info.decodeErrors, 0);
-    // The display rate of a 640 x 480 demo camera is at most 60 frames a second.
-    EXPECT_GE(info.timeBaseDen, 1);
-    EXPECT_LE(info.timeBaseDen, 60);
-    EXPECT_NEAR(info.durationSeconds, double(info.packetCount) / info.timeBaseDen, 1e-6)
-        << "evenly spaced frames";
+    EXPECT_EQ(info.timeBaseDen, 90000) << "stamps as fine as the usual video clock";
+    checkHeader(movie);
     const std::vector<uint8_t> first = DecodePictureBgra(movie.toStdString(), 0);
     ASSERT_EQ(first.size(), size_t(640 * 480 * 4));
     EXPECT_GT(*std::max_element(first.begin(), first.end()), 100) << "the lit specimen, not a black frame";
 }
 
-TEST_F(RecordingWindowTest, WifiCameraMovieRunsAt25FramesASecondWhateverItsRate)
+// Frames are stamped as they arrive, so a WiFi camera's movie lasts as long as it was
+// recorded, whatever its rate against the nominal 25 frames a second.
+TEST_F(RecordingWindowTest, WifiCameraMovieLastsAsLongAsItWasRecorded)
 {
     startWithWifiCamera();
     int index = 0, width = 0, height = 0;
     g_pCameraHub->GetResolutionIndex(&index);
     g_pCameraHub->GetResolutionByIndex(index, &width, &height);
-    const QString movie = recordThroughTheButton([](RecordDialog* dialog, const QString&) {
+    QElapsedTimer recorded;
+    recorded.start();
+    const QString movie = recordThroughTheButton([&](RecordDialog* dialog, const QString&) {
+        QTest::qWait(3000);
         dialog->findChild<QPushButton*>("btn_stop")->click();
     });
+    const double recordedSeconds = recorded.elapsed() / 1000.0;
 
     EXPECT_FALSE(g_bRecording);
     const std::string report = probeMovie(movie);
     check(report, "codec_name=h264");
-    check(report, "time_base=1/25");
+    check(report, "time_base=1/90000");
     const std::string size = "width=" + std::to_string(width) + "\nheight=" + std::to_string(height);
     check(report, size.c_str());
     const MovieInfo info = ReadMovie(movie.toStdString());
     EXPECT_GT(info.packetCount, 0);
     EXPECT_EQ(info.decodeErrors, 0);
+    checkHeader(movie);
+    // Timed from the click on Record, before the dialog opened and the first frame came.
+    const double length = ReadHeaderWithMediaInfo(movie.toStdString()).durationSeconds;
+    EXPECT_GT(length, recordedSeconds - 1.0);
+    EXPECT_LT(length, recordedSeconds + 0.1);
 }
 
-TEST_F(RecordingWindowTest, WriteErrorIsToldWhenTheRecordingStopsAndKeepsWhatWasWritten)
+// A full disk is told while recording, without waiting for Stop: the recording and
+// its clock stop, and the message names the movie and what it kept.
+TEST_F(RecordingWindowTest, WriteErrorIsToldWhileRecordingAndKeepsWhatWasWritten)
 {
     startWithDemoCamera();
     QString told;
+    bool clockStopped = false;
     std::unique_ptr<FileSizeLimit> diskFull;
     const QString movie = recordThroughTheButton([&](RecordDialog* dialog, const QString& path) {
-        const qint64 limit = QFileInfo(path).size() + 200 * 1024;
-        diskFull = std::make_unique<FileSizeLimit>(limit);
-        ASSERT_TRUE(diskFull->isActive());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(path).size() >= limit; }, kWaitMs));
         onNextModal<QMessageBox>([&](QMessageBox* box) {
             told = box->text();
+            clockStopped = !g_bRecording && !indicator()->isVisible() &&
+                           dialog->findChild<QPushButton*>("btn_start")->isEnabled();
             box->accept();
         });
-        dialog->findChild<QPushButton*>("btn_stop")->click();
+        diskFull = std::make_unique<FileSizeLimit>(QFileInfo(path).size() + 200 * 1024);
+        ASSERT_TRUE(diskFull->isActive());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, kWaitMs)) << "told while recording";
         diskFull->lift();
     });
 
-    EXPECT_FALSE(g_bRecording);
+    EXPECT_TRUE(clockStopped) << "the recording and its clock had stopped";
     EXPECT_TRUE(told.startsWith(movie + '\n')) << qPrintable(told);
+    const UVCRecordStatus status = recordStatus();
+    EXPECT_TRUE(status.nWriteFailed);
+    EXPECT_TRUE(told.contains(QString::number(status.nFramesTaken))) << "says what was kept: " << qPrintable(told);
     const MovieInfo info = ReadMovie(movie.toStdString());
     ASSERT_TRUE(info.opened) << "the frames before the error stay playable";
     EXPECT_GT(info.packetCount, 0);
+    EXPECT_EQ(info.packetCount, status.nFramesTaken);
     EXPECT_EQ(info.decodedFrames, info.packetCount);
     EXPECT_EQ(info.decodeErrors, 0);
+}
+
+// Record needs live frames: without them it would only make an empty file.
+TEST_F(RecordingWindowTest, RecordIsAvailableOnlyWhileLiveFramesArrive)
+{
+    startWithDemoCamera();
+    auto* record = recordButton();
+    g_pCameraHub->Stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !record->isEnabled(); }, kWaitMs));
+    g_pCameraHub->Play();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return record->isEnabled(); }, kWaitMs));
+}
+
+// A movie a crash left in fragments is found at the next start and made whole.
+TEST_F(RecordingWindowTest, UnfinishedMovieIsRepairedAtStartAndNamed)
+{
+    const QString movie = m_movies.path() + "/20240131143005.mp4";
+    RunCommand("ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=10 -t 3.5 -c:v libx264 -preset ultrafast "
+               "-g 10 -movflags empty_moov+default_base_moof -frag_duration 1000000 '" + movie.toStdString() + "'");
+    const qint64 whole = QFileInfo(movie).size();
+    ASSERT_GT(whole, 0);
+    ASSERT_TRUE(QFile::resize(movie, whole * 9 / 10)) << "the last fragment cut short, as a kill leaves it";
+
+    startWindow();
+    auto* message = m_window->findChild<QLabel*>("label_Message");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return message->text().contains(movie); }, kWaitMs));
+    const FfprobeDecode decoded = DecodeWithFfprobe(movie.toStdString());
+    EXPECT_EQ(decoded.errors, "");
+    EXPECT_EQ(decoded.frames % 10, 0) << "whole one-second fragments";
+    EXPECT_GT(decoded.frames, 0);
+    EXPECT_LT(decoded.frames, 35);
+    EXPECT_EQ(ReadHeaderWithFfprobe(movie.toStdString()).frameCount, decoded.frames);
+    EXPECT_EQ(ReadHeaderWithMediaInfo(movie.toStdString()).frameCount, decoded.frames);
 }

@@ -6,7 +6,10 @@ extern "C" {
 }
 #include <libyuv/convert_argb.h>
 
+#include <array>
+#include <cstdio>
 #include <functional>
+#include <sstream>
 #include <memory>
 
 namespace {
@@ -112,4 +115,66 @@ std::vector<uint8_t> DecodePictureBgra(const std::string& path, int index)
         return false;
     });
     return bgra;
+}
+
+std::string RunCommand(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    std::array<char, 256> chunk{};
+    while (std::fgets(chunk.data(), chunk.size(), pipe))
+        output += chunk.data();
+    ::pclose(pipe);
+    return output;
+}
+
+namespace {
+
+// Two numbers, each on a line of its own.
+HeaderFields ParseFrameCountAndDuration(const std::string& output, double secondsPerUnit)
+{
+    HeaderFields fields;
+    std::istringstream lines(output);
+    std::string count, duration;
+    if (std::getline(lines, count) && std::getline(lines, duration) && !count.empty() && !duration.empty()) {
+        fields.frameCount = std::stoll(count);
+        fields.durationSeconds = std::stod(duration) * secondsPerUnit;
+    }
+    return fields;
+}
+
+}  // namespace
+
+HeaderFields ReadHeaderWithFfprobe(const std::string& path)
+{
+    return ParseFrameCountAndDuration(
+        RunCommand("ffprobe -v error -select_streams v:0 -show_entries stream=nb_frames:format=duration "
+                   "-of default=noprint_wrappers=1:nokey=1 '" + path + "'"),
+        1.0);
+}
+
+HeaderFields ReadHeaderWithMediaInfo(const std::string& path)
+{
+    return ParseFrameCountAndDuration(
+        RunCommand("mediainfo '--Inform=Video;%FrameCount%' '" + path + "'; "
+                   "mediainfo '--Inform=General;%Duration%' '" + path + "'"),
+        0.001);
+}
+
+FfprobeDecode DecodeWithFfprobe(const std::string& path)
+{
+    FfprobeDecode decode;
+    const std::string output = RunCommand("ffprobe -v error -count_frames -select_streams v:0 "
+                                          "-show_entries stream=nb_read_frames -of csv=p=0 '" + path + "' 2>&1");
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+            decode.frames = std::stoll(line);
+        else
+            decode.errors += line + "\n";
+    }
+    return decode;
 }

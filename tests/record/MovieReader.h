@@ -26,3 +26,24 @@ MovieInfo ReadMovie(const std::string& path);
 
 // Decodes picture index (0 based) back to packed BGRA; empty when missing.
 std::vector<uint8_t> DecodePictureBgra(const std::string& path, int index);
+
+// What a movie's header says, as another program reads it.
+struct HeaderFields {
+    int64_t frameCount = -1;
+    double durationSeconds = -1.0;
+};
+
+// ffprobe: the track's frame count and the movie's duration.
+HeaderFields ReadHeaderWithFfprobe(const std::string& path);
+// MediaInfo, a parser of its own: the video frame count and the duration.
+HeaderFields ReadHeaderWithMediaInfo(const std::string& path);
+
+// ffprobe decodes every frame; errors holds what it complained about.
+struct FfprobeDecode {
+    int64_t frames = 0;
+    std::string errors;
+};
+FfprobeDecode DecodeWithFfprobe(const std::string& path);
+
+// Standard output of a shell command.
+std::string RunCommand(const std::string& command);

@@ -1,4 +1,5 @@
 #include "FileSizeLimit.h"
+#include "MovieFileRepair.h"
 #include "Record.h"
 
 #include "MovieReader.h"
@@ -37,18 +38,8 @@ char* Pixels(std::vector<uint8_t>& frame)
     return reinterpret_cast<char*>(frame.data());
 }
 
-std::string RunCommand(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    std::array<char, 256> chunk{};
-    while (std::fgets(chunk.data(), chunk.size(), pipe))
-        output += chunk.data();
-    ::pclose(pipe);
-    return output;
-}
+// Frames offered as fast as the recorder takes them, one tick apart.
+constexpr Record::FrameTiming kEven = Record::FrameTiming::Even;
 
 class RecordTest : public RecordFixture {};
 
@@ -57,7 +48,7 @@ TEST_F(RecordTest, FramesAtFractionalRateAreEvenlySpacedAtTruncatedTimescale)
     Record record;
     std::string path = PathOf("timing.mp4");
     auto frame = MakeColourBars(320, 240);
-    ASSERT_EQ(record.StartRecord(CharPointer(path), 320, 240, 29.97f), 0);
+    ASSERT_EQ(record.StartRecord(CharPointer(path), 320, 240, 29.97f, kEven), 0);
     ASSERT_TRUE(RecordFrames(record, frame, 320, 240, 290));
     ASSERT_EQ(record.StopRecord(), 0);
 
@@ -82,7 +73,7 @@ TEST_F(RecordTest, FfprobeSeesOneH264TrackInQuickTimeContainer)
     Record record;
     std::string path = PathOf("probe.mp4");
     auto frame = MakeColourBars(640, 480);
-    ASSERT_EQ(record.StartRecord(CharPointer(path), 640, 480, 30.0f), 0);
+    ASSERT_EQ(record.StartRecord(CharPointer(path), 640, 480, 30.0f, kEven), 0);
     ASSERT_TRUE(RecordFrames(record, frame, 640, 480, 45));
     ASSERT_EQ(record.StopRecord(), 0);
 
@@ -98,6 +89,7 @@ TEST_F(RecordTest, FfprobeSeesOneH264TrackInQuickTimeContainer)
     EXPECT_NE(report.find("time_base=1/30"), std::string::npos) << report;
     EXPECT_NE(report.find("nb_read_packets=45"), std::string::npos) << report;
     EXPECT_NE(report.find("duration=1.500000"), std::string::npos) << report;
+    EXPECT_FALSE(IsUnfinishedMovie(path)) << "an ordinary movie, not fragments";
 
     std::ifstream file(path, std::ios::binary);
     std::array<char, 12> head{};
@@ -105,27 +97,42 @@ TEST_F(RecordTest, FfprobeSeesOneH264TrackInQuickTimeContainer)
     EXPECT_EQ(std::string(head.data() + 4, 8), std::string("ftypqt  ", 8)) << "QuickTime brand";
 }
 
+// An odd width or height loses its last column or row; the rows stay aligned.
 TEST_F(RecordTest, ColourBarsSurviveEncoding)
 {
-    constexpr int kWidth = 640;
-    constexpr int kHeight = 480;
-    Record record;
-    std::string path = PathOf("bars.mp4");
-    auto frame = MakeColourBars(kWidth, kHeight);
-    ASSERT_EQ(record.StartRecord(CharPointer(path), kWidth, kHeight, 25.0f), 0);
-    ASSERT_TRUE(RecordFrames(record, frame, kWidth, kHeight, 30));
-    ASSERT_EQ(record.StopRecord(), 0);
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{640, 480}, {641, 481}, {640, 481}, {641, 480}};
+    for (const auto& size : sizes) {
+        const int movieWidth = size.width & ~1;
+        const int movieHeight = size.height & ~1;
+        const std::string context = std::to_string(size.width) + " x " + std::to_string(size.height);
+        Record record;
+        std::string path = PathOf("bars.mp4");
+        auto frame = MakeColourBars(size.width, size.height);
+        ASSERT_EQ(record.StartRecord(CharPointer(path), size.width, size.height, 25.0f, kEven), 0) << context;
+        ASSERT_TRUE(RecordFrames(record, frame, size.width, size.height, 30)) << context;
+        ASSERT_EQ(record.StopRecord(), 0) << context;
 
-    for (int index : {0, 29}) {
-        const auto decoded = DecodePictureBgra(path, index);
-        ASSERT_EQ(decoded.size(), frame.size()) << "picture " << index;
-        for (int bar = 0; bar < 8; ++bar) {
-            const int x = bar * kWidth / 8 + kWidth / 16;
-            const uint8_t* pixel = &decoded[(static_cast<size_t>(kHeight / 2) * kWidth + x) * 4];
-            const Bgra& expected = kBarColours[bar];
-            EXPECT_NEAR(pixel[0], expected.b, 8) << "picture " << index << " bar " << bar << " blue";
-            EXPECT_NEAR(pixel[1], expected.g, 8) << "picture " << index << " bar " << bar << " green";
-            EXPECT_NEAR(pixel[2], expected.r, 8) << "picture " << index << " bar " << bar << " red";
+        const MovieInfo movie = ReadMovie(path);
+        EXPECT_EQ(movie.width, movieWidth) << context;
+        EXPECT_EQ(movie.height, movieHeight) << context;
+        for (int index : {0, 29}) {
+            const auto decoded = DecodePictureBgra(path, index);
+            ASSERT_EQ(decoded.size(), static_cast<size_t>(movieWidth) * movieHeight * 4) << context;
+            for (int row : {movieHeight / 2, movieHeight - 3}) {
+                for (int bar = 0; bar < 8; ++bar) {
+                    const int x = bar * size.width / 8 + size.width / 16;
+                    const uint8_t* pixel = &decoded[(static_cast<size_t>(row) * movieWidth + x) * 4];
+                    const Bgra& expected = kBarColours[bar];
+                    const std::string where = context + " picture " + std::to_string(index) + " row " +
+                                              std::to_string(row) + " bar " + std::to_string(bar);
+                    EXPECT_NEAR(pixel[0], expected.b, 8) << where << " blue";
+                    EXPECT_NEAR(pixel[1], expected.g, 8) << where << " green";
+                    EXPECT_NEAR(pixel[2], expected.r, 8) << where << " red";
+                }
+            }
         }
     }
 }
@@ -152,7 +159,7 @@ TEST_F(RecordTest, ZeroFpsRecordsAtFallbackTimescale)
     Record record;
     std::string path = PathOf("zero-fps.mp4");
     auto frame = MakeColourBars(64, 48);
-    ASSERT_EQ(record.StartRecord(CharPointer(path), 64, 48, 0.0f), 0);
+    ASSERT_EQ(record.StartRecord(CharPointer(path), 64, 48, 0.0f, kEven), 0);
     ASSERT_TRUE(RecordFrames(record, frame, 64, 48, 50));
     ASSERT_EQ(record.StopRecord(), 0);
 
@@ -169,7 +176,7 @@ TEST_F(RecordTest, AppendOutsideRecordingIsDropped)
     EXPECT_EQ(record.AddDataToRecord(Pixels(frame), 64, 48), 1) << "before any start";
 
     std::string path = PathOf("after-stop.mp4");
-    ASSERT_EQ(record.StartRecord(CharPointer(path), 64, 48, 10.0f), 0);
+    ASSERT_EQ(record.StartRecord(CharPointer(path), 64, 48, 10.0f, kEven), 0);
     ASSERT_TRUE(AppendUntilTaken(record, frame, 64, 48));
     ASSERT_EQ(record.StopRecord(), 0);
     EXPECT_EQ(record.AddDataToRecord(Pixels(frame), 64, 48), 1) << "after stop";
@@ -183,7 +190,7 @@ TEST_F(RecordTest, SecondStopChangesNothing)
 
     std::string path = PathOf("double-stop.mp4");
     auto frame = MakeColourBars(64, 48);
-    ASSERT_EQ(record.StartRecord(CharPointer(path), 64, 48, 10.0f), 0);
+    ASSERT_EQ(record.StartRecord(CharPointer(path), 64, 48, 10.0f, kEven), 0);
     ASSERT_TRUE(RecordFrames(record, frame, 64, 48, 5));
     ASSERT_EQ(record.StopRecord(), 0);
     std::ifstream first(path, std::ios::binary);
@@ -202,7 +209,7 @@ TEST_F(RecordTest, StartWhileRecordingFailsAndKeepsTheRunningMovie)
     std::string firstPath = PathOf("first.mp4");
     std::string secondPath = PathOf("second.mp4");
     auto frame = MakeColourBars(64, 48);
-    ASSERT_EQ(record.StartRecord(CharPointer(firstPath), 64, 48, 10.0f), 0);
+    ASSERT_EQ(record.StartRecord(CharPointer(firstPath), 64, 48, 10.0f, kEven), 0);
     ASSERT_TRUE(RecordFrames(record, frame, 64, 48, 3));
 
     EXPECT_EQ(record.StartRecord(CharPointer(secondPath), 64, 48, 10.0f), 1);
@@ -215,7 +222,7 @@ TEST_F(RecordTest, StartWhileRecordingFailsAndKeepsTheRunningMovie)
     EXPECT_EQ(movie.decodeErrors, 0);
 
     // Stopped, the recorder starts again with a fresh timeline.
-    ASSERT_EQ(record.StartRecord(CharPointer(secondPath), 64, 48, 10.0f), 0);
+    ASSERT_EQ(record.StartRecord(CharPointer(secondPath), 64, 48, 10.0f, kEven), 0);
     ASSERT_TRUE(RecordFrames(record, frame, 64, 48, 2));
     ASSERT_EQ(record.StopRecord(), 0);
     EXPECT_EQ(ReadMovie(secondPath).packetCount, 2);
@@ -227,7 +234,7 @@ TEST_F(RecordTest, UnrecordableSizesAreRefusedWithoutAFile)
     const struct {
         int width;
         int height;
-    } cases[] = {{0, 480}, {640, 0}, {-640, 480}, {640, -480}, {641, 480}, {640, 481}, {1 << 20, 1 << 20}};
+    } cases[] = {{0, 480}, {640, 0}, {-640, 480}, {640, -480}, {1, 480}, {640, 1}, {1 << 20, 1 << 20}};
     for (const auto& c : cases) {
         Record record;
         std::string path = PathOf("size.mp4");
@@ -244,7 +251,7 @@ TEST_F(RecordTest, FrameOfAnotherSizeIsDropped)
     auto small = MakeColourBars(32, 24);
     auto large = MakeColourBars(128, 96);
     auto right = MakeColourBars(64, 48);
-    ASSERT_EQ(record.StartRecord(CharPointer(path), 64, 48, 10.0f), 0);
+    ASSERT_EQ(record.StartRecord(CharPointer(path), 64, 48, 10.0f, kEven), 0);
     EXPECT_EQ(record.AddDataToRecord(Pixels(large), 128, 96), 1);
     EXPECT_EQ(record.AddDataToRecord(Pixels(small), 32, 24), 1);
     EXPECT_EQ(record.AddDataToRecord(Pixels(right), 48, 64), 1) << "same area, turned";
@@ -257,7 +264,7 @@ TEST_F(RecordTest, FrameOfAnotherSizeIsDropped)
     EXPECT_EQ(movie.packetCount, 1);
 }
 
-TEST_F(RecordTest, RecordingWithEveryFrameDroppedClosesIntoAValidMovie)
+TEST_F(RecordTest, RecordingWithoutAFrameLeavesNoFile)
 {
     Record record;
     std::string path = PathOf("empty.mp4");
@@ -267,12 +274,11 @@ TEST_F(RecordTest, RecordingWithEveryFrameDroppedClosesIntoAValidMovie)
         EXPECT_EQ(record.AddDataToRecord(Pixels(wrongSize), 32, 24), 1);
     ASSERT_EQ(record.StopRecord(), 0);
 
-    const MovieInfo movie = ReadMovie(path);
-    ASSERT_TRUE(movie.opened);
-    EXPECT_EQ(movie.streamCount, 1);
-    EXPECT_EQ(movie.codecName, "h264");
-    EXPECT_EQ(movie.width, 64);
-    EXPECT_EQ(movie.packetCount, 0);
+    EXPECT_FALSE(FileExists(path));
+    const Record::Status status = record.GetStatus();
+    EXPECT_FALSE(status.recording);
+    EXPECT_FALSE(status.writeFailed);
+    EXPECT_EQ(status.framesTaken, 0);
 }
 
 TEST_F(RecordTest, UnwritablePathIsReportedAndLeavesNoFile)
@@ -338,7 +344,7 @@ TEST_F(RecordTest, StopWithFramesInFlightKeepsEveryTakenFrame)
     constexpr int kHeight = 480;
     Record record;
     std::string path = PathOf("in-flight.mp4");
-    ASSERT_EQ(record.StartRecord(CharPointer(path), kWidth, kHeight, 30.0f), 0);
+    ASSERT_EQ(record.StartRecord(CharPointer(path), kWidth, kHeight, 30.0f, kEven), 0);
 
     std::atomic<bool> running{true};
     std::atomic<int> taken{0};
@@ -360,6 +366,10 @@ TEST_F(RecordTest, StopWithFramesInFlightKeepsEveryTakenFrame)
 
     EXPECT_EQ(stopResult, 0);
     EXPECT_GT(dropped.load(), 0) << "frames offered faster than encoded";
+    // Appends after the stop are refused too, but are no drops.
+    EXPECT_GT(record.GetStatus().framesDropped, 0);
+    EXPECT_LE(record.GetStatus().framesDropped, dropped.load());
+    EXPECT_EQ(record.GetStatus().framesTaken, taken.load());
     const MovieInfo movie = ReadMovie(path);
     EXPECT_EQ(movie.packetCount, taken.load());
     EXPECT_TRUE(AreFrameNumbers(movie.presentationTimes));
@@ -373,7 +383,7 @@ TEST_F(RecordTest, WriteErrorEndsRecordingAndKeepsWrittenFragmentsPlayable)
     constexpr int kHeight = 240;
     Record record;
     std::string path = PathOf("full-disk.mp4");
-    ASSERT_EQ(record.StartRecord(CharPointer(path), kWidth, kHeight, 5.0f), 0);
+    ASSERT_EQ(record.StartRecord(CharPointer(path), kWidth, kHeight, 5.0f, kEven), 0);
     FileSizeLimit diskFull(3 * 1024 * 1024);
     ASSERT_TRUE(diskFull.isActive());
 
@@ -388,6 +398,7 @@ TEST_F(RecordTest, WriteErrorEndsRecordingAndKeepsWrittenFragmentsPlayable)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(record.HasWriteError());
+    EXPECT_TRUE(record.GetStatus().writeFailed);
     EXPECT_EQ(record.AddDataToRecord(Pixels(frame), kWidth, kHeight), 1) << "dropped after the error";
     const int stopResult = record.StopRecord();
     diskFull.lift();
@@ -400,6 +411,7 @@ TEST_F(RecordTest, WriteErrorEndsRecordingAndKeepsWrittenFragmentsPlayable)
     EXPECT_EQ(movie.packetCount % 5, 0) << "whole one-second fragments";
     EXPECT_EQ(movie.decodedFrames, movie.packetCount);
     EXPECT_EQ(movie.decodeErrors, 0);
+    EXPECT_EQ(record.GetStatus().framesTaken, movie.packetCount) << "what was kept";
 }
 
 TEST_F(RecordTest, DestroyingTheRecorderFinishesTheMovie)
@@ -408,12 +420,57 @@ TEST_F(RecordTest, DestroyingTheRecorderFinishesTheMovie)
     {
         Record record;
         auto frame = MakeColourBars(64, 48);
-        ASSERT_EQ(record.StartRecord(CharPointer(path), 64, 48, 10.0f), 0);
+        ASSERT_EQ(record.StartRecord(CharPointer(path), 64, 48, 10.0f, kEven), 0);
         ASSERT_TRUE(RecordFrames(record, frame, 64, 48, 12));
     }
     const MovieInfo movie = ReadMovie(path);
     EXPECT_EQ(movie.packetCount, 12);
     EXPECT_EQ(movie.decodeErrors, 0);
+    EXPECT_FALSE(IsUnfinishedMovie(path));
+}
+
+// Frames stamped by arrival: the header's length is the time the frames
+// took to come, whatever rate the recording was started with, and the header
+// counts every frame. Read by ffprobe's and MediaInfo's header parsers.
+TEST_F(RecordTest, ArrivalStampsGiveTheHeaderTheTrueLengthAndFrameCount)
+{
+    const struct {
+        const char* name;
+        float fps;
+        int intervalMs;
+        int frames;
+    } cases[] = {
+        {"camera slower than the rate given", 25.0f, 50, 24},  // a 20 fps WiFi camera said to run at 25
+        {"camera at the rate given", 20.0f, 50, 24},
+        {"camera faster than the rate given", 5.0f, 20, 60},
+        {"camera pausing", 30.0f, 300, 5},
+    };
+    for (const auto& c : cases) {
+        Record record;
+        std::string path = PathOf("arrival.mp4");
+        auto frame = MakeColourBars(64, 48);
+        ASSERT_EQ(record.StartRecord(CharPointer(path), 64, 48, c.fps), 0) << c.name;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < c.frames; ++i) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(c.intervalMs * i));
+            record.AddDataToRecord(Pixels(frame), 64, 48);
+        }
+        const double recorded = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_EQ(record.StopRecord(), 0) << c.name;
+        const Record::Status status = record.GetStatus();
+        EXPECT_EQ(status.framesTaken, c.frames) << c.name;
+        EXPECT_EQ(ReadMovie(path).timeBaseDen, Record::kArrivalTimescale) << c.name;
+
+        const HeaderFields probe = ReadHeaderWithFfprobe(path);
+        const HeaderFields info = ReadHeaderWithMediaInfo(path);
+        // From the first frame to the stop: the last frame lasts until then.
+        EXPECT_NEAR(probe.durationSeconds, recorded, 0.05) << c.name;
+        EXPECT_NEAR(info.durationSeconds, probe.durationSeconds, 0.002) << c.name;
+        EXPECT_EQ(probe.frameCount, status.framesTaken) << c.name;
+        EXPECT_EQ(info.frameCount, status.framesTaken) << c.name;
+        EXPECT_NEAR(status.durationMs / 1000.0, probe.durationSeconds, 0.002) << c.name;
+        std::remove(path.c_str());
+    }
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ const IconCase kIcons[] = {
     {":/img/img/icon/action_VertLines.png", 48},
     {":/img/img/icon/action_CalibrationRuler.png", 48},
     {":/img/img/icon/action_showRuler.png", 48},
+    {":/img/img/icon/action_ScaleBar.png", 48},
+    {":/img/img/icon/action_Histogram.png", 48},
     {":/img/img/icon/action_LineWidth.png", 48},
     {":/img/img/icon/action_LabelSize.png", 48},
     {":/img/img/icon/action_Move.png", 48},

@@ -15,17 +15,18 @@ constexpr uint8_t kGetMin = 0x82, kGetMax = 0x83;
 
 class UvcCameraControlTest : public ::testing::Test {
 protected:
-    // A video model for the engine and a USB camera for the control channel.
-    void attach(uint16_t videoVendor, uint16_t videoProduct, uint16_t usbVendor, uint16_t usbProduct)
+    // One camera: its video for the engine and, on the same USB port, its control channel.
+    void attach(uint16_t vendorId, uint16_t productId)
     {
         uvcbridge::SyntheticCamera video;
-        video.vendorId = videoVendor;
-        video.productId = videoProduct;
+        video.vendorId = vendorId;
+        video.productId = productId;
         video.name = "Scope";
+        video.busPath = "1-2";
         video.formats = {{64, 48, V4L2_PIX_FMT_YUYV}};
         uvcbridge::g_UVCCam.setPlatform(std::make_unique<uvcbridge::SyntheticPlatform>(
             std::vector<uvcbridge::SyntheticCamera>{video}));
-        usb = &testbed.addDevice(usbVendor, usbProduct, 2);
+        usb = &testbed.addDevice(vendorId, productId, 2);
         ASSERT_EQ(camera.InitializeAPI(), 0);
         ASSERT_EQ(camera.UVCCamInit(0, nullptr, nullptr), 0);
     }
@@ -43,7 +44,7 @@ protected:
 
 TEST_F(UvcCameraControlTest, ReadsReportTheModelDefaultNotTheCameraSetting)
 {
-    attach(0x0AC8, 0xE301, 0x0AC8, 0xE301);
+    attach(0x0AC8, 0xE301);
     usb->setAnswer(kGetMin, 0x0200, 0x0200, {0xC0, 0xFF});
     usb->setAnswer(kGetMax, 0x0200, 0x0200, {0x40, 0x00});
     long min = 0, max = 0, def = 0;
@@ -65,7 +66,7 @@ TEST_F(UvcCameraControlTest, ReadsReportTheModelDefaultNotTheCameraSetting)
 
 TEST_F(UvcCameraControlTest, SwitchesRangeZeroToOneButStillAskTheCamera)
 {
-    attach(0x0AC8, 0xE301, 0x0AC8, 0xE301);
+    attach(0x0AC8, 0xE301);
     usb->setAnswer(kGetMax, 0x0200, 0x0100, {8});
     long min = -1, max = -1, def = -1;
     camera.Camera_Get_VideoPropertyRane(VideoProperty_AutoExposure, &min, &max, &def);
@@ -78,7 +79,7 @@ TEST_F(UvcCameraControlTest, SwitchesRangeZeroToOneButStillAskTheCamera)
 
 TEST_F(UvcCameraControlTest, WritesReachTheCameraAndUnhandledCodesDoNot)
 {
-    attach(0x0AC8, 0xE301, 0x0AC8, 0xE301);
+    attach(0x0AC8, 0xE301);
     EXPECT_EQ(camera.Camera_Set_VideoProperty(VideoProperty_AutoExposure, 1, true), 0);
     EXPECT_EQ(camera.Camera_Set_VideoProperty(VideoProperty_Brightness, 70000, true), 0);
     EXPECT_EQ(camera.Camera_Set_VideoProperty(VideoProperty_RedGain, 5, true), 0);
@@ -92,7 +93,7 @@ TEST_F(UvcCameraControlTest, WritesReachTheCameraAndUnhandledCodesDoNot)
 
 TEST_F(UvcCameraControlTest, ModelWithoutDefaultsReadsMinusOne)
 {
-    attach(0x0AC8, 0xE301, 0x2861, 0xEB1A);
+    attach(0x2861, 0xEB1A);
     long value = 0;
     camera.Camera_Get_VideoProperty(VideoProperty_Brightness, &value, nullptr);
     EXPECT_EQ(value, -1);
@@ -105,7 +106,7 @@ TEST_F(UvcCameraControlTest, ModelWithoutDefaultsReadsMinusOne)
 
 TEST_F(UvcCameraControlTest, FactoryValuesAreWrittenOnlyForModelsThatHaveThem)
 {
-    attach(0x0AC8, 0xE301, 0x0AC8, 0xE301);
+    attach(0x0AC8, 0xE301);
     EXPECT_EQ(camera.Camera_Set_VideoDefProperty(VideoProperty_Contrast), 0);
     EXPECT_EQ(camera.Camera_Set_VideoDefProperty(VideoProperty_Reserved8), 0);
     EXPECT_EQ(camera.Camera_Set_VideoDefProperty(VideoProperty_ColorTemperature), 1);
@@ -115,14 +116,14 @@ TEST_F(UvcCameraControlTest, FactoryValuesAreWrittenOnlyForModelsThatHaveThem)
 
 TEST_F(UvcCameraControlTest, ModelWithDefaultsButNoFactoryValuesRefuses)
 {
-    attach(0x1BCF, 0xE230, 0x1BCF, 0xE230);
+    attach(0x1BCF, 0xE230);
     EXPECT_EQ(camera.Camera_Set_VideoDefProperty(VideoProperty_Hue), 1);
     EXPECT_TRUE(usb->requests().empty());
 }
 
 TEST_F(UvcCameraControlTest, ClosedChannelReportsZeros)
 {
-    attach(0x0AC8, 0xE301, 0x0AC8, 0xE301);
+    attach(0x0AC8, 0xE301);
     camera.UVCCamUnit();
     long min = 3, max = 3, def = 3;
     EXPECT_EQ(camera.Camera_Get_VideoPropertyRane(VideoProperty_Gain, &min, &max, &def), 0);

@@ -92,14 +92,14 @@ TEST(UvcDeviceWatcherTest, TellsIdenticalCamerasApartByTheirPort)
     EXPECT_EQ(log.taken(), (std::vector<int>{2, 1}));
 }
 
-TEST(UvcDeviceWatcherTest, IgnoresUnsupportedCameras)
+TEST(UvcDeviceWatcherTest, ReportsCamerasOutsideTheModelTableToo)
 {
     SyntheticPlatform platform({});
     EventLog log;
     DeviceWatcher watcher(platform, &EventLog::callback, &log);
     platform.plug(cameraAt("1-3", 0x1234));
     platform.unplug(0);
-    EXPECT_TRUE(log.taken().empty());
+    EXPECT_EQ(log.taken(), (std::vector<int>{1, 2}));
 }
 
 TEST(UvcDeviceWatcherTest, EngineStopsReportingWhenTheCallbackIsCleared)

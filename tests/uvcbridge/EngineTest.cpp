@@ -131,10 +131,10 @@ TEST_F(UvcEngineTest, ResolutionByIndexRejectsIndicesOutsideTheList)
     }
 }
 
-TEST_F(UvcEngineTest, ListsOnlySupportedModelsAndAtMost32)
+TEST_F(UvcEngineTest, ListsEveryCameraWithItsOwnIdsAndAtMost32)
 {
     std::vector<SyntheticCamera> cameras;
-    cameras.push_back(camera(0x1234, kSizes, "unsupported"));
+    cameras.push_back(camera(0x1234, kSizes, "outside the model table"));
     for (int i = 0; i < 33; ++i)
         cameras.push_back(camera(0xE301, kSizes, "camera " + std::to_string(i)));
     usePlatform(cameras);
@@ -142,16 +142,18 @@ TEST_F(UvcEngineTest, ListsOnlySupportedModelsAndAtMost32)
     int count = 0;
     engine.GetUVCDeviceList(list, &count);
     ASSERT_EQ(count, 32);
-    EXPECT_STREQ(list[0].szName, "camera 0");
-    EXPECT_STREQ(list[31].szName, "camera 31");
+    EXPECT_STREQ(list[0].szName, "outside the model table");
+    EXPECT_EQ(list[0].nVendorID, 0x0AC8);
+    EXPECT_EQ(list[0].nProductID, 0x1234);
+    EXPECT_STREQ(list[31].szName, "camera 30");
     EXPECT_EQ(list[31].nIndex, 31);
     EXPECT_EQ(list[31].nVendorID, 0x0AC8);
     EXPECT_EQ(list[31].nProductID, 0xE301);
 }
 
-TEST_F(UvcEngineTest, NoSupportedCameraGivesAnEmptyList)
+TEST_F(UvcEngineTest, NoCameraGivesAnEmptyList)
 {
-    usePlatform({camera(0x1234, kSizes)});
+    usePlatform({});
     _tag_UVCCameraInformation list[32];
     int count = -1;
     engine.GetUVCDeviceList(list, &count);

@@ -214,6 +214,9 @@ bool EmulatedUsbDevice::submit(UMockdevIoctlClient* client)
         record.data = answer;
     } else {
         record.data.assign(payload, payload + setup.wLength);
+        constexpr uint8_t kSetCur = 0x01, kGetCur = 0x81;
+        if (m_keepWrites && setup.bRequest == kSetCur)
+            m_answers[{kGetCur, setup.wValue, setup.wIndex}] = record.data;
     }
     m_requests.push_back(record);
     urb->status = 0;

@@ -37,6 +37,9 @@ public:
 
     // The bytes a GET request with these fields answers; zeros when not set.
     void setAnswer(uint8_t request, uint16_t value, uint16_t index, std::vector<uint8_t> bytes);
+    // From now on a SET_CUR also sets what GET_CUR of the same control answers, as a real
+    // camera keeps the value it was given.
+    void keepWrittenValues() { m_keepWrites = true; }
     // Makes the video-control interface look held by a kernel driver.
     void bindDriver(const std::string& name);
 
@@ -69,6 +72,7 @@ private:
     std::string m_driver;
     std::set<unsigned> m_claimed;
     int m_claimCount = 0;
+    bool m_keepWrites = false;
 };
 
 class UsbTestbed {

@@ -61,13 +61,15 @@ protected:
                 return overlay;
         return nullptr;
     }
-    // Closes the demo camera's live tab and clicks the WiFi camera, as the user switches.
+    void clickRow(int row)
+    {
+        QListWidget* list = cameraRows();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
+    // One click on the WiFi camera while the demo camera is live switches to it.
     void selectWifiCamera()
     {
-        m_window->tabCloseSlot();
-        QListWidget* list = cameraRows();
-        const QRect row = list->visualItemRect(list->item(1));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        clickRow(1);
         ASSERT_EQ(g_curDevInfo.nType, CAMERA_WIFI);
     }
     template <typename T>
@@ -208,4 +210,98 @@ TEST_F(WifiPanelsWindowTest, WifiPanelsTakeTheLanguageTexts)
         ASSERT_NE(widget, nullptr) << t.widget;
         EXPECT_EQ(widget->property("text").toString(), QString::fromUtf8(t.text)) << t.widget;
     }
+}
+
+TEST_F(WifiPanelsWindowTest, OneClickSwitchesBetweenDemoAndWifiCamera)
+{
+    const struct {
+        int row;
+        int32_t type;
+        const char* tab;
+        const char* panelTitle;
+        const char* hiddenTitle;
+    } steps[] = {
+        {1, CAMERA_WIFI, SimulatedCamera::kName, "widget_WifiExposureGainTitle", "widget_ExposureGainTitle"},
+        {0, CAMERA_ZEL, "Demo Microscope Camera 1", "widget_ExposureGainTitle", "widget_WifiExposureGainTitle"},
+        {1, CAMERA_WIFI, SimulatedCamera::kName, "widget_WifiExposureGainTitle", "widget_ExposureGainTitle"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.tab);
+        const QString leftGroup = g_cameraKeyPrefix;
+        g_pSettings->remove(leftGroup);
+        clickRow(step.row);
+        ASSERT_EQ(tabs()->count(), 1);
+        EXPECT_EQ(tabs()->tabText(0), QString::fromLatin1(step.tab));
+        EXPECT_EQ(g_curDevInfo.nType, step.type);
+        EXPECT_TRUE(g_pSettings->contains(leftGroup + "/Hue")) << "the camera left behind saved its settings";
+        EXPECT_TRUE(find<QWidget>(step.panelTitle)->isVisible());
+        EXPECT_FALSE(find<QWidget>(step.hiddenTitle)->isVisible());
+        ASSERT_NE(liveOverlay(), nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return liveOverlay()->m_bHasFrame; }, kWaitMs));
+    }
+}
+
+TEST_F(WifiPanelsWindowTest, WifiPanelsStopActingWhenTheLiveTabCloses)
+{
+    selectWifiCamera();
+    QWidget* panels[] = {m_window->findChild<wifiexposure_gain*>()->contentWidget(),
+                         m_window->findChild<wifiwhitebalance*>()->contentWidget(),
+                         m_window->findChild<wificolor_adjust*>()->contentWidget()};
+    for (QWidget* panel : panels)
+        EXPECT_TRUE(panel->isEnabled());
+    m_window->tabCloseSlot();
+    m_sim->camera().set(TAVRAWCAM_PARAM_SATURATION, 17); // a report and a device event may follow
+    QTest::qWait(300);
+    for (QWidget* panel : panels)
+        EXPECT_FALSE(panel->isEnabled());
+}
+
+namespace {
+
+// Only the WiFi camera is there: its monitor finds it a moment after start-up.
+class WifiOnlyStartTest : public SettingsFixture {
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        initKorvexResources();
+        qputenv("KORVEX_DEMO_CAMERAS", "0");
+        m_sim = std::make_unique<SimulatedCamera>();
+        ASSERT_TRUE(m_sim->started());
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        m_sim.reset();
+        qunsetenv("KORVEX_DEMO_CAMERAS");
+        g_cameraKeyPrefix.clear();
+        SettingsFixture::TearDown();
+    }
+    std::unique_ptr<SimulatedCamera> m_sim;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+} // namespace
+
+TEST_F(WifiOnlyStartTest, TheWifiCameraOpensWithOnlyItsOwnPanels)
+{
+    g_pSettings->setValue("/UI_Type", 0); // the last run ended with the demo camera
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    auto* tabs = m_window->findChild<QTabWidget*>("tabWidget_View");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->count() == 1; }, kWaitMs));
+    EXPECT_EQ(tabs->tabText(0), QString::fromLatin1(SimulatedCamera::kName));
+    EXPECT_EQ(g_curDevInfo.nType, CAMERA_WIFI);
+    EXPECT_EQ(g_cameraKeyPrefix, QStringLiteral("ZEL_CAM_0-0"));
+    EXPECT_EQ(g_pSettings->value("/UI_Type").toInt(), 2);
+    for (const char* shown : {"widget_WifiExposureGainTitle", "widget_WifiWhite_BalanceTitle",
+                              "widget_WifiColor_AdjustmentTitle"})
+        EXPECT_TRUE(m_window->findChild<QWidget*>(shown)->isVisible()) << shown;
+    for (const char* hidden : {"widget_ExposureGainTitle", "widget_WhiteBalanceTitle", "widget_ColorAdjustmentTitle",
+                               "widget_FrameRateTitle", "widget_UVCExposureTitle"})
+        EXPECT_FALSE(m_window->findChild<QWidget*>(hidden)->isVisible()) << hidden;
+    EXPECT_TRUE(m_window->findChild<wifiexposure_gain*>()->contentWidget()->isEnabled());
+    auto* target = m_window->findChild<wifiexposure_gain*>()->contentWidget()->findChild<QSlider*>(
+        "Slider_ExposureTarget");
+    EXPECT_EQ(target->maximum(), 235) << "its panels were loaded from the camera";
 }

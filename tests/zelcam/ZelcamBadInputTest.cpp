@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,6 +118,15 @@ std::vector<HandleCall> everyHandleCall() {
         {"Get_DisplayFrameRate", [](ZelCameraHandle h) { return ZelCamera_Get_DisplayFrameRate(h) < 0; }},
         {"Get_SupportAutoGain", [](ZelCameraHandle h) { return ZelCamera_Get_SupportAutoGain(h) == 0; }},
         {"Get_UsbSpeedType", [](ZelCameraHandle h) { return ZelCamera_Get_UsbSpeedType(h) == 0; }},
+        setter("Demo_SetFocus", ZelCamera_Demo_SetFocus, 10),
+        intGetter("Demo_GetFocus", ZelCamera_Demo_GetFocus),
+        setter("Demo_SetStageDrift", ZelCamera_Demo_SetStageDrift, 0),
+        {"Demo_AllInFocus", [](ZelCameraHandle h) {
+             std::vector<unsigned char> raw(16, 7);
+             BITMAPINFOHEADER header{};
+             return ZelCamera_Demo_AllInFocus(h, raw.data(), &header) == 1 && header.biWidth == 0 &&
+                    raw[0] == 7;
+         }},
     };
 }
 
@@ -149,6 +159,9 @@ TEST(ZelcamBadInput, NullOutputPointersFail) {
     EXPECT_EQ(ZelCamera_Get_ResolutionByIndex(h, 0, &value, nullptr), 1);
     EXPECT_EQ(ZelCamera_Get_AeTarget(h, nullptr), 1);
     EXPECT_EQ(ZelCameraISP(h, nullptr, nullptr), nullptr);
+    EXPECT_EQ(ZelCamera_Demo_GetFocus(h, nullptr), 1);
+    BITMAPINFOHEADER header{};
+    EXPECT_EQ(ZelCamera_Demo_AllInFocus(h, nullptr, &header), 1);
 }
 
 TEST(ZelcamBadInput, OutOfRangeValuesAreRefusedAndChangeNothing) {
@@ -192,6 +205,11 @@ TEST(ZelcamBadInput, OutOfRangeValuesAreRefusedAndChangeNothing) {
          [h] { int r, g, b; ZelCamera_Get_Gain(h, &r, &g, &b); return r; }},
         {"sharpen level 101", [h] { return ZelCamera_Set_Sharpen(h, 1, 101); },
          [h] { int e, l; ZelCamera_Get_Sharpen(h, &e, &l); return l; }},
+        {"focus 20.1 um", [h] { return ZelCamera_Demo_SetFocus(h, ZELCAM_DEMO_FOCUS_MAX + 1); },
+         [h] { int v; ZelCamera_Demo_GetFocus(h, &v); return v; }},
+        {"focus -20.1 um", [h] { return ZelCamera_Demo_SetFocus(h, ZELCAM_DEMO_FOCUS_MIN - 1); },
+         [h] { int v; ZelCamera_Demo_GetFocus(h, &v); return v; }},
+        {"stage drift 2", [h] { return ZelCamera_Demo_SetStageDrift(h, 2); }, [] { return 0; }},
         {"resolution by index 5", [h] {
              int w, hh;
              return ZelCamera_Get_ResolutionByIndex(h, 5, &w, &hh);

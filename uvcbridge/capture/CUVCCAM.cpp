@@ -1,6 +1,8 @@
 #include "CUVCCAM.h"
 
+#include "FormatChoice.h"
 #include "Log.h"
+#include "usb/ControlChannel.h"
 #include "Utf8.h"
 
 #include <cstdio>
@@ -18,20 +20,6 @@ const char kOpenFailedText[] = "uvcbridge: error opening the camera's video devi
 bool validPosition(int index, size_t length)
 {
     return static_cast<unsigned>(index) < length;
-}
-
-// Keeps the first format of every size, in the platform's order.
-std::vector<FrameFormat> distinctSizes(const std::vector<FrameFormat>& formats)
-{
-    std::vector<FrameFormat> distinct;
-    for (const FrameFormat& format : formats) {
-        bool seen = false;
-        for (const FrameFormat& kept : distinct)
-            seen = seen || (kept.width == format.width && kept.height == format.height);
-        if (!seen)
-            distinct.push_back(format);
-    }
-    return distinct;
 }
 
 BITMAPINFOHEADER bitmapHeader(int width, int height)
@@ -108,9 +96,11 @@ int CUVCCAM::GetUVCDeviceNumbers()
     for (CaptureDevice& device : platform().devices()) {
         if (static_cast<int>(m_devices.size()) >= m_nVidPidCount)
             break;
-        if (const S_ViD_Pid* model = findVideoModel(device.modelId)) {
+        // Every UVC camera is listed; the table's models keep their own entry.
+        S_ViD_Pid model;
+        if (videoModelOf(device.modelId, &model)) {
             m_devices.push_back(std::move(device));
-            m_vidPids.push_back(*model);
+            m_vidPids.push_back(model);
         }
     }
     return static_cast<int>(m_devices.size());
@@ -147,8 +137,9 @@ int CUVCCAM::CamInit(UVCFrameCallback callback, void* context, int index)
     CamUnInit();
     m_vidPid = m_vidPids[index];
     m_pDevice = std::make_unique<CaptureDevice>(m_devices[index]);
-    m_pControl = ZelUVCCameraControl_Init(index, nullptr);
-    m_formats = distinctSizes(m_pDevice->formats);
+    m_pControl = openControlChannel({static_cast<int>(m_vidPid.vid), static_cast<int>(m_vidPid.pid),
+                                     m_pDevice->busPath, m_pDevice->location});
+    m_formats = bestFormatPerSize(m_pDevice->formats);
     m_nWidth = 0;
     m_nHeight = 0;
     if (!m_formats.empty()) {
@@ -197,12 +188,14 @@ int CUVCCAM::startCaptureDevice(int index)
     m_nFrameBufferSize = static_cast<size_t>(maxWidth) * maxHeight * 4;
     m_pFrameBuffer = std::make_unique<uint8_t[]>(m_nFrameBufferSize);
     m_pSession = std::move(opened.session);
+    m_captureName = m_pDevice->name;
     framerate_start(&m_captureRateInfo);
     framerate_start(&m_displayRateInfo);
     m_bCapturing = 1;
     Camera_Set_Resolution(m_nWidth, m_nHeight);
     if (!m_pSession->startRunning()) {
-        logMessage("uvcbridge: the camera could not start streaming");
+        const std::string why = m_pSession->startFailure();
+        logMessage("uvcbridge: \"" + m_captureName + "\" cannot stream" + (why.empty() ? "" : ": " + why));
         stopCaptureDevice();
         return 0;
     }
@@ -211,9 +204,9 @@ int CUVCCAM::startCaptureDevice(int index)
 
 void CUVCCAM::stopCaptureDevice()
 {
+    m_bCapturing = 0;
     if (!m_pSession)
         return;
-    m_bCapturing = 0;
     // Joins the capture thread, so no delivery is using the frame buffer afterwards.
     m_pSession->stopRunning();
     m_pSession.reset();
@@ -335,10 +328,24 @@ void CUVCCAM::deliverFrame(const VideoFrame& frame)
     const size_t frameBytes = rowBytes * static_cast<size_t>(frame.height);
     if (!m_pCallback || !m_pFrameBuffer || frame.width <= 0 || frame.height <= 0 || frameBytes > m_nFrameBufferSize)
         return;
-    for (int row = 0; row < frame.height; ++row)
+    const bool alreadyThere = frame.pixels == m_pFrameBuffer.get() && frame.bytesPerRow == static_cast<int>(rowBytes);
+    for (int row = 0; row < frame.height && !alreadyThere; ++row)
         std::memcpy(m_pFrameBuffer.get() + row * rowBytes, frame.pixels + static_cast<size_t>(row) * frame.bytesPerRow,
                     rowBytes);
     m_pCallback(m_nCameraIndex, m_pFrameBuffer.get(), &header, m_pUser);
+}
+
+// The frame buffer itself, so a decoded frame needs no further copy.
+uint8_t* CUVCCAM::frameDestination(size_t bytes)
+{
+    return m_bCapturing && m_pFrameBuffer && bytes <= m_nFrameBufferSize ? m_pFrameBuffer.get() : nullptr;
+}
+
+void CUVCCAM::captureEnded(const std::string& reason)
+{
+    // One line per capture: later frames cannot arrive, so this runs once.
+    if (m_bCapturing.exchange(0))
+        logMessage("uvcbridge: capture from \"" + m_captureName + "\" ended: " + reason);
 }
 
 int CUVCCAM::Camera_Get_VideoPropertyRane(ZelCamVideoProperty property, long* min, long* max, long* def)
@@ -409,6 +416,24 @@ int CUVCCAM::Camera_Get_VideoProperty(ZelCamVideoProperty property, long* value,
     long def = *value;
     Camera_Get_VideoPropertyRane(property, &min, &max, &def);
     *value = def;
+    return 0;
+}
+
+int CUVCCAM::Camera_Get_VideoPropertyCurrent(ZelCamVideoProperty property, long* value)
+{
+    if (hasNoCamera() || !value || !m_pControl)
+        return 1;
+    if (property == VideoProperty_ExposureTime) {
+        int current = 0;
+        ZelUVCCameraGet_VideoPropertyExposureTime(m_pControl, property, &current, nullptr);
+        *value = current;
+        return 0;
+    }
+    if (!isUnitControl(property) && !isSwitch(property))
+        return 1;
+    short current = 0;
+    ZelUVCCameraGet_VideoProperty(m_pControl, property, &current, nullptr);
+    *value = current;
     return 0;
 }
 

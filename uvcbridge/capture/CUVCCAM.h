@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace uvcbridge {
@@ -55,6 +56,8 @@ public:
     int Camera_Get_VideoPropertyRane(ZelCamVideoProperty property, long* min, long* max, long* def);
     int Camera_Get_VideoProperty(ZelCamVideoProperty property, long* value, bool* flag);
     int Camera_Set_VideoProperty(ZelCamVideoProperty property, long value, bool flag);
+    // The value the camera holds now (GET_CUR); 1 without a control channel.
+    int Camera_Get_VideoPropertyCurrent(ZelCamVideoProperty property, long* value);
 
     // Vendor and product id recorded for the current camera.
     const S_ViD_Pid& currentModel() const { return m_vidPid; }
@@ -63,6 +66,10 @@ public:
 
     // Called by the delegate on the capture thread.
     void deliverFrame(const VideoFrame& frame);
+    void captureEnded(const std::string& reason);
+    uint8_t* frameDestination(size_t bytes);
+    // False once a capture ended by itself (unplugged, failed), as after stopCaptureDevice.
+    bool isCapturing() const { return m_bCapturing != 0; }
 
 private:
     CapturePlatform& platform();
@@ -99,6 +106,7 @@ private:
     tZelFrameRateInfo m_captureRateInfo{};
     tZelFrameRateInfo m_displayRateInfo{};
     S_ViD_Pid m_vidPid;
+    std::string m_captureName;  // the capturing camera's name, for messages from the capture thread
 };
 
 }  // namespace uvcbridge

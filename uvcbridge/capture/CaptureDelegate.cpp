@@ -10,4 +10,15 @@ void CaptureDelegate::didOutputFrame(const VideoFrame& frame)
         pCtx->deliverFrame(frame);
 }
 
+uint8_t* CaptureDelegate::frameDestination(size_t bytes)
+{
+    return pCtx ? pCtx->frameDestination(bytes) : nullptr;
+}
+
+void CaptureDelegate::didEndCapture(const std::string& reason)
+{
+    if (pCtx)
+        pCtx->captureEnded(reason);
+}
+
 }  // namespace uvcbridge

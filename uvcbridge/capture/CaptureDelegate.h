@@ -11,6 +11,8 @@ class CaptureDelegate : public FrameReceiver {
 public:
     void setCtx(CUVCCAM* ctx) { pCtx = ctx; }
     void didOutputFrame(const VideoFrame& frame) override;
+    void didEndCapture(const std::string& reason) override;
+    uint8_t* frameDestination(size_t bytes) override;
 
 private:
     CUVCCAM* pCtx = nullptr;

@@ -15,6 +15,7 @@ struct FrameFormat {
     int width = 0;
     int height = 0;
     uint32_t fourcc = 0;  // the device's pixel format for this size
+    uint32_t fps = 0;     // the highest frame rate of this format at this size; 0 when unknown
 };
 
 struct CaptureDevice {
@@ -38,6 +39,11 @@ class FrameReceiver {
 public:
     virtual ~FrameReceiver() = default;
     virtual void didOutputFrame(const VideoFrame& frame) = 0;
+    // Where the next frame may be written as packed BGRA, so that it needs no
+    // copy afterwards; null to let the session use its own buffer.
+    virtual uint8_t* frameDestination(size_t bytes) { (void)bytes; return nullptr; }
+    // The session stopped delivering for good (the camera went away or failed).
+    virtual void didEndCapture(const std::string& reason) { (void)reason; }
 };
 
 // Output settings of a session: 'BGRA' and, when both are above 0, the frame size.
@@ -53,6 +59,8 @@ public:
     // May be called while running; later frames follow the new settings.
     virtual void setVideoSettings(const VideoSettings& settings) = 0;
     virtual bool startRunning() = 0;
+    // Why the last startRunning failed, for the user; empty when unknown.
+    virtual std::string startFailure() const { return {}; }
     // Returns once no frame delivery is in progress and none will follow.
     virtual void stopRunning() = 0;
 };

@@ -51,7 +51,8 @@ std::set<std::string> DeviceWatcher::supportedCameras()
 {
     std::set<std::string> cameras;
     for (const CaptureDevice& device : m_platform.devices()) {
-        if (findVideoModel(device.modelId))
+        S_ViD_Pid model;
+        if (videoModelOf(device.modelId, &model))
             cameras.insert(device.modelId + " at " + device.busPath);
     }
     return cameras;

@@ -1,4 +1,4 @@
-// Tells the program when a supported camera is plugged in (event 1) or
+// Tells the program when a UVC camera is plugged in (event 1) or
 // removed (event 2). Cameras are told apart by model and USB port, never by
 // their video node, whose number changes when a camera is replugged.
 #pragma once

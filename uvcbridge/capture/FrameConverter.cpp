@@ -4,6 +4,8 @@
 #include <linux/videodev2.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
+
 namespace uvcbridge {
 namespace {
 
@@ -23,20 +25,25 @@ FrameConverter::~FrameConverter()
 }
 
 ConvertedSize FrameConverter::toBGRA(uint32_t fourcc, const uint8_t* src, size_t srcSize, int width, int height,
-                                     uint8_t* dst, size_t dstCapacity)
+                                     uint8_t* dst, size_t dstCapacity, size_t srcBytesPerLine)
 {
     if (fourcc == V4L2_PIX_FMT_MJPEG || fourcc == V4L2_PIX_FMT_JPEG)
         return decodeJpeg(src, srcSize, dst, dstCapacity);
     if (!fits(width, height, dstCapacity))
         return {};
-    const size_t pixels = static_cast<size_t>(width) * height;
+    const size_t rows = static_cast<size_t>(height);
     // libyuv's "ARGB" is B, G, R, A in memory.
-    if (fourcc == V4L2_PIX_FMT_YUYV && (width % 2) == 0 && srcSize >= pixels * 2) {
-        if (libyuv::YUY2ToARGB(src, width * 2, dst, width * 4, width, height) == 0)
+    if (fourcc == V4L2_PIX_FMT_YUYV && (width % 2) == 0) {
+        const size_t stride = std::max<size_t>(srcBytesPerLine, static_cast<size_t>(width) * 2);
+        if (srcSize >= stride * (rows - 1) + static_cast<size_t>(width) * 2 &&
+            libyuv::YUY2ToARGB(src, static_cast<int>(stride), dst, width * 4, width, height) == 0)
             return {width, height};
     }
-    if (fourcc == V4L2_PIX_FMT_NV12 && (width % 2) == 0 && (height % 2) == 0 && srcSize >= pixels * 3 / 2) {
-        if (libyuv::NV12ToARGB(src, width, src + pixels, width, dst, width * 4, width, height) == 0)
+    if (fourcc == V4L2_PIX_FMT_NV12 && (width % 2) == 0 && (height % 2) == 0) {
+        const size_t stride = std::max<size_t>(srcBytesPerLine, static_cast<size_t>(width));
+        if (srcSize >= stride * rows * 3 / 2 - (stride - width) &&
+            libyuv::NV12ToARGB(src, static_cast<int>(stride), src + stride * rows, static_cast<int>(stride), dst,
+                               width * 4, width, height) == 0)
             return {width, height};
     }
     return {};

@@ -20,10 +20,11 @@ public:
     FrameConverter& operator=(const FrameConverter&) = delete;
 
     // Writes width x height BGRA pixels, rows of width * 4 bytes, into dst.
-    // The size comes from the frame itself for MJPEG. Fails (0 x 0) for a
+    // The size comes from the frame itself for MJPEG. Source rows of YUYV and
+    // NV12 are srcBytesPerLine apart (0: packed). Fails (0 x 0) for a
     // truncated or corrupt frame or one that does not fit dstCapacity.
     ConvertedSize toBGRA(uint32_t fourcc, const uint8_t* src, size_t srcSize, int width, int height,
-                         uint8_t* dst, size_t dstCapacity);
+                         uint8_t* dst, size_t dstCapacity, size_t srcBytesPerLine = 0);
 
 private:
     ConvertedSize decodeJpeg(const uint8_t* src, size_t srcSize, uint8_t* dst, size_t dstCapacity);

@@ -2,6 +2,8 @@
 
 #include "SysfsVideo.h"
 
+#include <cstdio>
+
 namespace uvcbridge {
 namespace {
 
@@ -22,6 +24,22 @@ const S_ViD_Pid g_vid_pids[kVidPidCount] = {
     entry(0x0AC8, 0xE303), entry(0x0AC8, 0xF303), entry(0x0AC8, 0xF801), entry(0x0AC8, 0xF121),
     entry(0x0AC8, 0xD503), entry(0x0AC8, 0xD303), entry(0x0AC8, 0xD203), entry(0x0AC8, 0xD103),
 };
+
+bool videoModelOf(const std::string& modelId, S_ViD_Pid* model)
+{
+    if (const S_ViD_Pid* entry = findVideoModel(modelId)) {
+        *model = *entry;
+        return true;
+    }
+    unsigned vendorId = 0;
+    unsigned productId = 0;
+    char end = 0;
+    if (std::sscanf(modelId.c_str(), "UVC Camera VendorID_%u ProductID_%u%c", &vendorId, &productId, &end) != 2 ||
+        vendorId > 0xFFFF || productId > 0xFFFF)
+        return false;
+    *model = {modelId, vendorId, productId};
+    return true;
+}
 
 const S_ViD_Pid* findVideoModel(const std::string& modelId)
 {

@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -64,6 +65,34 @@ bool isConvertiblePixelFormat(uint32_t fourcc)
 
 namespace {
 
+uint32_t framesPerSecond(const v4l2_fract& interval)
+{
+    return interval.numerator == 0 ? 0 : interval.denominator / interval.numerator;
+}
+
+// The highest frame rate the device offers for a format at a size; 0 when it does not say.
+uint32_t highestFrameRate(int fd, uint32_t fourcc, uint32_t width, uint32_t height)
+{
+    uint32_t highest = 0;
+    for (uint32_t index = 0;; ++index) {
+        v4l2_frmivalenum interval{};
+        interval.index = index;
+        interval.pixel_format = fourcc;
+        interval.width = width;
+        interval.height = height;
+        if (xioctl(fd, VIDIOC_ENUM_FRAMEINTERVALS, &interval) < 0)
+            return highest;
+        if (interval.type != V4L2_FRMIVAL_TYPE_DISCRETE)
+            return std::max(highest, framesPerSecond(interval.stepwise.min));
+        highest = std::max(highest, framesPerSecond(interval.discrete));
+    }
+}
+
+FrameFormat frameFormat(int fd, uint32_t fourcc, uint32_t width, uint32_t height)
+{
+    return {static_cast<int>(width), static_cast<int>(height), fourcc, highestFrameRate(fd, fourcc, width, height)};
+}
+
 void appendFrameSizes(int fd, uint32_t fourcc, std::vector<FrameFormat>& formats)
 {
     for (uint32_t index = 0;; ++index) {
@@ -73,12 +102,12 @@ void appendFrameSizes(int fd, uint32_t fourcc, std::vector<FrameFormat>& formats
         if (xioctl(fd, VIDIOC_ENUM_FRAMESIZES, &size) < 0)
             return;
         if (size.type == V4L2_FRMSIZE_TYPE_DISCRETE) {
-            formats.push_back({static_cast<int>(size.discrete.width), static_cast<int>(size.discrete.height), fourcc});
+            formats.push_back(frameFormat(fd, fourcc, size.discrete.width, size.discrete.height));
             continue;
         }
         // A size range: offer its largest and smallest size.
-        formats.push_back({static_cast<int>(size.stepwise.max_width), static_cast<int>(size.stepwise.max_height), fourcc});
-        formats.push_back({static_cast<int>(size.stepwise.min_width), static_cast<int>(size.stepwise.min_height), fourcc});
+        formats.push_back(frameFormat(fd, fourcc, size.stepwise.max_width, size.stepwise.max_height));
+        formats.push_back(frameFormat(fd, fourcc, size.stepwise.min_width, size.stepwise.min_height));
         return;
     }
 }

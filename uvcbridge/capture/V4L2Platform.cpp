@@ -35,7 +35,9 @@ std::vector<CaptureDevice> V4L2Platform::devices()
         if (!isStreamingCaptureNode(fd.get()))
             continue;
         device.formats = enumerateFrameFormats(fd.get());
-        devices.push_back(std::move(device));
+        // A node that offers only formats we cannot show (H.264 alone) is no camera for us.
+        if (!device.formats.empty())
+            devices.push_back(std::move(device));
     }
     return devices;
 }

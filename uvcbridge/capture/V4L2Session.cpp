@@ -1,5 +1,7 @@
 #include "V4L2Session.h"
 
+#include "FormatChoice.h"
+
 #include <linux/videodev2.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -9,11 +11,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace uvcbridge {
 namespace {
 
 constexpr uint32_t kBufferCount = 4;
+// A camera may fail one transfer now and then; only errors in a row end the capture.
+constexpr int kIoErrorsTolerated = 3;
 
 size_t largestFrameBytes(const std::vector<FrameFormat>& formats)
 {
@@ -28,7 +34,7 @@ size_t largestFrameBytes(const std::vector<FrameFormat>& formats)
 V4L2Session::V4L2Session(UniqueFd device, std::vector<FrameFormat> formats, FrameReceiver* receiver)
     : m_device(std::move(device)),
       m_wakeEvent(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-      m_formats(std::move(formats)),
+      m_formats(bestFormatPerSize(formats)),
       m_receiver(receiver)
 {
 }
@@ -94,23 +100,55 @@ const FrameFormat* V4L2Session::formatFor(const VideoSettings& settings) const
     return &m_formats.front();
 }
 
-bool V4L2Session::configureStream(const VideoSettings& settings)
+// Records why a step failed, from errno, and reports failure.
+bool V4L2Session::fail(const char* step)
 {
-    releaseStream();
-    const FrameFormat* format = formatFor(settings);
-    if (!format)
-        return false;
+    const int error = errno;
+    m_startFailure = error == EBUSY ? std::string("the camera is in use by another program")
+                                    : std::string(step) + ": " + std::strerror(error);
+    return false;
+}
+
+bool V4L2Session::setFormat(const FrameFormat& format)
+{
     v4l2_format request{};
     request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    request.fmt.pix.width = static_cast<uint32_t>(format->width);
-    request.fmt.pix.height = static_cast<uint32_t>(format->height);
-    request.fmt.pix.pixelformat = format->fourcc;
+    request.fmt.pix.width = static_cast<uint32_t>(format.width);
+    request.fmt.pix.height = static_cast<uint32_t>(format.height);
+    request.fmt.pix.pixelformat = format.fourcc;
     request.fmt.pix.field = V4L2_FIELD_ANY;
-    if (xioctl(m_device.get(), VIDIOC_S_FMT, &request) < 0 || !isConvertiblePixelFormat(request.fmt.pix.pixelformat))
+    if (xioctl(m_device.get(), VIDIOC_S_FMT, &request) < 0)
+        return fail("VIDIOC_S_FMT");
+    if (!isConvertiblePixelFormat(request.fmt.pix.pixelformat)) {
+        m_startFailure = "the camera chose a pixel format that cannot be shown";
         return false;
+    }
     m_fourcc = request.fmt.pix.pixelformat;
     m_width = static_cast<int>(request.fmt.pix.width);
     m_height = static_cast<int>(request.fmt.pix.height);
+    m_bytesPerLine = request.fmt.pix.bytesperline;
+    return true;
+}
+
+// Drivers start a size at its default rate, often not its highest.
+void V4L2Session::requestFrameRate(uint32_t fps)
+{
+    if (fps == 0)
+        return;
+    v4l2_streamparm parm{};
+    parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    parm.parm.capture.timeperframe = {1, fps};
+    (void)xioctl(m_device.get(), VIDIOC_S_PARM, &parm);
+}
+
+bool V4L2Session::configureStream(const VideoSettings& settings)
+{
+    releaseStream();
+    m_startFailure.clear();
+    const FrameFormat* format = formatFor(settings);
+    if (!format || !setFormat(*format))
+        return false;
+    requestFrameRate(format->fps);
     const size_t needed = std::max(largestFrameBytes(m_formats), static_cast<size_t>(m_width) * m_height * 4);
     if (m_bgra.size() < needed)
         m_bgra.resize(needed);
@@ -118,10 +156,12 @@ bool V4L2Session::configureStream(const VideoSettings& settings)
         return false;
     int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     if (xioctl(m_device.get(), VIDIOC_STREAMON, &type) < 0) {
+        fail("VIDIOC_STREAMON");
         unmapBuffers();
         return false;
     }
     m_streaming = true;
+    m_ioErrorsInARow = 0;
     return true;
 }
 
@@ -131,7 +171,9 @@ bool V4L2Session::mapBuffers()
     request.count = kBufferCount;
     request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     request.memory = V4L2_MEMORY_MMAP;
-    if (xioctl(m_device.get(), VIDIOC_REQBUFS, &request) < 0 || request.count == 0)
+    if (xioctl(m_device.get(), VIDIOC_REQBUFS, &request) < 0)
+        return fail("VIDIOC_REQBUFS");
+    if (request.count == 0)
         return false;
     for (uint32_t index = 0; index < request.count; ++index) {
         v4l2_buffer buffer{};
@@ -149,6 +191,7 @@ bool V4L2Session::mapBuffers()
     }
     if (m_buffers.size() == request.count)
         return true;
+    fail("mapping the camera's buffers");
     unmapBuffers();
     return false;
 }
@@ -175,6 +218,12 @@ void V4L2Session::releaseStream()
         unmapBuffers();
 }
 
+void V4L2Session::endCapture(const std::string& reason)
+{
+    m_receiver->didEndCapture(reason);
+}
+
+// Waits without a timeout: a stalled camera costs nothing until frames come again.
 void V4L2Session::captureLoop()
 {
     while (m_running) {
@@ -182,19 +231,22 @@ void V4L2Session::captureLoop()
         if (::poll(watched, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
-            return;
+            return endCapture(std::string("waiting for a frame: ") + std::strerror(errno));
         }
         if (watched[1].revents & POLLIN) {
             uint64_t count = 0;
             (void)::read(m_wakeEvent.get(), &count, sizeof count);
-            if (!m_running || !applyPendingSettings())
+            if (!m_running)
                 return;
+            if (!applyPendingSettings())
+                return endCapture(m_startFailure.empty() ? "the new frame size could not be set" : m_startFailure);
         }
-        // An unplugged camera reports an error; leave rather than spin.
-        if (watched[0].revents & (POLLERR | POLLHUP | POLLNVAL))
+        // An unplugged camera reports an error; the dequeue says which.
+        const bool failed = (watched[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+        if ((failed || (watched[0].revents & POLLIN)) && !deliverNewestFrame())
             return;
-        if ((watched[0].revents & POLLIN) && !deliverNewestFrame())
-            return;
+        if (failed)
+            return endCapture("the camera stopped streaming");
     }
 }
 
@@ -224,8 +276,11 @@ bool V4L2Session::deliverNewestFrame()
         if (xioctl(m_device.get(), VIDIOC_DQBUF, &buffer) < 0) {
             if (errno == EAGAIN)
                 break;
-            return false;
+            if (dequeueFailed())
+                return false;
+            break;
         }
+        m_ioErrorsInARow = 0;
         if (haveFrame)
             (void)xioctl(m_device.get(), VIDIOC_QBUF, &newest);
         newest = buffer;
@@ -234,7 +289,21 @@ bool V4L2Session::deliverNewestFrame()
     if (!haveFrame)
         return true;
     deliver(newest);
-    return xioctl(m_device.get(), VIDIOC_QBUF, &newest) == 0;
+    if (xioctl(m_device.get(), VIDIOC_QBUF, &newest) == 0)
+        return true;
+    endCapture(std::string("VIDIOC_QBUF: ") + std::strerror(errno));
+    return false;
+}
+
+// True when the error ends the capture; a few I/O errors in a row are retried.
+bool V4L2Session::dequeueFailed()
+{
+    const int error = errno;
+    if (error == EIO && ++m_ioErrorsInARow <= kIoErrorsTolerated)
+        return false;
+    endCapture(error == ENODEV ? std::string("the camera was unplugged")
+                               : std::string("VIDIOC_DQBUF: ") + std::strerror(error));
+    return true;
 }
 
 void V4L2Session::deliver(const v4l2_buffer& buffer)
@@ -243,11 +312,16 @@ void V4L2Session::deliver(const v4l2_buffer& buffer)
         return;
     const MappedBuffer& mapped = m_buffers[buffer.index];
     const size_t used = std::min<size_t>(buffer.bytesused, mapped.length);
+    // Straight into the receiver's buffer when it offers one: no copy after the conversion.
+    const size_t frameBytes = static_cast<size_t>(m_width) * m_height * 4;
+    uint8_t* offered = m_receiver->frameDestination(frameBytes);
+    uint8_t* destination = offered ? offered : m_bgra.data();
+    const size_t capacity = offered ? frameBytes : m_bgra.size();
     const ConvertedSize size = m_converter.toBGRA(m_fourcc, static_cast<const uint8_t*>(mapped.start), used, m_width,
-                                                  m_height, m_bgra.data(), m_bgra.size());
+                                                  m_height, destination, capacity, m_bytesPerLine);
     if (!size.ok())
         return;
-    m_receiver->didOutputFrame({m_bgra.data(), size.width, size.height, size.width * 4});
+    m_receiver->didOutputFrame({destination, size.width, size.height, size.width * 4});
 }
 
 }  // namespace uvcbridge

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
 
     void setVideoSettings(const VideoSettings& settings) override;
     bool startRunning() override;
+    std::string startFailure() const override { return m_startFailure; }
     void stopRunning() override;
 
 private:
@@ -31,6 +33,10 @@ private:
     };
 
     bool configureStream(const VideoSettings& settings);
+    bool setFormat(const FrameFormat& format);
+    void requestFrameRate(uint32_t fps);
+    bool fail(const char* step);
+    void endCapture(const std::string& reason);
     void releaseStream();
     bool mapBuffers();
     void unmapBuffers();
@@ -38,12 +44,13 @@ private:
     void captureLoop();
     bool applyPendingSettings();
     bool deliverNewestFrame();
+    bool dequeueFailed();
     void deliver(const v4l2_buffer& buffer);
     void wake();
 
     UniqueFd m_device;
     UniqueFd m_wakeEvent;
-    std::vector<FrameFormat> m_formats;
+    std::vector<FrameFormat> m_formats;  // the format used for each size
     FrameReceiver* m_receiver;
     FrameConverter m_converter;
     std::vector<MappedBuffer> m_buffers;
@@ -51,7 +58,10 @@ private:
     uint32_t m_fourcc = 0;
     int m_width = 0;
     int m_height = 0;
+    uint32_t m_bytesPerLine = 0;
     bool m_streaming = false;
+    int m_ioErrorsInARow = 0;
+    std::string m_startFailure;
 
     std::mutex m_settingsMutex;
     VideoSettings m_settings;

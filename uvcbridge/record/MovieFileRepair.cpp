@@ -1,5 +1,8 @@
 #include "MovieFileRepair.h"
 
+#include "MovieRemux.h"
+#include "MovieWriter.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -10,15 +13,36 @@
 
 namespace {
 
-struct FileCloser {
+// A plain file opened with flags, and its size; closed with the object.
+struct RegularFile {
+    RegularFile(const std::string& path, int flags) : fd(::open(path.c_str(), flags | O_CLOEXEC))
+    {
+        struct stat info {};
+        isOpen = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+        size = isOpen ? static_cast<uint64_t>(info.st_size) : 0;
+    }
+    ~RegularFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
     int fd;
-    ~FileCloser() { ::close(fd); }
+    bool isOpen = false;
+    uint64_t size = 0;
 };
 
 struct BoxHeader {
     uint64_t size = 0;  // whole box, header included
     char type[4] = {};
 };
+
+bool IsBox(const BoxHeader& box, const char* type)
+{
+    return std::memcmp(box.type, type, 4) == 0;
+}
 
 uint64_t ReadBigEndian(const uint8_t* bytes, int count)
 {
@@ -60,24 +84,67 @@ uint64_t EndOfCompleteBoxes(int fd, uint64_t fileSize)
     BoxHeader box;
     while (ReadBoxHeader(fd, offset, fileSize, box) && box.size <= fileSize - offset) {
         offset += box.size;
-        if (std::memcmp(box.type, "moof", 4) != 0)
+        if (!IsBox(box, "moof"))
             goodEnd = offset;
     }
     return goodEnd;
 }
 
+// The movie header of a recording in fragments announces them with "mvex".
+bool HeaderAnnouncesFragments(int fd, uint64_t offset, uint64_t end)
+{
+    BoxHeader child;
+    while (ReadBoxHeader(fd, offset, end, child) && child.size <= end - offset) {
+        if (IsBox(child, "mvex"))
+            return true;
+        offset += child.size;
+    }
+    return false;
+}
+
+bool HasFragments(int fd, uint64_t fileSize)
+{
+    uint64_t offset = 0;
+    BoxHeader box;
+    while (ReadBoxHeader(fd, offset, fileSize, box)) {
+        if (IsBox(box, "moof"))
+            return true;
+        if (IsBox(box, "moov") && box.size <= fileSize - offset)
+            return HeaderAnnouncesFragments(fd, offset + 8, offset + box.size);
+        if (box.size > fileSize - offset)
+            return false;
+        offset += box.size;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool IsUnfinishedMovie(const std::string& path)
+{
+    const RegularFile file(path, O_RDONLY);
+    return file.isOpen && HasFragments(file.fd, file.size);
+}
+
+MovieRepair RepairUnfinishedMovie(const std::string& path)
+{
+    if (!IsUnfinishedMovie(path))
+        return MovieRepair::NotNeeded;
+    MovieSummary summary;
+    if (!CutToCompleteFragments(path) || !ReadMovieSummary(path, summary))
+        return MovieRepair::Failed;
+    if (summary.frames == 0) {
+        RemoveIfRegularFile(path);
+        return MovieRepair::RemovedEmpty;
+    }
+    return RemuxToPlainMovie(path, summary) ? MovieRepair::Repaired : MovieRepair::Failed;
+}
 
 bool CutToCompleteFragments(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
+    const RegularFile file(path, O_RDWR);
+    if (!file.isOpen)
         return false;
-    FileCloser closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    const uint64_t fileSize = static_cast<uint64_t>(info.st_size);
-    const uint64_t goodEnd = EndOfCompleteBoxes(fd, fileSize);
-    return goodEnd == fileSize || ::ftruncate(fd, static_cast<off_t>(goodEnd)) == 0;
+    const uint64_t goodEnd = EndOfCompleteBoxes(file.fd, file.size);
+    return goodEnd == file.size || ::ftruncate(file.fd, static_cast<off_t>(goodEnd)) == 0;
 }

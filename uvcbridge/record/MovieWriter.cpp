@@ -19,15 +19,14 @@ constexpr const char* kFragmentDuration = "1000000";
 // its own sample table and data offsets relative to itself.
 constexpr const char* kFragmentFlags = "empty_moov+default_base_moof";
 
-// Never a device node or whatever else the path may name.
+}  // namespace
+
 void RemoveIfRegularFile(const std::string& path)
 {
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
         ::unlink(path.c_str());
 }
-
-}  // namespace
 
 std::unique_ptr<MovieWriter> MovieWriter::Create(const std::string& path, const std::string& fileType,
                                                  const AVCodecContext* encoder)
@@ -92,6 +91,12 @@ bool MovieWriter::WritePacket(AVPacket* packet, AVRational encoderTimeBase)
     av_packet_rescale_ts(packet, encoderTimeBase, m_format->streams[0]->time_base);
     packet->stream_index = 0;
     m_failed = av_interleaved_write_frame(m_format, packet) < 0;
+    // Completed fragments go to the file at once: a crash then loses at most
+    // the fragment being filled, and a full disk shows up within a second.
+    if (!m_failed) {
+        avio_flush(m_format->pb);
+        m_failed = m_format->pb->error != 0;
+    }
     return !m_failed;
 }
 

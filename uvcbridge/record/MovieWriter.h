@@ -14,6 +14,10 @@ struct AVCodecContext;
 struct AVFormatContext;
 struct AVPacket;
 
+// Removes path only when it is a plain file: never a device node or whatever
+// else a path may name.
+void RemoveIfRegularFile(const std::string& path);
+
 class MovieWriter {
 public:
     // Creates the file at path (a plain file-system path, never a URL) with

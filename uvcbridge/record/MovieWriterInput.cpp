@@ -9,6 +9,8 @@ extern "C" {
 }
 #include <libyuv/convert.h>
 
+#include <algorithm>
+
 namespace {
 
 // Fast enough to keep up with a 5 MP camera on two cores.
@@ -38,10 +40,10 @@ bool MovieWriterInput::IsRecordableSize(int width, int height)
 }
 
 std::unique_ptr<MovieWriterInput> MovieWriterInput::Create(const std::string& codecName, int width,
-                                                           int height, int timescale)
+                                                           int height, int timescale, int frameRate)
 {
     const AVCodec* encoder = avcodec_find_encoder_by_name(codecName.c_str());
-    if (!encoder || !IsRecordableSize(width, height) || timescale <= 0)
+    if (!encoder || !IsRecordableSize(width, height) || timescale <= 0 || frameRate <= 0)
         return nullptr;
 
     std::unique_ptr<MovieWriterInput> input(new MovieWriterInput);
@@ -56,7 +58,8 @@ std::unique_ptr<MovieWriterInput> MovieWriterInput::Create(const std::string& co
     context->height = height;
     context->pix_fmt = AV_PIX_FMT_YUV420P;
     context->time_base = AVRational{1, timescale};
-    context->framerate = AVRational{timescale, 1};
+    context->framerate = AVRational{frameRate, 1};
+    input->m_frameTicks = std::max<int64_t>(1, timescale / frameRate);
     // The container keeps the parameter sets once, in the track header.
     context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     // libyuv converts with the BT.601 studio-range matrix; say so, or players
@@ -120,9 +123,9 @@ bool MovieWriterInput::SendAndWrite(const AVFrame* frame, MovieWriter& writer)
             return true;
         if (received < 0)
             return false;
-        // Every picture lasts one tick; the muxer needs it for the last one.
+        // The muxer takes the last picture's length from here.
         if (m_packet->duration <= 0)
-            m_packet->duration = 1;
+            m_packet->duration = m_frameTicks;
         if (!writer.WritePacket(m_packet.get(), m_context->time_base))
             return false;
     }

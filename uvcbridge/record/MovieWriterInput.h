@@ -16,10 +16,11 @@ public:
     // H.264 wants even sizes for I420, and FFmpeg caps the picture area.
     static bool IsRecordableSize(int width, int height);
 
-    // Opens the encoder for width x height pictures, one tick of 1/timescale
-    // per picture; nullptr when it cannot be opened.
+    // Opens the encoder for width x height pictures stamped in ticks of
+    // 1/timescale, at about frameRate pictures a second; nullptr when it
+    // cannot be opened.
     static std::unique_ptr<MovieWriterInput> Create(const std::string& codecName, int width,
-                                                    int height, int timescale);
+                                                    int height, int timescale, int frameRate);
     ~MovieWriterInput();
 
     MovieWriterInput(const MovieWriterInput&) = delete;
@@ -46,4 +47,5 @@ private:
     std::unique_ptr<AVCodecContext, ContextDeleter> m_context;
     std::unique_ptr<AVFrame, FrameDeleter> m_picture;
     std::unique_ptr<AVPacket, PacketDeleter> m_packet;
+    int64_t m_frameTicks = 1;  // one picture's length at the frame rate
 };

@@ -1,7 +1,8 @@
-// Feeds the encoder on a thread of its own through a one-picture input slot.
-// The capture thread hands a picture over only while the slot is free, so it
-// never waits for the encoder; the slot frees as soon as the picture has been
-// converted, while its encoding still runs.
+// Feeds the encoder on a thread of its own through a small queue of frame
+// buffers allocated once per recording. The capture thread copies a frame into
+// a free buffer and goes on, so it never waits for the encoder; the queue
+// absorbs the encoder's jitter, and only when every buffer is still waiting is
+// a frame dropped.
 #pragma once
 
 #include <atomic>
@@ -9,42 +10,58 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class MovieWriter;
 class MovieWriterInput;
 
 class PixelBufferAdaptor {
 public:
-    PixelBufferAdaptor(MovieWriterInput& input, MovieWriter& writer);
+    // Frames this deep cover a few slow encodes in a row at 30 fps while
+    // keeping a 5 MP recording well under 100 MB.
+    static constexpr int kQueueDepth = 4;
+
+    // Buffers hold width x height BGRA pixels, the size the encoder takes.
+    PixelBufferAdaptor(MovieWriterInput& input, MovieWriter& writer, int width, int height);
     ~PixelBufferAdaptor();
 
     PixelBufferAdaptor(const PixelBufferAdaptor&) = delete;
     PixelBufferAdaptor& operator=(const PixelBufferAdaptor&) = delete;
 
-    // True while the slot is free and nothing has failed.
+    // True while a buffer is free and nothing has failed.
     bool IsReadyForMoreMediaData() const;
 
-    // Puts pixels into the free slot; they must stay unchanged until the
-    // adaptor is ready again.
-    void AppendPixelBuffer(const uint8_t* pixels, int64_t pts);
+    // Copies the top-left width x height pixels of a picture whose rows are
+    // stride bytes apart into a free buffer; false, copying nothing, when no
+    // buffer is free or the movie has failed. One caller at a time.
+    bool AppendPixelBuffer(const uint8_t* pixels, int stride, int64_t pts);
 
-    // Encodes the picture still in the slot, drains the encoder and ends the
+    // Encodes the pictures still queued, drains the encoder and ends the
     // thread. True when every picture went to the writer.
     bool Finish();
 
     bool HasFailed() const { return m_failed.load(); }
 
 private:
+    struct Slot {
+        std::vector<uint8_t> pixels;
+        int64_t pts = 0;
+    };
+
     void Run();
-    bool TakePicture(const uint8_t*& pixels, int64_t& pts);
+    bool TakePicture(const Slot*& slot);
     void FreeSlot();
+    void CopyInto(Slot& slot, const uint8_t* pixels, int stride) const;
 
     MovieWriterInput& m_input;
     MovieWriter& m_writer;
+    const int m_width;
+    const int m_height;
+    std::vector<Slot> m_slots;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    const uint8_t* m_pending = nullptr;
-    int64_t m_pendingPts = 0;
+    int m_first = 0;  // oldest queued slot
+    int m_queued = 0;
     bool m_finishing = false;
     std::atomic<bool> m_failed{false};
     std::thread m_thread;

@@ -38,16 +38,22 @@ std::string findVideoNodeForUsbDevice(uint8_t busNumber, uint8_t deviceAddress)
 int controlTransfer(UVCControlHandle* handle, uint8_t requestType, uint8_t request, uint16_t wValue, uint16_t wIndex,
                     unsigned char* data, uint16_t length, unsigned timeoutMs)
 {
-    if (handle->pDevHandle && !videoDriverHoldsControlInterface(handle))
-        return libusb_control_transfer(handle->pDevHandle, requestType, request, wValue, wIndex, data, length,
-                                       timeoutMs);
+    // Linux wants the interface claimed for class requests; the claim is held only for the request.
+    if (handle->pDevHandle && !videoDriverHoldsControlInterface(handle) &&
+        libusb_claim_interface(handle->pDevHandle, kVideoControlInterface) == 0) {
+        const int transferred = libusb_control_transfer(handle->pDevHandle, requestType, request, wValue, wIndex,
+                                                        data, length, timeoutMs);
+        libusb_release_interface(handle->pDevHandle, kVideoControlInterface);
+        return transferred;
+    }
     const std::string& node = videoNodeOf(handle);
     if (node.empty())
         return LIBUSB_ERROR_BUSY;
     return v4l2ClassRequest(node, request, wValue, wIndex, data, length);
 }
 
-int32_t readControl(UVCControlHandle* handle, uint8_t request, int selector, int unit, int length, unsigned timeoutMs)
+bool readControlIfPresent(UVCControlHandle* handle, uint8_t request, int selector, int unit, int length,
+                          unsigned timeoutMs, int32_t* value)
 {
     unsigned char data[4] = {0, 0, 0, 0};
     const auto wValue = static_cast<uint16_t>((selector & 0xFF) << 8);
@@ -55,13 +61,21 @@ int32_t readControl(UVCControlHandle* handle, uint8_t request, int selector, int
     const int received = controlTransfer(handle, kRequestTypeGet, request, wValue, wIndex, data,
                                          static_cast<uint16_t>(length), timeoutMs);
     if (received != length)
-        return 0;
+        return false;
     if (length == 1)
-        return data[0];
-    if (length == 2)
-        return static_cast<int16_t>(data[0] | (data[1] << 8));
-    return static_cast<int32_t>(static_cast<uint32_t>(data[0]) | (static_cast<uint32_t>(data[1]) << 8) |
-                                (static_cast<uint32_t>(data[2]) << 16) | (static_cast<uint32_t>(data[3]) << 24));
+        *value = data[0];
+    else if (length == 2)
+        *value = static_cast<int16_t>(data[0] | (data[1] << 8));
+    else
+        *value = static_cast<int32_t>(static_cast<uint32_t>(data[0]) | (static_cast<uint32_t>(data[1]) << 8) |
+                                      (static_cast<uint32_t>(data[2]) << 16) | (static_cast<uint32_t>(data[3]) << 24));
+    return true;
+}
+
+int32_t readControl(UVCControlHandle* handle, uint8_t request, int selector, int unit, int length, unsigned timeoutMs)
+{
+    int32_t value = 0;
+    return readControlIfPresent(handle, request, selector, unit, length, timeoutMs, &value) ? value : 0;
 }
 
 void writeControl(UVCControlHandle* handle, int selector, int unit, int32_t value, int length, unsigned timeoutMs)

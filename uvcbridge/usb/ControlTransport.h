@@ -16,6 +16,7 @@ constexpr uint8_t SET_CUR = 0x01;
 constexpr uint8_t GET_CUR = 0x81;
 constexpr uint8_t GET_MIN = 0x82;
 constexpr uint8_t GET_MAX = 0x83;
+constexpr uint8_t GET_DEF = 0x87;
 constexpr int kCameraTerminalId = 1;
 constexpr int kProcessingUnitId = 2;
 constexpr unsigned kGetTimeoutMs = 1500;
@@ -32,6 +33,10 @@ std::string findVideoNodeForUsbDevice(uint8_t busNumber, uint8_t deviceAddress);
 // Two-byte values are sign-extended.
 int32_t readControl(UVCControlHandle* handle, uint8_t request, int selector, int unit, int length,
                     unsigned timeoutMs);
+
+// As readControl, but false when the camera does not answer (it lacks the control).
+bool readControlIfPresent(UVCControlHandle* handle, uint8_t request, int selector, int unit, int length,
+                          unsigned timeoutMs, int32_t* value);
 
 // Writes a little-endian value of length bytes with SET_CUR; the outcome is not reported.
 void writeControl(UVCControlHandle* handle, int selector, int unit, int32_t value, int length,

@@ -1,12 +1,18 @@
 // Context, enumeration of supported cameras and control channels.
+#include "ControlChannel.h"
 #include "ControlTransport.h"
 #include "UVCControlHandle.h"
 #include "UsbControlState.h"
 #include "UsbModelTables.h"
+#include "capture/V4L2Device.h"
 
 #include <uvcbridge/ZelUVCCameraControl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <set>
 
 namespace uvcbridge {
 
@@ -21,6 +27,79 @@ int g_AvailableDevCnt = 0;
 tZelUVCCameraDevInfo g_UVCDeviceIndex[kMaxSupportedDevices];
 tZelUVCCameraDevInfo tZelCameraDevInfoList[kMaxSupportedDevices];
 int libusbdevicenum = 0;
+
+// Channels handed out and not yet closed: their device handles must be closed before libusb ends.
+std::mutex g_openChannelsMutex;
+std::set<UVCControlHandle*> g_openChannels;
+
+void remember(UVCControlHandle* handle)
+{
+    std::lock_guard<std::mutex> lock(g_openChannelsMutex);
+    g_openChannels.insert(handle);
+}
+
+void forget(UVCControlHandle* handle)
+{
+    std::lock_guard<std::mutex> lock(g_openChannelsMutex);
+    g_openChannels.erase(handle);
+}
+
+// Channels outlive the context only as V4L2 channels (or as nothing).
+void closeUsbHandlesOfOpenChannels()
+{
+    std::lock_guard<std::mutex> lock(g_openChannelsMutex);
+    for (UVCControlHandle* handle : g_openChannels) {
+        if (handle->pDevHandle)
+            libusb_close(handle->pDevHandle);
+        handle->pDevHandle = nullptr;
+        handle->pContext = nullptr;
+    }
+}
+
+bool isCaptureNode(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    UniqueFd fd = openVideoNode(path);
+    return fd.valid() && isStreamingCaptureNode(fd.get());
+}
+
+bool isAt(libusb_device* device, int bus, const std::vector<int>& ports)
+{
+    uint8_t numbers[8];
+    const int count = libusb_get_port_numbers(device, numbers, sizeof numbers);
+    if (libusb_get_bus_number(device) != bus || count != static_cast<int>(ports.size()))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (numbers[i] != ports[i])
+            return false;
+    }
+    return true;
+}
+
+// Opens the USB device plugged in at busPath when it is the expected model.
+void openUsbDeviceAt(UVCControlHandle* handle, const std::string& busPath)
+{
+    int bus = 0;
+    std::vector<int> ports;
+    if (!handle->pContext || !parseBusPath(busPath, &bus, &ports))
+        return;
+    libusb_device** listed = nullptr;
+    const ssize_t count = libusb_get_device_list(handle->pContext, &listed);
+    for (ssize_t i = 0; i < count; ++i) {
+        libusb_device_descriptor descriptor{};
+        if (!isAt(listed[i], bus, ports) || libusb_get_device_descriptor(listed[i], &descriptor) != 0 ||
+            descriptor.idVendor != handle->wVendorID || descriptor.idProduct != handle->wProductID)
+            continue;
+        if (libusb_open(listed[i], &handle->pDevHandle) != 0)
+            handle->pDevHandle = nullptr;
+        handle->nBusNumber = libusb_get_bus_number(listed[i]);
+        handle->nDeviceAddress = libusb_get_device_address(listed[i]);
+        break;
+    }
+    if (count >= 0)
+        libusb_free_device_list(listed, 1);
+}
 
 void freeDeviceList()
 {
@@ -91,6 +170,46 @@ bool isOpen(const UVCControlHandle& handle)
 }
 
 }  // namespace
+
+bool parseBusPath(const std::string& busPath, int* bus, std::vector<int>* ports)
+{
+    const size_t dash = busPath.find('-');
+    if (dash == std::string::npos || dash == 0)
+        return false;
+    *bus = std::atoi(busPath.substr(0, dash).c_str());
+    ports->clear();
+    for (size_t start = dash + 1; start <= busPath.size();) {
+        const size_t dot = std::min(busPath.find('.', start), busPath.size());
+        const std::string port = busPath.substr(start, dot - start);
+        if (port.empty() || port.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        ports->push_back(std::atoi(port.c_str()));
+        start = dot + 1;
+    }
+    return *bus > 0 && !ports->empty();
+}
+
+void* openControlChannel(const ControlChannelTarget& target)
+{
+    auto handle = std::make_unique<UVCControlHandle>();
+    handle->nIndex = -1;
+    handle->pContext = g_libusb_uvcctx;
+    handle->wVendorID = static_cast<uint16_t>(target.vendorId);
+    handle->wProductID = static_cast<uint16_t>(target.productId);
+    // Only the table's models get raw UVC requests: their unit ids are known. Every
+    // camera's controls are also reachable through its own video node.
+    if (findUsbModel(target.vendorId, target.productId))
+        openUsbDeviceAt(handle.get(), target.busPath);
+    if (!handle->pDevHandle && isCaptureNode(target.videoNode))
+        handle->videoNode = target.videoNode;
+    else if (handle->pDevHandle)
+        handle->videoNode = target.videoNode;
+    if (!isOpen(*handle))
+        return nullptr;
+    remember(handle.get());
+    return handle.release();
+}
+
 }  // namespace uvcbridge
 
 using namespace uvcbridge;
@@ -113,6 +232,7 @@ int ZelUVCCameraControl_InitApi(void)
 int ZelUVCCameraControl_UnInitApi(void)
 {
     stopHotplugWatcher();
+    closeUsbHandlesOfOpenChannels();
     freeDeviceList();
     g_AvailableDevCnt = 0;
     libusbdevicenum = 0;
@@ -184,12 +304,14 @@ void* ZelUVCCameraControl_Init(int index, void*)
         ZelUVCCameraControl_UnInit(handle.release());
         return nullptr;
     }
+    remember(handle.get());
     return handle.release();
 }
 
 int ZelUVCCameraControl_UnInit(void* handle)
 {
     std::unique_ptr<UVCControlHandle> owned(toHandle(handle));
+    forget(owned.get());
     if (owned && owned->pDevHandle)
         libusb_close(owned->pDevHandle);
     return 0;

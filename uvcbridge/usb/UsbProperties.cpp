@@ -66,6 +66,25 @@ void applyUnit3Overrides(ZelCamVideoProperty property, short* min, short* max, s
     }
 }
 
+// Cameras outside the USB table report their own defaults and ranges.
+bool isTableModel(const UVCControlHandle& handle)
+{
+    return findUsbModel(handle.wVendorID, handle.wProductID) != nullptr;
+}
+
+int cameraDefault(UVCControlHandle* handle, ZelCamVideoProperty property)
+{
+    const UnitControl control = controlFor(property);
+    int32_t value = 0;
+    if (control.selector == 0 ||
+        !readControlIfPresent(handle, GET_DEF, control.selector, unitFor(*handle, property, control), control.length,
+                              kGetTimeoutMs, &value))
+        return -1;
+    if (property == VideoProperty_AutoExposure)
+        return value == kManualExposureMode ? 0 : 1;
+    return value;
+}
+
 }  // namespace
 }  // namespace uvcbridge
 
@@ -75,8 +94,12 @@ extern "C" {
 
 int ZelUVCCameraGet_VideoPropertyDef(void* handle, ZelCamVideoProperty property)
 {
-    const UVCControlHandle* channel = toHandle(handle);
-    return channel ? defaultPropertyValue(channel->wVendorID, channel->wProductID, property) : -1;
+    UVCControlHandle* channel = toHandle(handle);
+    if (!channel)
+        return -1;
+    if (!isTableModel(*channel))
+        return cameraDefault(channel, property);
+    return defaultPropertyValue(channel->wVendorID, channel->wProductID, property);
 }
 
 int ZelUVCCameraGet_VideoPropertyRane(void* handle, ZelCamVideoProperty property, short* min, short* max, short* def)
@@ -88,8 +111,8 @@ int ZelUVCCameraGet_VideoPropertyRane(void* handle, ZelCamVideoProperty property
     const int unit = unitFor(*channel, property, control);
     const auto low = static_cast<short>(readControl(channel, GET_MIN, control.selector, unit, control.length, kGetTimeoutMs));
     const auto high = static_cast<short>(readControl(channel, GET_MAX, control.selector, unit, control.length, kGetTimeoutMs));
-    // Cameras report colour temperature ranges that the program's slider cannot use well.
-    const bool fixedRange = property == VideoProperty_ColorTemperature;
+    // The table's models report colour temperature ranges that the program's slider cannot use well.
+    const bool fixedRange = property == VideoProperty_ColorTemperature && isTableModel(*channel);
     *min = fixedRange ? 2500 : low;
     *max = fixedRange ? 6500 : high;
     *def = static_cast<short>(ZelUVCCameraGet_VideoPropertyDef(handle, property));
@@ -116,9 +139,23 @@ int ZelUVCCameraSet_VideoProperty(void* handle, ZelCamVideoProperty property, sh
 
 int ZelUVCCameraGet_VideoPropertyExposureTimeRane(void* handle, ZelCamVideoProperty, int* min, int* max, int* def)
 {
-    const UVCControlHandle* channel = toHandle(handle);
+    UVCControlHandle* channel = toHandle(handle);
     if (!channel || !min || !max || !def)
         return 0;
+    if (!isTableModel(*channel)) {
+        int32_t low = 0;
+        int32_t high = 0;
+        int32_t standard = 0;
+        if (readControlIfPresent(channel, GET_MIN, kExposureTimeSelector, kCameraTerminalId, 4, kGetTimeoutMs, &low) &&
+            readControlIfPresent(channel, GET_MAX, kExposureTimeSelector, kCameraTerminalId, 4, kGetTimeoutMs, &high) &&
+            readControlIfPresent(channel, GET_DEF, kExposureTimeSelector, kCameraTerminalId, 4, kGetTimeoutMs,
+                                 &standard)) {
+            *min = low;
+            *max = high;
+            *def = standard;
+        }
+        return 0;
+    }
     const int longest = maxExposureTime(channel->wVendorID, channel->wProductID);
     if (longest == 0)
         return 0;

@@ -96,13 +96,13 @@ bool readControlValue(int fd, uint8_t request, uint32_t id, int32_t* value)
     query.id = id;
     if (xioctl(fd, VIDIOC_QUERYCTRL, &query) < 0)
         return false;
-    *value = request == GET_MIN ? query.minimum : query.maximum;
+    *value = request == GET_MIN ? query.minimum : request == GET_MAX ? query.maximum : query.default_value;
     return true;
 }
 
 int getRequest(int fd, uint8_t request, const ControlMapping& mapping, unsigned char* data, uint16_t length)
 {
-    if (request != GET_CUR && request != GET_MIN && request != GET_MAX)
+    if (request != GET_CUR && request != GET_MIN && request != GET_MAX && request != GET_DEF)
         return LIBUSB_ERROR_NOT_SUPPORTED;
     int32_t value = 0;
     if (!readControlValue(fd, request, mapping.id, &value))

@@ -1,8 +1,8 @@
 #include "WifiCameraBackend.h"
 
 #include "SettingsStore.h"
+#include "Logging.h"
 
-#include <QDebug>
 #include <QSettings>
 
 #include <cmath>
@@ -98,7 +98,7 @@ void WifiCameraBackend::StartMonitor(WifiDeviceEventCallback eventCallback,
                                               &WifiCameraBackend::onParameter, this,
                                               address.constData())
         != 0)
-        qDebug() << "WiFi camera monitor not started for" << address;
+        qCWarning(lcCamera) << "WiFi camera monitor not started for" << address;
 }
 
 void WifiCameraBackend::StopMonitor()

@@ -279,6 +279,25 @@ ZELCAM_API int ZelCamera_Get_UsbSpeedType(ZelCameraHandle handle);
 ZELCAM_API int ZelCamera_AttachDemoCamera(void);
 ZELCAM_API int ZelCamera_DetachDemoCamera(int index);
 
+/* The demo stage, for tests and demos. The specimen is thick: its cells lie at several
+ * depths (-6, -3, +3 and +6 um) and the stage micrometer at 0 um. Objects within 0.5 um
+ * of the focus are sharp; farther ones blur more the farther they are. A new focus
+ * takes effect with the next frame.
+ * Focus in tenths of a micrometre, ZELCAM_DEMO_FOCUS_MIN .. ZELCAM_DEMO_FOCUS_MAX.
+ * Drift 1 (the default) lets the stage wander by a few um as a real one does, 0 holds
+ * it at rest.
+ * AllInFocus writes the raw frame the camera would give with every depth in focus (the
+ * current resolution, exposure and gain, the stage at rest, a steady lamp, no noise)
+ * and its header, as for a frame; raw: room for the largest resolution. */
+#define ZELCAM_DEMO_FOCUS_MIN (-200)
+#define ZELCAM_DEMO_FOCUS_MAX 200
+#define ZELCAM_DEMO_FOCUS_DEFAULT 0
+ZELCAM_API int ZelCamera_Demo_SetFocus(ZelCameraHandle handle, int focus);
+ZELCAM_API int ZelCamera_Demo_GetFocus(ZelCameraHandle handle, int* focus);
+ZELCAM_API int ZelCamera_Demo_SetStageDrift(ZelCameraHandle handle, int drift);
+ZELCAM_API int ZelCamera_Demo_AllInFocus(ZelCameraHandle handle, unsigned char* raw,
+                                         BITMAPINFOHEADER* header);
+
 #ifdef __cplusplus
 }
 #endif

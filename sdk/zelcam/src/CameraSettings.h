@@ -43,6 +43,12 @@ struct ExposureSettings {
     int powerFrequency = ZELCAM_POWER_FREQUENCY_DEFAULT;
 };
 
+// The demo stage: focus in tenths of a micrometre, and whether the stage drifts.
+struct StageSettings {
+    int focus = ZELCAM_DEMO_FOCUS_DEFAULT;
+    int drift = 1;
+};
+
 struct CaptureSettings {
     int resolutionIndex = ZELCAM_DEFAULT_RESOLUTION_INDEX;
     int frameSpeed = ZELCAM_FRAME_SPEED_NORMAL;

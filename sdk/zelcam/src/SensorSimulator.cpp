@@ -40,11 +40,22 @@ SensorSimulator::SensorSimulator(uint32_t specimenSeed)
     for (float& value : m_noise) value = normal(generator);
 }
 
-void SensorSimulator::prepare(int modeIndex) { scene(modeIndex); }
+void SensorSimulator::prepare(int modeIndex, double focusUm) { scene(modeIndex, focusUm); }
 
-const SceneImage& SensorSimulator::scene(int modeIndex) {
+const SpecimenLayers& SensorSimulator::layers(int modeIndex) {
+    auto& slot = m_layers[size_t(modeIndex)];
+    if (!slot)
+        slot = std::make_unique<SpecimenLayers>(renderSpecimenLayers(kSensorModes[size_t(modeIndex)], m_seed));
+    return *slot;
+}
+
+const SceneImage& SensorSimulator::scene(int modeIndex, double focusUm) {
     auto& slot = m_scenes[size_t(modeIndex)];
-    if (!slot) slot = std::make_unique<SceneImage>(renderSpecimen(kSensorModes[size_t(modeIndex)], m_seed));
+    double& composedFocus = m_sceneFocusUm[size_t(modeIndex)];
+    if (!slot || composedFocus != focusUm) {
+        slot = std::make_unique<SceneImage>(composeScene(layers(modeIndex), focusUm));
+        composedFocus = focusUm;
+    }
     return *slot;
 }
 
@@ -64,20 +75,30 @@ void SensorSimulator::computeRowLight(const SensorMode& mode, const ExposurePara
 }
 
 void SensorSimulator::capture(int modeIndex, const ExposureParameters& exposure,
-                              double timeSeconds, uint8_t* raw) {
+                              double timeSeconds, const StagePosition& stage, uint8_t* raw) {
     const SensorMode& mode = kSensorModes[size_t(modeIndex)];
-    const SceneImage& image = scene(modeIndex);
+    const SceneImage& image = scene(modeIndex, stage.focusUm);
     computeRowLight(mode, exposure, timeSeconds, mode.height);
+    const double driftX = stage.drifting ? std::sin(2 * M_PI * timeSeconds / kDriftPeriodXSeconds) : 0.0;
+    const double driftY = stage.drifting ? std::sin(2 * M_PI * timeSeconds / kDriftPeriodYSeconds + 1.0) : 0.0;
+    const float noiseLevel = float(kReadNoise + kGainedNoise * exposure.analogGain / 100.0);
+    readOut(mode, image, image.margin + evenPixels(kStageDriftUm * driftX, mode),
+            image.margin + evenPixels(kStageDriftUm * driftY, mode), exposure, noiseLevel, raw);
+}
 
-    const int offsetX = image.margin +
-        evenPixels(kStageDriftUm * std::sin(2 * M_PI * timeSeconds / kDriftPeriodXSeconds), mode);
-    const int offsetY = image.margin +
-        evenPixels(kStageDriftUm * std::sin(2 * M_PI * timeSeconds / kDriftPeriodYSeconds + 1.0), mode);
+void SensorSimulator::captureAllInFocus(int modeIndex, const ExposureParameters& exposure, uint8_t* raw) {
+    const SensorMode& mode = kSensorModes[size_t(modeIndex)];
+    const SceneImage image = composeScene(layers(modeIndex), std::nullopt);
+    std::fill(m_rowLight.begin(), m_rowLight.end(), 1.0f);
+    readOut(mode, image, image.margin, image.margin, exposure, 0.0f, raw);
+}
 
+void SensorSimulator::readOut(const SensorMode& mode, const SceneImage& image, int offsetX,
+                              int offsetY, const ExposureParameters& exposure, float noiseLevel,
+                              uint8_t* raw) {
     const double gain = exposure.analogGain / 100.0;
     const float scale = float(255.0 / 65535.0 * double(exposure.exposureUs) /
                               double(kReferenceExposureUs) * gain);
-    const float noiseLevel = float(kReadNoise + kGainedNoise * gain);
     const uint32_t frameSeed = scramble(++m_frameNumber ^ m_seed);
 
     for (int y = 0; y < mode.height; ++y) {

@@ -274,41 +274,123 @@ void paintStageMicrometer(DensityCanvas& canvas) {
     }
 }
 
-SceneImage expose(const DensityCanvas& canvas, int margin) {
+// Transmission of one depth's objects per site, 65535 = clear glass.
+std::vector<uint16_t> transmissionOf(const DensityCanvas& canvas) {
+    std::vector<uint16_t> transmission(size_t(canvas.width()) * canvas.height());
+    for (int py = 0; py < canvas.height(); ++py)
+        for (int px = 0; px < canvas.width(); ++px)
+            transmission[size_t(py) * canvas.width() + px] =
+                uint16_t(std::lround(65535.0 * std::pow(10.0, -canvas.density(px, py))));
+    return transmission;
+}
+
+// Each object lies at one of the specimen's depths; chosen by its index so that the
+// layout drawn from the seed stays what it always was.
+int depthIndexOfCell(size_t index) { return int(index % kCellDepthsUm.size()); }
+int depthIndexOfRedCell(size_t index) { return int((index * 7 + 3) % kCellDepthsUm.size()); }
+
+// Light reaching each site through clear glass: lamp colour and vignetting.
+std::vector<float> clearLightOf(const DensityCanvas& canvas) {
     const Rgb lamp = lampResponse();
     const double channelLight[3] = {lamp.r, lamp.g, lamp.b};
-    SceneImage scene;
-    scene.width = canvas.width();
-    scene.height = canvas.height();
-    scene.margin = margin;
-    scene.pixels.resize(size_t(scene.width) * scene.height);
-    for (int py = 0; py < scene.height; ++py) {
+    std::vector<float> light(size_t(canvas.width()) * canvas.height());
+    for (int py = 0; py < canvas.height(); ++py) {
         const double y = canvas.umY(py + 0.5);
-        for (int px = 0; px < scene.width; ++px) {
-            const double x = canvas.umX(px + 0.5);
-            const double radius = std::hypot(x, y) / kVignettingRadiusUm;
-            const double light = kGlassTransmission * (1.0 - kVignetting * radius * radius) *
-                                 channelLight[DensityCanvas::channelAt(px, py)];
-            const double transmitted = light * std::pow(10.0, -canvas.density(px, py));
-            scene.pixels[size_t(py) * scene.width + px] =
-                uint16_t(std::lround(65535.0 * std::clamp(transmitted, 0.0, 1.0)));
+        for (int px = 0; px < canvas.width(); ++px) {
+            const double radius = std::hypot(canvas.umX(px + 0.5), y) / kVignettingRadiusUm;
+            light[size_t(py) * canvas.width() + px] =
+                float(kGlassTransmission * (1.0 - kVignetting * radius * radius) *
+                      channelLight[DensityCanvas::channelAt(px, py)]);
         }
     }
-    return scene;
+    return light;
+}
+
+// Running box average of `radius` along one line of `count` samples `stride` apart,
+// edges repeated.
+void boxLine(float* line, int count, int stride, int radius, std::vector<float>& scratch) {
+    scratch.resize(size_t(count));
+    for (int i = 0; i < count; ++i) scratch[size_t(i)] = line[size_t(i) * stride];
+    const auto at = [&](int i) { return scratch[size_t(std::clamp(i, 0, count - 1))]; };
+    double sum = 0.0;
+    for (int i = -radius; i <= radius; ++i) sum += at(i);
+    const double norm = 1.0 / (2 * radius + 1);
+    for (int i = 0; i < count; ++i) {
+        line[size_t(i) * stride] = float(sum * norm);
+        sum += at(i + radius + 1) - at(i - radius);
+    }
+}
+
+// Gaussian blur of one colour's sites of the mosaic (every second site in both
+// directions, starting at x0, y0), approximated by three box passes each way.
+void blurColourSites(std::vector<float>& sites, int width, int height, int x0, int y0,
+                     double sigmaSites) {
+    const int radius = int(std::lround((std::sqrt(4.0 * sigmaSites * sigmaSites + 1.0) - 1.0) / 2.0));
+    if (radius < 1) return;
+    const int columns = (width - x0 + 1) / 2;
+    const int rows = (height - y0 + 1) / 2;
+    std::vector<float> scratch;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int r = 0; r < rows; ++r)
+            boxLine(&sites[size_t(y0 + 2 * r) * width + x0], columns, 2, radius, scratch);
+        for (int c = 0; c < columns; ++c)
+            boxLine(&sites[size_t(y0) * width + x0 + 2 * c], rows, 2 * width, radius, scratch);
+    }
 }
 
 }  // namespace
 
-SceneImage renderSpecimen(const SensorMode& mode, uint32_t seed) {
+double defocusBlurUm(double distanceUm) {
+    return kDefocusBlurPerUm * std::max(0.0, std::abs(distanceUm) - kDepthOfFieldUm / 2.0);
+}
+
+SpecimenLayers renderSpecimenLayers(const SensorMode& mode, uint32_t seed) {
     const int margin = 2 * int(std::ceil(kStageDriftUm * pixelsPerMicrometre(mode) / 2.0)) + 2;
-    DensityCanvas canvas(mode, margin);
     Random random(seed);
     const auto cells = placeNucleatedCells(random);
     const auto redCells = placeRedCells(random, cells);
-    for (const auto& cell : cells) paintNucleatedCell(canvas, cell, seed);
-    for (const auto& cell : redCells) paintRedCell(canvas, cell);
-    paintStageMicrometer(canvas);
-    return expose(canvas, margin);
+    SpecimenLayers layers;
+    for (size_t depth = 0; depth < kCellDepthsUm.size(); ++depth) {
+        DensityCanvas canvas(mode, margin);
+        for (size_t i = 0; i < cells.size(); ++i)
+            if (depthIndexOfCell(i) == int(depth)) paintNucleatedCell(canvas, cells[i], seed);
+        for (size_t i = 0; i < redCells.size(); ++i)
+            if (depthIndexOfRedCell(i) == int(depth)) paintRedCell(canvas, redCells[i]);
+        layers.depths.push_back({kCellDepthsUm[depth], transmissionOf(canvas)});
+    }
+    DensityCanvas scale(mode, margin);
+    paintStageMicrometer(scale);
+    layers.depths.push_back({kMicrometerDepthUm, transmissionOf(scale)});
+    layers.width = scale.width();
+    layers.height = scale.height();
+    layers.margin = margin;
+    layers.pixelsPerUm = scale.pixelsPerUm();
+    layers.clearLight = clearLightOf(scale);
+    return layers;
+}
+
+SceneImage composeScene(const SpecimenLayers& layers, std::optional<double> focusUm) {
+    const size_t sites = size_t(layers.width) * layers.height;
+    std::vector<float> light = layers.clearLight;
+    std::vector<float> depth(sites);
+    for (const DepthLayer& layer : layers.depths) {
+        for (size_t i = 0; i < sites; ++i) depth[i] = layer.transmission[i] * (1.0f / 65535.0f);
+        if (focusUm) {
+            const double sigmaSites = defocusBlurUm(layer.depthUm - *focusUm) * layers.pixelsPerUm / 2.0;
+            for (int y0 = 0; y0 < 2; ++y0)
+                for (int x0 = 0; x0 < 2; ++x0)
+                    blurColourSites(depth, layers.width, layers.height, x0, y0, sigmaSites);
+        }
+        for (size_t i = 0; i < sites; ++i) light[i] *= depth[i];
+    }
+    SceneImage scene;
+    scene.width = layers.width;
+    scene.height = layers.height;
+    scene.margin = layers.margin;
+    scene.pixels.resize(sites);
+    for (size_t i = 0; i < sites; ++i)
+        scene.pixels[i] = uint16_t(std::lround(65535.0f * std::clamp(light[i], 0.0f, 1.0f)));
+    return scene;
 }
 
 }  // namespace zelcam

@@ -9,6 +9,7 @@ using zelcam::CaptureSettings;
 using zelcam::DeviceRegistry;
 using zelcam::ExposureSettings;
 using zelcam::ImageSettings;
+using zelcam::StageSettings;
 
 namespace {
 
@@ -29,6 +30,8 @@ template <>
 ExposureSettings read<ExposureSettings>(const ZelCameraDevice& camera) { return camera.exposure(); }
 template <>
 CaptureSettings read<CaptureSettings>(const ZelCameraDevice& camera) { return camera.capture(); }
+template <>
+StageSettings read<StageSettings>(const ZelCameraDevice& camera) { return camera.stage(); }
 
 template <typename Change>
 void change(ZelCameraDevice& camera, ImageSettings*, Change c) { camera.changeImage(c); }
@@ -36,6 +39,8 @@ template <typename Change>
 void change(ZelCameraDevice& camera, ExposureSettings*, Change c) { camera.changeExposure(c); }
 template <typename Change>
 void change(ZelCameraDevice& camera, CaptureSettings*, Change c) { camera.changeCapture(c); }
+template <typename Change>
+void change(ZelCameraDevice& camera, StageSettings*, Change c) { camera.changeStage(c); }
 
 template <typename Settings, typename Value>
 int getField(ZelCameraHandle handle, Value Settings::*field, Value* out) {
@@ -331,6 +336,22 @@ ZELCAM_API int ZelCamera_AttachDemoCamera(void) {
 }
 ZELCAM_API int ZelCamera_DetachDemoCamera(int index) {
     return DeviceRegistry::instance().detachDemoCamera(index);
+}
+
+ZELCAM_API int ZelCamera_Demo_SetFocus(ZelCameraHandle h, int focus) {
+    return setField(h, &StageSettings::focus, focus, ZELCAM_DEMO_FOCUS_MIN, ZELCAM_DEMO_FOCUS_MAX);
+}
+ZELCAM_API int ZelCamera_Demo_GetFocus(ZelCameraHandle h, int* focus) {
+    return getField(h, &StageSettings::focus, focus);
+}
+ZELCAM_API int ZelCamera_Demo_SetStageDrift(ZelCameraHandle h, int drift) {
+    return setField(h, &StageSettings::drift, drift, 0, 1);
+}
+ZELCAM_API int ZelCamera_Demo_AllInFocus(ZelCameraHandle h, unsigned char* raw, BITMAPINFOHEADER* header) {
+    const auto camera = lookUp(h);
+    if (!camera || !raw || !header) return kFailure;
+    camera->captureAllInFocus(raw, header);
+    return kSuccess;
 }
 
 }  // extern "C"

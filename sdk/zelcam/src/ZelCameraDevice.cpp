@@ -34,6 +34,34 @@ CaptureSettings ZelCameraDevice::capture() const {
     return m_capture;
 }
 
+StageSettings ZelCameraDevice::stage() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stage;
+}
+
+namespace {
+
+StagePosition stagePosition(const StageSettings& stage) {
+    return {stage.focus / 10.0, stage.drift != 0};
+}
+
+BITMAPINFOHEADER rawHeader(const SensorMode& mode) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = mode.width;
+    header.biHeight = mode.height;
+    header.biPlanes = 1;
+    header.biBitCount = 8;
+    header.biCompression = ZELCAM_FOURCC_RGGB;
+    header.biSizeImage = uint32_t(mode.width * mode.height);
+    // The specimen plane's scale: pixels per 10 um times 100000 is pixels per metre.
+    header.biXPelsPerMeter = mode.pixelsPerDivision * 100000;
+    header.biYPelsPerMeter = header.biXPelsPerMeter;
+    return header;
+}
+
+}  // namespace
+
 void ZelCameraDevice::setWhiteBalanceCallback(ZelCameraWhiteBalanceCallback callback, void* user) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_whiteBalanceCallback = callback;
@@ -88,37 +116,45 @@ void ZelCameraDevice::frameLoop() {
     for (;;) {
         const CaptureSettings capture = this->capture();
         const ExposureSettings exposure = this->exposure();
-        m_sensor.prepare(capture.resolutionIndex);
+        const StagePosition stage = stagePosition(this->stage());
+        {
+            std::lock_guard<std::mutex> lock(m_sensorMutex);
+            m_sensor.prepare(capture.resolutionIndex, stage.focusUm);
+        }
         const auto period = framePeriod(capture, exposure);
         // After a stall (a slow consumer, a new scene) start afresh instead of bursting.
         deadline = std::max(deadline + period, Clock::now());
         if (!sleepUntil(deadline)) return;
         if (!m_camera->attached) continue;
         const std::chrono::duration<double> sinceStart = deadline - start;
-        captureFrame(capture, exposure, sinceStart.count());
+        captureFrame(capture, exposure, stage, sinceStart.count());
     }
 }
 
 void ZelCameraDevice::captureFrame(const CaptureSettings& capture, const ExposureSettings& exposure,
-                                   double seconds) {
+                                   const StagePosition& stage, double seconds) {
     const SensorMode& mode = kSensorModes[size_t(capture.resolutionIndex)];
-    m_sensor.capture(capture.resolutionIndex, {exposure.exposureUs, exposure.analogGain}, seconds,
-                     m_raw.data());
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof(BITMAPINFOHEADER);
-    header.biWidth = mode.width;
-    header.biHeight = mode.height;
-    header.biPlanes = 1;
-    header.biBitCount = 8;
-    header.biCompression = ZELCAM_FOURCC_RGGB;
-    header.biSizeImage = uint32_t(mode.width * mode.height);
-    // The specimen plane's scale: pixels per 10 um times 100000 is pixels per metre.
-    header.biXPelsPerMeter = mode.pixelsPerDivision * 100000;
-    header.biYPelsPerMeter = header.biXPelsPerMeter;
+    {
+        std::lock_guard<std::mutex> lock(m_sensorMutex);
+        m_sensor.capture(capture.resolutionIndex, {exposure.exposureUs, exposure.analogGain}, seconds,
+                         stage, m_raw.data());
+    }
+    BITMAPINFOHEADER header = rawHeader(mode);
     m_captureRate.tick();
     if (m_frameCallback) m_frameCallback(m_index, m_raw.data(), &header, m_frameUser);
     if (exposure.autoExposure) regulateExposure(capture, exposure);
     if (m_oneShotPending) runOneShotWhiteBalance(mode);
+}
+
+void ZelCameraDevice::captureAllInFocus(unsigned char* raw, BITMAPINFOHEADER* header) {
+    const CaptureSettings capture = this->capture();
+    const ExposureSettings exposure = this->exposure();
+    const SensorMode& mode = kSensorModes[size_t(capture.resolutionIndex)];
+    {
+        std::lock_guard<std::mutex> lock(m_sensorMutex);
+        m_sensor.captureAllInFocus(capture.resolutionIndex, {exposure.exposureUs, exposure.analogGain}, raw);
+    }
+    *header = rawHeader(mode);
 }
 
 void ZelCameraDevice::regulateExposure(const CaptureSettings& capture, const ExposureSettings& used) {

@@ -36,6 +36,7 @@ public:
     zelcam::ImageSettings image() const;
     zelcam::ExposureSettings exposure() const;
     zelcam::CaptureSettings capture() const;
+    zelcam::StageSettings stage() const;
     template <typename Change> void changeImage(Change change) {
         std::lock_guard<std::mutex> lock(m_mutex);
         change(m_image);
@@ -48,6 +49,14 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         change(m_capture);
     }
+    template <typename Change> void changeStage(Change change) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        change(m_stage);
+    }
+
+    // The raw frame of the current resolution and exposure with every depth in focus,
+    // the stage at rest, a steady lamp and no noise; the header as a frame's.
+    void captureAllInFocus(unsigned char* raw, BITMAPINFOHEADER* header);
 
     void setOneShotWhiteBalance(bool pending) { m_oneShotPending = pending; }
     bool oneShotWhiteBalancePending() const { return m_oneShotPending; }
@@ -67,7 +76,8 @@ private:
     Clock::duration framePeriod(const zelcam::CaptureSettings& capture,
                                 const zelcam::ExposureSettings& exposure) const;
     void captureFrame(const zelcam::CaptureSettings& capture,
-                      const zelcam::ExposureSettings& exposure, double seconds);
+                      const zelcam::ExposureSettings& exposure,
+                      const zelcam::StagePosition& stage, double seconds);
     void regulateExposure(const zelcam::CaptureSettings& capture,
                           const zelcam::ExposureSettings& used);
     void runOneShotWhiteBalance(const zelcam::SensorMode& mode);
@@ -81,6 +91,7 @@ private:
     zelcam::ImageSettings m_image;
     zelcam::ExposureSettings m_exposure;
     zelcam::CaptureSettings m_capture;
+    zelcam::StageSettings m_stage;
     ZelCameraWhiteBalanceCallback m_whiteBalanceCallback = nullptr;
     void* m_whiteBalanceUser = nullptr;
     std::atomic<bool> m_oneShotPending{false};
@@ -90,6 +101,7 @@ private:
     std::condition_variable m_wake;
     bool m_stopRequested = false;
     std::thread m_thread;
+    std::mutex m_sensorMutex;  // the frame thread and captureAllInFocus share the sensor
     zelcam::SensorSimulator m_sensor;
     std::vector<uint8_t> m_raw;
 

@@ -35,6 +35,23 @@ typedef struct _tag_CameraDataFormat {
     uint32_t nFourCC;
 } CameraDataFormat;
 
+// The running movie recording, or the last one once it has stopped.
+typedef struct _tag_UVCRecordStatus {
+    int32_t nRecording;     // 1 while recording
+    int32_t nWriteFailed;   // 1 once a write error (disk full) has ended it
+    int64_t nFramesTaken;   // frames taken; after stop, the frames the movie holds
+    int64_t nFramesDropped; // frames dropped because the encoder fell behind
+    int64_t nDurationMs;    // the movie's length so far; after stop, its length
+} UVCRecordStatus;
+
+// Results of UVCCamera::RepairRecordFile.
+enum {
+    UVCRecordRepair_Repaired = 0,     // now an ordinary movie of its complete part
+    UVCRecordRepair_Failed = 1,       // left as it was
+    UVCRecordRepair_NotNeeded = 2,    // not an unfinished movie
+    UVCRecordRepair_RemovedEmpty = 3  // held not one complete frame: removed
+};
+
 // Video properties shared by every camera kind of the program.
 typedef enum ZelCamVideoProperty {
     VideoProperty_Brightness = 0,
@@ -121,13 +138,25 @@ public:
     // Video properties.
     int Camera_Get_VideoPropertyRane(ZelCamVideoProperty property, long* min, long* max, long* def);
     int Camera_Get_VideoProperty(ZelCamVideoProperty property, long* value, bool* flag);
+    // What the camera holds now, read from it (the two above report model defaults);
+    // 1 when the camera has no control channel or no such control.
+    int Camera_Get_VideoPropertyCurrent(ZelCamVideoProperty property, long* value);
     int Camera_Set_VideoProperty(ZelCamVideoProperty property, long value, bool flag);
     int Camera_Set_VideoDefProperty(ZelCamVideoProperty property);
 
-    // Movie recording of BGRA frames.
+    // Movie recording of BGRA frames. StartRecord stamps each frame by when
+    // it arrives, so the movie plays at true speed; StartRecordAtFixedRate
+    // puts frames 1/fps apart, for pictures made into a movie afterwards.
+    // StopRecord leaves an ordinary movie, or no file when no frame came.
     int StartRecord(char* path, int width, int height, float fps);
+    int StartRecordAtFixedRate(char* path, int width, int height, float fps);
     int AddDataToRecord(char* pixels, int width, int height);
     int StopRecord();
+    // Fills status; a write error shows here while recording.
+    int GetRecordStatus(UVCRecordStatus* status);
+    // Finishes a movie that a crash or a kill left unfinished at path: cut
+    // back to its last complete fragment, with its header written.
+    int RepairRecordFile(char* path);
 
 private:
     int32_t m_nCameraIndex;

@@ -22,6 +22,9 @@ extern const char* const kScaleUnitsPerPixelKey;
 extern const char* const kScaleUnitKey;
 extern const char* const kScaleMagnificationKey;
 
+// The scale a picture's texts carry, as applyPictureScale put them in; unknown without them.
+PictureScale pictureScaleOfTexts(const QImage& picture);
+
 // Puts the scale into the picture: density for a metric unit, the three texts always.
 // An unknown scale leaves the picture as it is.
 void applyPictureScale(QImage& picture, const PictureScale& scale);

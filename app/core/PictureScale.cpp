@@ -1,5 +1,7 @@
 #include "PictureScale.h"
 
+#include "TiffFiles.h"
+
 #include <QBuffer>
 #include <QImageWriter>
 
@@ -96,8 +98,20 @@ void applyPictureScale(QImage& picture, const PictureScale& scale)
     picture.setText(QString::fromLatin1(kScaleMagnificationKey), scale.magnification);
 }
 
+PictureScale pictureScaleOfTexts(const QImage& picture)
+{
+    PictureScale scale{picture.text(QString::fromLatin1(kScaleUnitsPerPixelKey)).toDouble(),
+                       picture.text(QString::fromLatin1(kScaleUnitKey)),
+                       picture.text(QString::fromLatin1(kScaleMagnificationKey))};
+    if (!scale.isKnown() || scale.unit.isEmpty())
+        return {};
+    return scale;
+}
+
 QByteArray encodePicture(const QImage& picture, const QByteArray& format, QString* error)
 {
+    if (isTiffSuffix(QString::fromLatin1(format)))
+        return encodeTiff(picture, error);
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);

@@ -1,10 +1,12 @@
 #include "SnapshotFiles.h"
 
 #include "PictureScale.h"
+#include "TiffFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -22,13 +24,23 @@ std::function<PictureScale()>& snapshotScaleSource()
     return source;
 }
 
+std::function<std::optional<ScaleBarStyle>()>& snapshotScaleBarSource()
+{
+    static std::function<std::optional<ScaleBarStyle>()> source;
+    return source;
+}
+
 QImage withSnapshotScale(const QImage& picture)
 {
     const std::function<PictureScale()>& source = snapshotScaleSource();
     if (!source)
         return picture;
     QImage scaled = picture;
-    applyPictureScale(scaled, source());
+    const PictureScale scale = source();
+    const std::function<std::optional<ScaleBarStyle>()>& barSource = snapshotScaleBarSource();
+    if (const std::optional<ScaleBarStyle> bar = barSource ? barSource() : std::nullopt)
+        paintScaleBarOnPicture(scaled, scale, *bar);
+    applyPictureScale(scaled, scale);
     return scaled;
 }
 
@@ -40,6 +52,8 @@ QByteArray formatOfSuffix(const QString& suffix)
 // Checked before any file is created, so an unknown format leaves nothing on disk.
 QString formatError(const QByteArray& format)
 {
+    if (isTiffSuffix(QString::fromLatin1(format)))
+        return {};
     if (!format.isEmpty() && QImageWriter::supportedImageFormats().contains(format))
         return {};
     return QCoreApplication::translate("QImageWriter", "Unsupported image format");
@@ -70,6 +84,7 @@ QString snapshotExtension(int nFormat)
     case 0: return QStringLiteral(".bmp");
     case 1: return QStringLiteral(".png");
     case 2: return QStringLiteral(".jpg");
+    case 3: return QStringLiteral(".tif");
     default: return {};
     }
 }
@@ -95,6 +110,11 @@ void setSnapshotClock(std::function<QDateTime()> clock)
 void setSnapshotScaleSource(std::function<PictureScale()> source)
 {
     snapshotScaleSource() = std::move(source);
+}
+
+void setSnapshotScaleBarSource(std::function<std::optional<ScaleBarStyle>()> source)
+{
+    snapshotScaleBarSource() = std::move(source);
 }
 
 PictureWrite writeNewPicture(const QImage& picture, const QString& folder, const QString& name,
@@ -137,4 +157,12 @@ PictureWrite writePicture(const QImage& picture, const QString& path)
     if (!file.commit())
         return {{}, file.errorString()};
     return {QFileInfo(path).fileName(), {}};
+}
+
+QImage readPicture(const QString& path)
+{
+    QString error;
+    if (isTiffSuffix(QFileInfo(path).suffix()))
+        return readTiff(path, &error);
+    return QImageReader(path).read();
 }

@@ -17,6 +17,10 @@ void open()
 {
     close();
     g_pSettings = new QSettings(filePath(), QSettings::IniFormat);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6 keeps the file in UTF-8; Qt 5 must be told, so that both builds share one file.
+    g_pSettings->setIniCodec("UTF-8");
+#endif
 }
 
 void close()

@@ -1,0 +1,29 @@
+// A focus sweep of the demo camera across its specimen's depth, its all-in-focus
+// ground truth, and the measures the fused picture is judged by.
+#pragma once
+
+#include "DemoCameraSession.h"
+#include "FocusFusion.h"
+
+#include <QImage>
+
+#include <vector>
+
+struct FocusSweep {
+    std::vector<QImage> frames;  // RGB32, one per focus position
+    QImage allInFocus;
+};
+
+// Frames of the 640 x 480 mode at focus positions first..last (tenths of a micrometre)
+// in steps, the stage held at rest.
+FocusSweep sweepFocus(int first, int last, int step);
+
+QImage toImage(const Picture& picture);
+BgraView viewOf(const QImage& image);
+// Peak signal-to-noise ratio of a against b over the colour channels, in dB, leaving
+// out `border` pixels along every edge.
+double psnr(const QImage& a, const QImage& b, int border = 0);
+// Mean squared Laplacian of the luma: larger for sharper pictures.
+double sharpness(const QImage& picture, int border = 0);
+// The picture with its content moved by (dx, dy), the edges repeated.
+QImage shifted(const QImage& picture, int dx, int dy);
