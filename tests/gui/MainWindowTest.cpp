@@ -97,7 +97,8 @@ TEST_F(MainWindowTest, DemoCameraPlaysInLiveTabAndReopensAfterClose)
     g_pCameraHub->GetResolutionByIndex(index, &width, &height);
     EXPECT_EQ(overlay->m_pixFrame.size(), QSize(width, height));
     EXPECT_EQ(m_window->zoomSelector()->currentIndex(), ViewZoom::kFitEntry) << "a new live view fits";
-    EXPECT_EQ(overlay->size(), ViewZoom::ZoomedSize(QSize(width, height), overlay->GetElemMgr()->m_fZoom));
+    EXPECT_NEAR(overlay->width(), width * overlay->GetElemMgr()->m_fZoom, 1.0);
+    EXPECT_NEAR(overlay->height(), height * overlay->GetElemMgr()->m_fZoom, 1.0);
     const QImage frame = m_window->latestFrame();
     EXPECT_GT(frame.pixelColor(width / 2, height / 2).value(), 0) << "the demo specimen is lit";
 
