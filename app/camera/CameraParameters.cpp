@@ -6,6 +6,8 @@
 
 #include <QSettings>
 
+#include <limits>
+
 #include <vector>
 
 namespace {
@@ -141,10 +143,12 @@ void LoadCameraParameters()
     QueryState state;
     const bool uvc = openCameraIsUvc();
     for (const Parameter& parameter : uvc ? kUvcLoadOrder : kSdkParameters) {
-        const QVariant stored = g_pSettings->value(settingsKey(parameter), QVariant());
-        if (stored.isNull())
+        // A value that is no number counts as absent: the camera's own value replaces it.
+        const std::optional<int> stored = SettingsStore::storedInt(
+            *g_pSettings, settingsKey(parameter), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        if (!stored)
             g_pSettings->setValue(settingsKey(parameter), queryCamera(parameter, state, uvc));
         else
-            applyToCamera(parameter, stored.toInt());
+            applyToCamera(parameter, *stored);
     }
 }

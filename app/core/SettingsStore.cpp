@@ -29,6 +29,44 @@ void close()
     g_pSettings = nullptr;
 }
 
+QVariant storedValue(const QSettings& settings, const QString& key)
+{
+    const QVariant value = settings.value(key);
+    if (value.isNull() || value.toString().size() > kMaxTextLength)
+        return {};
+    return value;
+}
+
+std::optional<int> storedInt(const QSettings& settings, const QString& key, int minimum, int maximum)
+{
+    const QVariant stored = storedValue(settings, key);
+    bool ok = false;
+    const qlonglong number = stored.toString().trimmed().toLongLong(&ok);
+    if (stored.isNull() || !ok || number < minimum || number > maximum)
+        return std::nullopt;
+    return int(number);
+}
+
+int readInt(QSettings& settings, const QString& key, int fallback, int minimum, int maximum)
+{
+    if (const std::optional<int> stored = storedInt(settings, key, minimum, maximum))
+        return *stored;
+    if (settings.contains(key))
+        settings.setValue(key, fallback);
+    return fallback;
+}
+
+QString readText(QSettings& settings, const QString& key, const QString& fallback,
+                 const std::function<bool(const QString&)>& valid)
+{
+    const QVariant stored = storedValue(settings, key);
+    if (!stored.isNull() && (!valid || valid(stored.toString())))
+        return stored.toString();
+    if (settings.contains(key))
+        settings.setValue(key, fallback);
+    return fallback;
+}
+
 } // namespace SettingsStore
 
 namespace {

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
 
 class QSettings;
 
@@ -18,5 +22,21 @@ void open();
 
 // Flushes and deletes g_pSettings; it is null afterwards.
 void close();
+
+// Text values longer than this are not settings anyone wrote: they count as absent.
+constexpr int kMaxTextLength = 4096;
+
+// The stored value of key, or null when it is absent or longer than kMaxTextLength.
+QVariant storedValue(const QSettings& settings, const QString& key);
+// The stored integer of key when it is one and lies in [minimum, maximum].
+std::optional<int> storedInt(const QSettings& settings, const QString& key, int minimum, int maximum);
+
+// The stored integer of key when valid as above; otherwise fallback, which then
+// replaces an invalid stored value (an absent key stays absent).
+int readInt(QSettings& settings, const QString& key, int fallback, int minimum, int maximum);
+// The stored text of key when `valid` accepts it (any text when none is given);
+// otherwise fallback, which then replaces an invalid stored value.
+QString readText(QSettings& settings, const QString& key, const QString& fallback,
+                 const std::function<bool(const QString&)>& valid = {});
 
 } // namespace SettingsStore

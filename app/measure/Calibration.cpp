@@ -3,7 +3,11 @@
 #include "GVLElemMgr.h"
 #include "GVLRuler.h"
 
+#include <QPointF>
 #include <QSettings>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 const char* const kRateKey = "currenRate";
@@ -29,22 +33,44 @@ CalibrationEntry ReadEntry(const QSettings& settings, int nRate)
     entry.start = QPoint(settings.value(Key(nRate, "startPX")).toInt(), settings.value(Key(nRate, "startPY")).toInt());
     entry.end = QPoint(settings.value(Key(nRate, "endPX")).toInt(), settings.value(Key(nRate, "endPY")).toInt());
     entry.realLen = settings.value(Key(nRate, "realLen")).toDouble();
+    entry.frameSize = QSize(settings.value(Key(nRate, "frameWidth")).toInt(), settings.value(Key(nRate, "frameHeight")).toInt());
     return entry;
 }
 } // namespace
 
-void CopyCalibration(CGVLElemMgr& mgr, const CalibrationEntry& entry)
+FrameFit FitToFrame(const CalibrationEntry& entry, const QSize& frameSize, const std::vector<QSize>& cameraSizes)
+{
+    const QSize& made = entry.frameSize;
+    if (made.isEmpty() || frameSize.isEmpty() || made == frameSize)
+        return {};
+    auto listed = [&cameraSizes](const QSize& size) {
+        return std::find(cameraSizes.begin(), cameraSizes.end(), size) != cameraSizes.end();
+    };
+    const bool bSameAspect = static_cast<long long>(made.width()) * frameSize.height()
+                             == static_cast<long long>(frameSize.width()) * made.height();
+    if (!listed(made) || !listed(frameSize) || !bSameAspect)
+        return {FrameFit::NeedsCalibration, 1.0};
+    return {FrameFit::Rescaled, static_cast<double>(frameSize.width()) / made.width()};
+}
+
+void CopyCalibration(CGVLElemMgr& mgr, const CalibrationEntry& entry, double dScale)
 {
     mgr.m_nUnit = entry.m_rtUnit;
     mgr.m_dRealLen = entry.realLen;
-    mgr.m_pRuler->m_ptStart = entry.start;
-    mgr.m_pRuler->m_ptEnd = entry.end;
+    mgr.m_pRuler->m_ptStart = (QPointF(entry.start) * dScale).toPoint();
+    mgr.m_pRuler->m_ptEnd = (QPointF(entry.end) * dScale).toPoint();
 }
 
-void ApplyCalibration(CGVLElemMgr& mgr, const CalibrationEntry& entry)
+void ApplyCalibration(CGVLElemMgr& mgr, const CalibrationEntry& entry, double dScale)
 {
-    CopyCalibration(mgr, entry);
-    mgr.m_pRuler->RecalcFactor();
+    CopyCalibration(mgr, entry, dScale);
+    // From the entry's own ruler, so a rescaled factor does not carry the rounding of
+    // the rescaled ruler points.
+    const double dPixels = std::hypot(entry.end.x() - entry.start.x(), entry.end.y() - entry.start.y()) * dScale;
+    if (dPixels <= 0.0)
+        return;
+    mgr.m_dUnitPerPixelX = mgr.m_dRealLen / dPixels;
+    mgr.m_dUnitPerPixelY = mgr.m_dUnitPerPixelX;
 }
 
 const char* CalibrationTable::Prefix(int nRate)
@@ -77,6 +103,10 @@ void CalibrationTable::SaveEntry(QSettings& settings, int nRate) const
     settings.setValue(Key(nRate, "endPX"), entry.end.x());
     settings.setValue(Key(nRate, "endPY"), entry.end.y());
     settings.setValue(Key(nRate, "realLen"), entry.realLen);
+    if (!entry.frameSize.isEmpty()) {
+        settings.setValue(Key(nRate, "frameWidth"), entry.frameSize.width());
+        settings.setValue(Key(nRate, "frameHeight"), entry.frameSize.height());
+    }
 }
 
 void CalibrationTable::SaveRate(QSettings& settings, int nRate)

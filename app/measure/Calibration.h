@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QPoint>
+#include <QSize>
 
 #include <array>
+#include <vector>
 
 class QSettings;
 class CGVLElemMgr;
@@ -15,12 +17,28 @@ struct CalibrationEntry {
     QPoint start{100, 250};
     QPoint end{400, 250};
     bool bIsInited = false;
+    // The frame size the ruler was placed on; empty for entries saved before sizes were kept.
+    QSize frameSize;
 };
 
+// How an entry holds at a frame size: as made, scaled by dScale (the same field of view
+// read out at another size), or not at all until calibrated at that size.
+struct FrameFit {
+    enum Kind { AsMade, Rescaled, NeedsCalibration };
+    Kind kind = AsMade;
+    double dScale = 1.0;
+};
+
+// Frame sizes show the same field of view when the camera lists both among its picture
+// sizes (a region of interest is not listed) and they have the same aspect ratio: the
+// sensor is then read out whole and only scaled. Any other size may be a crop.
+FrameFit FitToFrame(const CalibrationEntry& entry, const QSize& frameSize, const std::vector<QSize>& cameraSizes);
+
 // Copies an entry into a view's manager and ruler; ApplyCalibration also recomputes
-// the view's units-per-pixel factors, CopyCalibration leaves them for later.
-void CopyCalibration(CGVLElemMgr& mgr, const CalibrationEntry& entry);
-void ApplyCalibration(CGVLElemMgr& mgr, const CalibrationEntry& entry);
+// the view's units-per-pixel factors, CopyCalibration leaves them for later. A scale
+// other than 1 places the ruler and the factor at a frame dScale times the entry's size.
+void CopyCalibration(CGVLElemMgr& mgr, const CalibrationEntry& entry, double dScale = 1.0);
+void ApplyCalibration(CGVLElemMgr& mgr, const CalibrationEntry& entry, double dScale = 1.0);
 
 // One entry per magnification X4, X10, X20, X40, X100, stored in the settings under
 // the prefixes "x4" ... "x100", plus the last chosen magnification "currenRate".

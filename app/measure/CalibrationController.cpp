@@ -14,15 +14,25 @@
 #include <QSettings>
 
 namespace {
-void ShowNotCalibrated(const CalibrationNotice& notice, QWidget* pParent)
+void DressNotice(QMessageBox& box, const CalibrationNotice& notice)
 {
-    QMessageBox box(QMessageBox::Information, notice.strTitle, notice.strText, QMessageBox::NoButton, pParent,
-                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     box.setWindowIcon(QIcon(QStringLiteral(":/img/img/camera.png")));
     box.setStyleSheet(QStringLiteral("background-color: rgb(238, 238, 236);color: rgb(32, 74, 135);"));
     box.addButton(notice.strOk, QMessageBox::YesRole);
     box.addButton(QMessageBox::Ok)->hide();
+}
+
+void ShowNotice(const CalibrationNotice& notice, const QString& strText, QWidget* pParent)
+{
+    QMessageBox box(QMessageBox::Information, notice.strTitle, strText, QMessageBox::NoButton, pParent,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    DressNotice(box, notice);
     box.exec();
+}
+
+QString SizeText(const QSize& size)
+{
+    return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
 }
 } // namespace
 
@@ -36,9 +46,15 @@ void CalibrationController::LoadCalibration(const QList<GVLWidget*>& existing)
     const int nStored = m_calibTable.Load(*g_pSettings);
     if (nStored >= 0) {
         for (GVLWidget* pOverlay : existing)
-            pOverlay->ApplyCalibration(m_calibTable[nStored]);
+            ApplyEntry(pOverlay, m_calibTable[nStored]);
     }
-    m_pDialog->rateBox()->setCurrentIndex(nStored >= 0 ? nStored : 0);
+    // Toolbar and dialog start at the magnification last used, so measurements use the
+    // calibration the dialog shows. The notice belongs to choosing, not to starting.
+    const int nRate = nStored >= 0 ? nStored : 0;
+    m_pDialog->rateBox()->setCurrentIndex(nRate);
+    const bool bWasBlocked = m_pRateCombo->blockSignals(true);
+    m_pRateCombo->setCurrentIndex(nRate);
+    m_pRateCombo->blockSignals(bWasBlocked);
 }
 
 const CalibrationEntry& CalibrationController::CurrentEntry() const
@@ -50,7 +66,37 @@ const CalibrationEntry& CalibrationController::CurrentEntry() const
 void CalibrationController::ApplyCurrentEntry(const QList<GVLWidget*>& overlays) const
 {
     for (GVLWidget* pOverlay : overlays)
-        pOverlay->ApplyCalibration(CurrentEntry());
+        ApplyEntry(pOverlay, CurrentEntry());
+}
+
+bool CalibrationController::ApplyEntry(GVLWidget* pOverlay, const CalibrationEntry& entry) const
+{
+    const FrameFit fit = FitToFrame(entry, pOverlay->ImageSize(), m_cameraSizes);
+    pOverlay->ApplyCalibration(entry, fit.dScale);
+    return fit.kind != FrameFit::NeedsCalibration;
+}
+
+void CalibrationController::FrameSizeChanged(GVLWidget* pOverlay, const CalibrationNotice& notice, QWidget* pParent)
+{
+    const CalibrationEntry& entry = CurrentEntry();
+    if (!ApplyEntry(pOverlay, entry))
+        TellFrameSizeNeedsCalibrating(pOverlay, entry, notice, pParent);
+    pOverlay->update();
+}
+
+void CalibrationController::TellFrameSizeNeedsCalibrating(const GVLWidget* pOverlay, const CalibrationEntry& entry,
+                                                          const CalibrationNotice& notice, QWidget* pParent)
+{
+    const QString strText = notice.strFrameSize.arg(SizeText(entry.frameSize), SizeText(pOverlay->ImageSize()));
+    if (!m_pFrameSizeNotice) {
+        m_pFrameSizeNotice = new QMessageBox(QMessageBox::Information, notice.strTitle, strText, QMessageBox::NoButton,
+                                             pParent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+        m_pFrameSizeNotice->setAttribute(Qt::WA_DeleteOnClose);
+        m_pFrameSizeNotice->setModal(false);
+        DressNotice(*m_pFrameSizeNotice, notice);
+    }
+    m_pFrameSizeNotice->setText(strText);
+    m_pFrameSizeNotice->show();
 }
 
 void CalibrationController::ShowCalibrationRuler(const QList<GVLWidget*>& current)
@@ -86,13 +132,19 @@ void CalibrationController::RateChanged(int nRate, const QList<GVLWidget*>& all,
     // The selector only offers valid indices; anything else (no selection) has no entry.
     if (!CalibrationTable::IsValidRate(nRate))
         return;
-    if (!m_calibTable[nRate].bIsInited)
-        ShowNotCalibrated(notice, pParent);
+    const CalibrationEntry& entry = m_calibTable[nRate];
+    if (!entry.bIsInited)
+        ShowNotice(notice, notice.strText, pParent);
+    m_pDialog->rateBox()->setCurrentIndex(nRate);
     CalibrationTable::SaveRate(*g_pSettings, nRate);
+    const GVLWidget* pMismatch = nullptr;
     for (GVLWidget* pOverlay : all) {
-        pOverlay->ApplyCalibration(m_calibTable[nRate]);
+        if (!ApplyEntry(pOverlay, entry) && pOverlay->m_bLive)
+            pMismatch = pOverlay;
         pOverlay->update();
     }
+    if (pMismatch && entry.bIsInited)
+        TellFrameSizeNeedsCalibrating(pMismatch, entry, notice, pParent);
 }
 
 void CalibrationController::RealLengthEdited(double dValue, const QList<GVLWidget*>& current)
@@ -118,16 +170,28 @@ void CalibrationController::SaveRulerValue(const QList<GVLWidget*>& current, con
     const int nRate = m_pDialog->rateBox()->currentIndex();
     if (!CalibrationTable::IsValidRate(nRate))
         return;
+    // A zero length would turn every value into 0 (or divide by it): refuse it.
+    const double dRealLen = m_pDialog->realLengthBox()->value();
+    if (dRealLen <= 0.0) {
+        ShowNotice(notice, notice.strZeroLength, pParent);
+        return;
+    }
+    const GVLWidget* pRulerView = current.isEmpty() ? nullptr : current.last();
+    if (pRulerView && pRulerView->GetElemMgr()->m_pRuler->PixelLength() <= 0.0) {
+        ShowNotice(notice, notice.strZeroRuler, pParent);
+        return;
+    }
     CalibrationEntry& entry = m_calibTable[nRate];
     const int nUnit = m_pDialog->unitBox()->currentIndex();
     if (nUnit >= 0 && nUnit < kUnitCount)
         entry.m_rtUnit = nUnit;
-    entry.realLen = m_pDialog->realLengthBox()->value();
+    entry.realLen = dRealLen;
     entry.bIsInited = true;
-    if (!current.isEmpty()) {
-        const CGVLRuler* pRuler = current.last()->GetElemMgr()->m_pRuler.get();
+    if (pRulerView) {
+        const CGVLRuler* pRuler = pRulerView->GetElemMgr()->m_pRuler.get();
         entry.start = pRuler->m_ptStart;
         entry.end = pRuler->m_ptEnd;
+        entry.frameSize = pRulerView->ImageSize();
     }
     m_pRateCombo->setCurrentIndex(nRate);
     RateChanged(nRate, all, notice, pParent);

@@ -3,10 +3,15 @@
 #include "Calibration.h"
 
 #include <QList>
+#include <QPointer>
+#include <QSize>
 #include <QString>
+
+#include <vector>
 
 class GVLWidget;
 class QComboBox;
+class QMessageBox;
 class QWidget;
 class SetScaleDialog;
 
@@ -16,6 +21,9 @@ struct CalibrationNotice {
     QString strTitle;
     QString strText;
     QString strOk;
+    QString strZeroLength;  // a real length of 0 cannot be saved
+    QString strZeroRuler;   // nor a ruler of no length
+    QString strFrameSize;   // "%1" the size calibrated at, "%2" the size shown now
 };
 
 // The calibration side of the main window: the table of entries per magnification, the
@@ -32,6 +40,12 @@ public:
     // The entry of the toolbar's magnification, for new views and tab changes.
     const CalibrationEntry& CurrentEntry() const;
     void ApplyCurrentEntry(const QList<GVLWidget*>& overlays) const;
+    // The picture sizes the open camera lists; they decide which frame sizes show the
+    // same field of view.
+    void SetCameraSizes(std::vector<QSize> sizes) { m_cameraSizes = std::move(sizes); }
+    // A live view's frame changed size: its calibration follows, or the user is told
+    // the magnification needs calibrating at the new size.
+    void FrameSizeChanged(GVLWidget* pOverlay, const CalibrationNotice& notice, QWidget* pParent);
 
     // on_action_CalibrationRuler_triggered(), after the window switched to move mode.
     void ShowCalibrationRuler(const QList<GVLWidget*>& current);
@@ -51,6 +65,14 @@ public:
     CalibrationTable m_calibTable;
 
 private:
+    // Applies the entry at the overlay's picture size; false when it needs calibrating there.
+    bool ApplyEntry(GVLWidget* pOverlay, const CalibrationEntry& entry) const;
+    void TellFrameSizeNeedsCalibrating(const GVLWidget* pOverlay, const CalibrationEntry& entry,
+                                       const CalibrationNotice& notice, QWidget* pParent);
+
     SetScaleDialog* m_pDialog;
     QComboBox* m_pRateCombo;
+    std::vector<QSize> m_cameraSizes;
+    // One frame-size notice at a time, shown without stopping the live picture.
+    QPointer<QMessageBox> m_pFrameSizeNotice;
 };

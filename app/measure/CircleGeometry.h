@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
 
-// A circle through three picture points, in whole pixels.
+// A circle through three picture points, computed exactly; shapes draw it on the
+// nearest whole pixels.
 struct CircleFit {
     bool bOk = false;
-    QPoint centre;
-    int nRadius = 0;
+    QPointF centre;
+    double dRadius = 0.0;
+
+    QPoint PixelCentre() const { return centre.toPoint(); }
 };
 
 // Fails when the points define no circle: collinear, or two of them coincide.

@@ -14,7 +14,7 @@ double Direction(const QPoint& q, const QPoint& v)
     if (dx == 0)
         return dy > 0 ? 0.0 : 180.0;
     // The constant is deliberately the five-decimal pi the labels have always used.
-    const double d = std::atan(static_cast<double>(dy) / dx) / (-3.14159) * 180.0;
+    const double d = std::atan(static_cast<double>(dy) / dx) / (-kPi) * 180.0;
     return d + (dx > 0 ? 90.0 : 270.0);
 }
 

@@ -21,11 +21,11 @@ CGVLCircle::CGVLCircle(CGVLElemMgr* pMgr) : CGVLShape(pMgr)
     m_bActive = true;
 }
 
-int CGVLCircle::PixelRadius() const
+double CGVLCircle::PixelRadius() const
 {
     if (PointCount() != 2)
-        return 0;
-    return static_cast<int>(std::sqrt(static_cast<double>(SquaredDistance(Point(0), Point(1)))));
+        return 0.0;
+    return std::sqrt(static_cast<double>(SquaredDistance(Point(0), Point(1))));
 }
 
 double CGVLCircle::GetRadius()
@@ -35,8 +35,8 @@ double CGVLCircle::GetRadius()
 
 double CGVLCircle::GetArea()
 {
-    const int r = PixelRadius();
-    return 3.14159 * r * r * m_pMgr->m_dUnitPerPixelX * m_pMgr->m_dUnitPerPixelY;
+    const double r = PixelRadius();
+    return kPi * r * r * m_pMgr->m_dUnitPerPixelX * m_pMgr->m_dUnitPerPixelY;
 }
 
 int CGVLCircle::OnLButtonDown(const QPoint& pt, int nDrawType)
@@ -130,12 +130,12 @@ void CGVLCircle::Draw(QPainter& painter)
     UseOutlinePenAndFont(painter);
     DrawCentreCross(painter);
     const QPoint& c = Point(0);
-    const int r = PixelRadius();
+    const int r = static_cast<int>(std::lround(PixelRadius()));
     DrawEllipse(painter, QRect(QPoint(c.x() - r, c.y() - r), QPoint(c.x() + r, c.y() + r)));
     if (m_bActive) {
         DrawHandle(painter, Point(0));
         DrawHandle(painter, Point(1));
     }
-    DrawLabelChild(painter, 0, FormatValue("R=%.3f%s", GetRadius(), Unit()));
-    DrawLabelChild(painter, 1, FormatValue("S=%.3f%s^2", GetArea(), Unit()));
+    DrawLabelChild(painter, 0, FormatValue("R=", GetRadius(), Unit()));
+    DrawLabelChild(painter, 1, FormatValue("S=", GetArea(), Unit() + QStringLiteral("^2")));
 }

@@ -17,8 +17,8 @@ public:
     // Calibrated radius.
     virtual double GetRadius();
 
-    // Radius in whole image pixels; 0 until the rim point exists.
-    int PixelRadius() const;
+    // Exact radius in image pixels; 0 until the rim point exists.
+    double PixelRadius() const;
 
 private:
     void AnchorLabels();

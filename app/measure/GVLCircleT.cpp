@@ -25,12 +25,12 @@ CGVLCircleT::CGVLCircleT(CGVLElemMgr* pMgr) : CGVLShape(pMgr)
 
 double CGVLCircleT::CalibratedRadius() const
 {
-    return (m_pMgr->m_dUnitPerPixelX + m_pMgr->m_dUnitPerPixelY) * 0.5 * m_nRadius;
+    return (m_pMgr->m_dUnitPerPixelX + m_pMgr->m_dUnitPerPixelY) * 0.5 * m_dRadius;
 }
 
 double CGVLCircleT::GetArea()
 {
-    return 3.14159 * m_nRadius * m_pMgr->m_dUnitPerPixelX * m_nRadius * m_pMgr->m_dUnitPerPixelY;
+    return kPi * m_dRadius * m_pMgr->m_dUnitPerPixelX * m_dRadius * m_pMgr->m_dUnitPerPixelY;
 }
 
 int CGVLCircleT::OnLButtonDown(const QPoint& pt, int nDrawType)
@@ -64,9 +64,10 @@ void CGVLCircleT::DragInMoveMode(const QPoint& pt)
 {
     m_bSelected = true;
     if (m_nHitIndex == kRim) {
-        m_nRadius = static_cast<int>(std::sqrt(static_cast<double>(SquaredDistance(Point(kCentre), pt))));
+        m_dRadius = std::hypot(pt.x() - m_ptCentre.x(), pt.y() - m_ptCentre.y());
     } else if (m_nHitIndex == kCentre) {
         SetOneCoord(kCentre, pt);
+        m_ptCentre = pt;
         SetLabelAnchor(0, pt + kRadiusLabelOffset);
         SetLabelAnchor(1, pt + kDraggedAreaLabelOffset);
     }
@@ -107,11 +108,13 @@ bool CGVLCircleT::FinishFromPoints(int nLabels)
     const CircleFit fit = CircleThroughPoints(Point(0), Point(1), Point(2));
     if (!fit.bOk)
         return false;
-    m_nRadius = fit.nRadius;
-    AddLabel(fit.centre + kRadiusLabelOffset);
+    m_ptCentre = fit.centre;
+    m_dRadius = fit.dRadius;
+    const QPoint centre = fit.PixelCentre();
+    AddLabel(centre + kRadiusLabelOffset);
     if (nLabels > 1)
-        AddLabel(fit.centre + kAreaLabelOffset);
-    SetOneCoord(kCentre, fit.centre);
+        AddLabel(centre + kAreaLabelOffset);
+    SetOneCoord(kCentre, centre);
     return true;
 }
 
@@ -119,12 +122,10 @@ int CGVLCircleT::HitPoint(const QPoint& pt)
 {
     if (PointCount() != kPointsForCircle)
         return CGVLShape::HitPoint(pt);
-    const long long d2 = SquaredDistance(Point(kCentre), pt);
-    if (d2 < 100)
+    if (SquaredDistance(Point(kCentre), pt) < 100)
         return kCentre;
-    const long long inner = static_cast<long long>(m_nRadius - 10) * (m_nRadius - 10);
-    const long long outer = static_cast<long long>(m_nRadius + 10) * (m_nRadius + 10);
-    if (d2 >= inner && d2 <= outer)
+    const double dDistance = std::hypot(pt.x() - m_ptCentre.x(), pt.y() - m_ptCentre.y());
+    if (std::fabs(dDistance - m_dRadius) <= 10.0)
         return kRim;
     return kHitNone;
 }
@@ -144,12 +145,13 @@ void CGVLCircleT::DrawCircle(QPainter& painter)
     }
     const QPoint& c = Point(kCentre);
     DrawCross(painter, c);
-    DrawEllipse(painter, QRect(QPoint(c.x() - m_nRadius, c.y() - m_nRadius), QPoint(c.x() + m_nRadius, c.y() + m_nRadius)));
+    const int r = static_cast<int>(std::lround(m_dRadius));
+    DrawEllipse(painter, QRect(QPoint(c.x() - r, c.y() - r), QPoint(c.x() + r, c.y() + r)));
     DrawLabels(painter);
 }
 
 void CGVLCircleT::DrawLabels(QPainter& painter)
 {
-    DrawLabelChild(painter, 0, FormatValue("R=%.3f%s", CalibratedRadius(), Unit()));
-    DrawLabelChild(painter, 1, FormatValue("S=%.3f%s^2", GetArea(), Unit()));
+    DrawLabelChild(painter, 0, FormatValue("R=", CalibratedRadius(), Unit()));
+    DrawLabelChild(painter, 1, FormatValue("S=", GetArea(), Unit() + QStringLiteral("^2")));
 }

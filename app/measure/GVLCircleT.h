@@ -2,8 +2,11 @@
 
 #include "GVLShape.h"
 
+#include <QPointF>
+
 // Circle through three clicked points. Once complete, point 0 is the computed centre C
-// and points 1 and 2 stay where they were clicked; m_nRadius is the radius in pixels.
+// and points 1 and 2 stay where they were clicked. The exact centre and radius (in
+// pixels) give the values; the drawing rounds them to whole pixels.
 class CGVLCircleT : public CGVLShape {
 public:
     explicit CGVLCircleT(CGVLElemMgr* pMgr);
@@ -19,7 +22,8 @@ public:
     double CalibratedRadius() const;
 
     int m_nClickCount = 0;
-    int m_nRadius = 0;
+    QPointF m_ptCentre;
+    double m_dRadius = 0.0;
 
 protected:
     // Turns the three points into centre and radius and adds the labels; false, with

@@ -207,9 +207,54 @@ void CGVLElemMgr::OnRButtonDown(const QPoint& ptView)
 
 void CGVLElemMgr::DrawAll(QPainter& painter)
 {
-    for (auto& pElem : m_pElemArray)
+    for (auto& pElem : m_pElemArray) {
+        m_placedLabels.clear();
         pElem->Draw(painter);
+    }
+    m_placedLabels.clear();
     m_pRuler->Draw(painter);
+    m_placedLabels.clear();
+}
+
+namespace {
+QRect KeptInside(QRect box, const QRect& view)
+{
+    if (view.isEmpty())
+        return box;
+    box.moveLeft(std::max(view.left(), std::min(box.left(), view.right() + 1 - box.width())));
+    box.moveTop(std::max(view.top(), std::min(box.top(), view.bottom() + 1 - box.height())));
+    return box;
+}
+} // namespace
+
+QRect CGVLElemMgr::PlaceLabel(const QRect& box, const QRect& view)
+{
+    constexpr int kGap = 2;
+    const QRect wanted = KeptInside(box, view);
+    // The wanted place, or stacked just below or above a label already there: the free
+    // one nearest to the wanted place wins.
+    std::vector<QRect> candidates{wanted};
+    for (const QRect& other : m_placedLabels) {
+        candidates.push_back(KeptInside(wanted.translated(0, other.bottom() + 1 + kGap - wanted.top()), view));
+        candidates.push_back(KeptInside(wanted.translated(0, other.top() - kGap - 1 - wanted.bottom()), view));
+    }
+    auto isFree = [this](const QRect& candidate) {
+        return std::none_of(m_placedLabels.begin(), m_placedLabels.end(),
+                            [&candidate](const QRect& other) { return other.intersects(candidate); });
+    };
+    auto distance = [&wanted](const QRect& candidate) {
+        return std::abs(candidate.top() - wanted.top()) + std::abs(candidate.left() - wanted.left());
+    };
+    QRect chosen = wanted;
+    int nBest = -1;
+    for (const QRect& candidate : candidates) {
+        if (isFree(candidate) && (nBest < 0 || distance(candidate) < nBest)) {
+            chosen = candidate;
+            nBest = distance(candidate);
+        }
+    }
+    m_placedLabels.push_back(chosen);
+    return chosen;
 }
 
 void CGVLElemMgr::DeleteAll()
@@ -298,7 +343,7 @@ QPoint CGVLElemMgr::ImageToView(const QPoint& ptImage) const
                   static_cast<int>(static_cast<float>(ptImage.y()) * m_fZoom - static_cast<float>(m_ptOffset.y())));
 }
 
-double CGVLElemMgr::Length(const QPoint& a, const QPoint& b) const
+double CGVLElemMgr::Length(const QPointF& a, const QPointF& b) const
 {
     const double dx = (a.x() - b.x()) * m_dUnitPerPixelX;
     const double dy = (a.y() - b.y()) * m_dUnitPerPixelY;

@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QPen>
 #include <QPoint>
+#include <QRect>
+#include <QPointF>
 #include <QString>
 
 #include <memory>
@@ -41,6 +43,9 @@ public:
     // Detaches exactly this element (ids may repeat within one millisecond).
     void RemoveElem(CGVLShape* pElem);
     QPen MakePen() const;
+    // Where a label box goes: inside the view, and clear of the labels of the same
+    // measurement placed so far in this painting; it is remembered as placed.
+    QRect PlaceLabel(const QRect& box, const QRect& view);
     QFont LabelFont() const;
 
     void SetDrawType(int nDrawType) { m_nDrawType = nDrawType; }
@@ -55,7 +60,7 @@ public:
     QPoint ViewToImage(const QPoint& ptView) const;
     QPoint ImageToView(const QPoint& ptImage) const;
     // Calibrated distance of two image points in the current unit.
-    double Length(const QPoint& a, const QPoint& b) const;
+    double Length(const QPointF& a, const QPointF& b) const;
     QString Unit() const { return UnitString(m_nUnit); }
 
     int ElemCount() const { return static_cast<int>(m_pElemArray.size()); }
@@ -92,4 +97,6 @@ private:
     // Elements that removed themselves during an event: kept alive until the event's
     // walk over the elements is over, so nothing in the walk touches freed memory.
     std::vector<std::unique_ptr<CGVLShape>> m_retired;
+    // Label boxes of the measurement being painted, in overlay pixels.
+    std::vector<QRect> m_placedLabels;
 };

@@ -9,6 +9,7 @@
 
 namespace {
 constexpr int kStackedLabels = 1;
+constexpr int kSecondEnd = 1;
 const QPoint kSecondLabelBelow(0, 30);
 } // namespace
 
@@ -30,7 +31,9 @@ int CGVLLine::OnMouseMove(const QPoint& pt, int nDrawType)
 {
     if (m_bLButtonDown) {
         if (nDrawType == DrawType::Line && PointCount() == 1) {
+            // The line starts where the button went down, however far the first move lands.
             AddOneCoord(pt);
+            m_nHitIndex = kSecondEnd;
             AddLabel(pt);
             AddLabel(pt);
         }
@@ -92,11 +95,33 @@ void CGVLLine::AnchorLabels()
     }
 }
 
-void CGVLLine::SetEndPoints(const QPoint& a, const QPoint& b)
+int CGVLLine::AddOneCoord(const QPoint& pt)
 {
-    AddOneCoord(a);
-    AddOneCoord(b);
-    const QPoint mid = Midpoint(a, b);
+    m_exactEnds.push_back(pt);
+    return CGVLShape::AddOneCoord(pt);
+}
+
+int CGVLLine::SetOneCoord(int nIndex, const QPoint& pt)
+{
+    const int nSet = CGVLShape::SetOneCoord(nIndex, pt);
+    if (nSet != kHitNone)
+        m_exactEnds[static_cast<size_t>(nSet)] = pt;
+    return nSet;
+}
+
+double CGVLLine::GetLength() const
+{
+    if (PointCount() != 2 || m_exactEnds.size() != 2)
+        return 0.0;
+    return Length(m_exactEnds[0], m_exactEnds[1]);
+}
+
+void CGVLLine::SetEndPoints(const QPointF& a, const QPointF& b)
+{
+    AddOneCoord(a.toPoint());
+    AddOneCoord(b.toPoint());
+    m_exactEnds = {a, b};
+    const QPoint mid = Midpoint(Point(0), Point(1));
     AddLabel(mid);
     AddLabel(mid + kSecondLabelBelow);
     m_nLabelMode = kStackedLabels;
@@ -114,6 +139,6 @@ void CGVLLine::Draw(QPainter& painter)
     }
     if (ChildCount() > 0) {
         painter.setPen(m_pMgr->MakePen());
-        DrawLabelChild(painter, 0, FormatValue("L=%.3f%s", Length(Point(0), Point(1)), Unit()));
+        DrawLabelChild(painter, 0, FormatValue("L=", GetLength(), Unit()));
     }
 }

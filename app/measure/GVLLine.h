@@ -2,6 +2,10 @@
 
 #include "GVLShape.h"
 
+#include <QPointF>
+
+#include <vector>
+
 // Distance between two points. Label 0 shows the length; label 1 is positioned only.
 class CGVLLine : public CGVLShape {
 public:
@@ -12,8 +16,14 @@ public:
     int OnLButtonUp(const QPoint& pt, int nDrawType) override;
     int OnMouseMove(const QPoint& pt, int nDrawType) override;
 
+    int AddOneCoord(const QPoint& pt) override;
+    int SetOneCoord(int nIndex, const QPoint& pt) override;
+
     // Builds a finished line between two given points, its labels stacked at the middle.
-    void SetEndPoints(const QPoint& a, const QPoint& b);
+    // The points are drawn on whole pixels; the length is that of the exact ones.
+    void SetEndPoints(const QPointF& a, const QPointF& b);
+    // The calibrated length between the exact ends.
+    double GetLength() const;
 
     int m_nLabelMode = 0;
 
@@ -23,5 +33,7 @@ protected:
 
 private:
     void AnchorLabels();
+    // The ends as computed (two-circle centres), or as placed by the user.
+    std::vector<QPointF> m_exactEnds;
     bool IsDegenerate() const;
 };

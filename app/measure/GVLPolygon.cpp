@@ -112,7 +112,7 @@ void CGVLPolygon::Draw(QPainter& painter)
     if (n > 0) {
         if (m_bClosed) {
             DrawLine(painter, Point(n - 1), Point(0));
-            DrawLabelChild(painter, 0, FormatValue("S=%.4f%s^2", GetArea(), Unit()));
+            DrawLabelChild(painter, 0, FormatValue("S=", GetArea(), Unit() + QStringLiteral("^2"), 4));
         } else {
             DrawLine(painter, Point(n - 1), m_ptRubber);
         }

@@ -55,9 +55,10 @@ int CGVLRect::OnMouseMove(const QPoint& pt, int nDrawType)
         m_bSelected = true;
         if (IsPointIndex(m_nHitIndex))
             SetOneCoord(m_nHitIndex, pt);
-        if (nDrawType == DrawType::Move && PointCount() == kCorners)
-            SetLabelAnchor(0, Point(0) + kLabelAbove);
         MoveShape(pt);
+        // After the corners are kept in shape, so the label sits over the corner as drawn.
+        if (PointCount() == kCorners)
+            SetLabelAnchor(0, Point(0) + kLabelAbove);
     }
     if (m_nHitIndex == kHitNone)
         PassMoveToChildren(pt, nDrawType);
@@ -156,7 +157,7 @@ void CGVLRect::Draw(QPainter& painter)
         DrawLine(painter, Point(2), Point(3));
         if (ChildCount() > 0) {
             painter.setPen(m_pMgr->MakePen());
-            DrawLabelChild(painter, 0, FormatValue("S=%.3f%s^2", GetArea(), Unit()));
+            DrawLabelChild(painter, 0, FormatValue("S=", GetArea(), Unit() + QStringLiteral("^2")));
         }
     }
     if (!m_bActive)

@@ -32,10 +32,10 @@ double CGVLRuler::PixelLength() const
 
 void CGVLRuler::RecalcFactor()
 {
-    const int nPixels = static_cast<int>(PixelLength());
-    if (nPixels == 0)
+    const double dPixels = PixelLength();
+    if (dPixels <= 0.0)
         return;
-    m_pMgr->m_dUnitPerPixelX = m_pMgr->m_dRealLen / nPixels;
+    m_pMgr->m_dUnitPerPixelX = m_pMgr->m_dRealLen / dPixels;
     m_pMgr->m_dUnitPerPixelY = m_pMgr->m_dUnitPerPixelX;
 }
 
@@ -93,5 +93,5 @@ void CGVLRuler::Draw(QPainter& painter)
     const QPoint mid = Midpoint(m_ptStart, m_ptEnd);
     const QPoint v = m_pMgr->ImageToView(mid);
     painter.drawEllipse(QRect(QPoint(v.x() - 5, v.y() - 5), QPoint(v.x() + 4, v.y() + 4)));
-    DrawLabel(painter, FormatValue("L=%.3f%s", m_pMgr->m_dRealLen, Unit()), mid - QPoint(10, 10));
+    DrawLabel(painter, FormatValue("L=", m_pMgr->m_dRealLen, Unit()), mid - QPoint(10, 10));
 }

@@ -14,7 +14,7 @@ public:
     int OnRulerButtonUp(const QPoint& pt);
     int OnRulerMouseMove(const QPoint& pt);
 
-    // Sets the manager's factors from its real length and the truncated pixel length;
+    // Sets the manager's factors from its real length and its exact pixel length;
     // a ruler whose ends coincide defines no factor and leaves the old one.
     void RecalcFactor();
     // Exact pixel length, as the calibration dialog shows it.

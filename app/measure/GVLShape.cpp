@@ -6,6 +6,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 QPoint Midpoint(const QPoint& a, const QPoint& b)
 {
     return QPoint((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
@@ -18,9 +21,22 @@ long long SquaredDistance(const QPoint& a, const QPoint& b)
     return dx * dx + dy * dy;
 }
 
-QString FormatValue(const char* szFormat, double dValue, const QString& strUnit)
+QString FormatMeasure(double dValue, int nMinDecimals)
 {
-    return QString::asprintf(szFormat, dValue, strUnit.toLatin1().constData());
+    constexpr int kSignificantDigits = 4;
+    constexpr int kMaxDecimals = 12;
+    int nDecimals = nMinDecimals;
+    const double dMagnitude = std::fabs(dValue);
+    if (dMagnitude > 0.0 && std::isfinite(dMagnitude)) {
+        const int nWholeDigits = static_cast<int>(std::floor(std::log10(dMagnitude))) + 1;
+        nDecimals = std::clamp(kSignificantDigits - nWholeDigits, nMinDecimals, kMaxDecimals);
+    }
+    return QString::asprintf("%.*f", nDecimals, dValue);
+}
+
+QString FormatValue(const char* szPrefix, double dValue, const QString& strUnit, int nMinDecimals)
+{
+    return QLatin1String(szPrefix) + FormatMeasure(dValue, nMinDecimals) + strUnit;
 }
 
 CGVLShape::CGVLShape(CGVLElemMgr* pMgr) : m_pMgr(pMgr) {}
@@ -136,16 +152,27 @@ void CGVLShape::DrawEllipse(QPainter& painter, const QRect& rect)
     painter.drawEllipse(QRectF(topLeft, bottomRight));
 }
 
-void CGVLShape::DrawLabel(QPainter& painter, const QString& strText, const QPoint& pt)
+QPoint CGVLShape::DrawLabel(QPainter& painter, const QString& strText, const QPoint& pt)
 {
     const QPoint v = m_pMgr->ImageToView(pt);
-    painter.drawText(v, strText);
-    QPen pen = painter.pen();
-    pen.setWidth(1);
-    painter.setPen(pen);
     const QRect br = QFontMetrics(painter.font()).boundingRect(strText);
     // An aliased one-pixel outline of QRect(x, y, w, h) covers x .. x + w.
-    painter.drawRect(QRect(v.x() - 3, v.y() - br.height() - 2, br.width() + 5, br.height() + 5));
+    const QRect outline(v.x() - 3, v.y() - br.height() - 2, br.width() + 5, br.height() + 5);
+    const QRect placed = m_pMgr->PlaceLabel(outline.adjusted(0, 0, 1, 1), painter.viewport());
+    const QPoint shift = placed.topLeft() - outline.topLeft();
+    QPen pen = painter.pen();
+    painter.fillRect(placed, LabelBackground(pen.color()));
+    painter.drawText(v + shift, strText);
+    pen.setWidth(1);
+    painter.setPen(pen);
+    painter.drawRect(outline.translated(shift));
+    return shift;
+}
+
+QColor LabelBackground(const QColor& clrText)
+{
+    // Dark text on a light veil, light text on a dark one; the specimen shows through a little.
+    return clrText.lightness() > 140 ? QColor(0, 0, 0, 170) : QColor(255, 255, 255, 200);
 }
 
 void CGVLShape::DrawCross(QPainter& painter, const QPoint& pt)
@@ -265,7 +292,7 @@ int CGVLShape::PressLabels(const QPoint& pt, int nDrawType)
     return PassPressToChildren(pt, nDrawType);
 }
 
-double CGVLShape::Length(const QPoint& a, const QPoint& b) const
+double CGVLShape::Length(const QPointF& a, const QPointF& b) const
 {
     return m_pMgr->Length(a, b);
 }

@@ -2,6 +2,7 @@
 
 #include "MeasureTypes.h"
 
+#include <QColor>
 #include <QPen>
 #include <QPoint>
 #include <QRect>
@@ -41,7 +42,9 @@ public:
     virtual void DrawHandle(QPainter& painter, const QPoint& pt);
     virtual void DrawLine(QPainter& painter, const QPoint& p1, const QPoint& p2);
     virtual void DrawEllipse(QPainter& painter, const QRect& rect);
-    virtual void DrawLabel(QPainter& painter, const QString& strText, const QPoint& pt);
+    // Draws the text on a contrasting box, placed inside the view and clear of the other
+    // labels of the same measurement; returns how far it had to move, in overlay pixels.
+    virtual QPoint DrawLabel(QPainter& painter, const QString& strText, const QPoint& pt);
     virtual void DrawCross(QPainter& painter, const QPoint& pt);
     // Releases points and children and leaves the manager; afterwards the element
     // only answers "not taken" until the manager destroys it.
@@ -87,13 +90,18 @@ protected:
     // point nHitIndex following the pointer.
     int BeginDragFrom(const QPoint& pt, int nHitIndex);
     virtual int PressLabels(const QPoint& pt, int nDrawType);
-    double Length(const QPoint& a, const QPoint& b) const;
+    double Length(const QPointF& a, const QPointF& b) const;
     QString Unit() const;
     bool IsPointIndex(int nHit) const { return nHit != kHitNone && nHit != kHitBody; }
 };
 
-// A value label: printf format with one double and the unit string.
-QString FormatValue(const char* szFormat, double dValue, const QString& strUnit);
+// A measured number with at least four significant digits and never fewer than
+// nMinDecimals decimals, so small values in coarse units still say something.
+QString FormatMeasure(double dValue, int nMinDecimals = 3);
+// A value label: prefix, the measured number, then the unit (and any power of it).
+QString FormatValue(const char* szPrefix, double dValue, const QString& strUnit, int nMinDecimals = 3);
+// The background of a label box, contrasting with the label's text colour.
+QColor LabelBackground(const QColor& clrText);
 // Midpoint in integer pixels, truncating toward zero.
 QPoint Midpoint(const QPoint& a, const QPoint& b);
 // Squared distance in pixels, safe against overflow for any int coordinates.

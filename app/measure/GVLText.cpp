@@ -21,7 +21,7 @@ void CGVLText::Draw(QPainter& painter)
     pen.setColor(m_pMgr->m_clrLabel);
     painter.setFont(m_pMgr->LabelFont());
     painter.setPen(pen);
-    DrawLabel(painter, m_strText, Point(0));
+    m_ptPlacedShift = DrawLabel(painter, m_strText, Point(0));
     // Shapes drawn after a label expect the outline pen back on the painter.
     pen.setColor(m_pMgr->m_clrLine);
     painter.setPen(pen);
@@ -114,7 +114,8 @@ bool CGVLText::HitBody(const QPoint& pt)
     const QPoint size = m_pMgr->ViewToImage(QPoint(box.width(), box.height()));
     // The box reaches 9 overlay pixels below the baseline.
     const int nBelow = m_pMgr->ViewToImage(QPoint(0, 9)).y();
-    const QPoint& base = Point(0);
+    // Where the box was drawn, should the view have moved it.
+    const QPoint base = Point(0) + m_pMgr->ViewToImage(m_ptPlacedShift) - m_pMgr->ViewToImage(QPoint(0, 0));
     const QRect hitBox(QPoint(base.x(), base.y() - size.y() + nBelow),
                        QPoint(base.x() + size.x() - 1, base.y() + nBelow - 1));
     qCDebug(lcMeasure) << "label hit box" << hitBox << "point" << pt;

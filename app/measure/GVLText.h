@@ -25,4 +25,7 @@ public:
 
     QPoint m_ptUserOffset;
     QPoint m_ptDragStart;
+    // How far the last painting moved the box to keep it in the view and clear of its
+    // neighbours, in overlay pixels.
+    QPoint m_ptPlacedShift;
 };

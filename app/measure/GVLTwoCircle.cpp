@@ -27,5 +27,5 @@ void CGVLTwoCircle::Draw(QPainter& painter)
 
 void CGVLTwoCircle::DrawLabels(QPainter& painter)
 {
-    DrawLabelChild(painter, 0, FormatValue("R=%.3f%s", CalibratedRadius(), Unit()));
+    DrawLabelChild(painter, 0, FormatValue("R=", CalibratedRadius(), Unit()));
 }

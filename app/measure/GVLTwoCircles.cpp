@@ -113,8 +113,8 @@ void CGVLTwoCircles::FinishBuilding()
         return;
     m_bLButtonDown = false;
     m_nHitIndex = kHitNone;
-    const QPoint c2 = CircleThroughPoints(Point(3), Point(4), Point(5)).centre;
-    const QPoint c1 = CircleThroughPoints(Point(0), Point(1), Point(2)).centre;
+    const QPointF c2 = CircleThroughPoints(Point(3), Point(4), Point(5)).centre;
+    const QPointF c1 = CircleThroughPoints(Point(0), Point(1), Point(2)).centre;
     auto pLine = std::make_unique<CGVLLine>(m_pMgr);
     pLine->SetEndPoints(c2, c1);
     m_pChildArray.push_back(std::move(pLine));

@@ -4,22 +4,16 @@
 
 #include <QPainter>
 
-QPoint PerpendicularFoot(const QPoint& a, const QPoint& b, const QPoint& p)
+QPointF PerpendicularFoot(const QPoint& a, const QPoint& b, const QPoint& p)
 {
-    if (a.x() == b.x())
-        return QPoint(a.x(), p.y());
-    if (a.y() == b.y())
-        return QPoint(p.x(), a.y());
-    const long long lhs = static_cast<long long>(p.x() - b.x()) * (b.y() - a.y());
-    const long long rhs = static_cast<long long>(p.y() - b.y()) * (b.x() - a.x());
-    if (lhs == rhs)
-        return p;
-    const double g = static_cast<double>(b.y() - a.y()) / (b.x() - a.x());
-    const double h = -1.0 / g;
-    const double c = a.y() - a.x() * g;
-    const double l = p.y() - p.x() * h;
-    const double m = c - l;
-    return QPoint(static_cast<int>(m / (h - g)), static_cast<int>(h * m / (h - g) + l));
+    // A reference line of one point stands vertical through it.
+    if (a == b)
+        return QPointF(a.x(), p.y());
+    // The projection of AP on AB.
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double t = ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / (dx * dx + dy * dy);
+    return QPointF(a.x() + t * dx, a.y() + t * dy);
 }
 
 CGVLVertline::CGVLVertline(CGVLElemMgr* pMgr) : CGVLShape(pMgr)
@@ -32,7 +26,8 @@ void CGVLVertline::InitPerpendicular(const QPoint& a, const QPoint& b, const QPo
     m_ptRefA = a;
     m_ptRefB = b;
     AddOneCoord(p);
-    AddOneCoord(PerpendicularFoot(a, b, p));
+    m_ptFoot = PerpendicularFoot(a, b, p);
+    AddOneCoord(m_ptFoot.toPoint());
     AddLabel(p);
 }
 
@@ -41,7 +36,18 @@ void CGVLVertline::UpdateFoot(const QPoint& a, const QPoint& b)
     m_ptRefA = a;
     m_ptRefB = b;
     if (PointCount() == 2)
-        SetOneCoord(1, PerpendicularFoot(a, b, Point(0)));
+        SetFoot();
+}
+
+void CGVLVertline::SetFoot()
+{
+    m_ptFoot = PerpendicularFoot(m_ptRefA, m_ptRefB, Point(0));
+    SetOneCoord(1, m_ptFoot.toPoint());
+}
+
+double CGVLVertline::GetLength() const
+{
+    return PointCount() == 2 ? Length(Point(0), m_ptFoot) : 0.0;
 }
 
 int CGVLVertline::OnLButtonDown(const QPoint& pt, int nDrawType)
@@ -66,7 +72,7 @@ int CGVLVertline::OnMouseMove(const QPoint& pt, int nDrawType)
         // Only the measured point moves; its foot follows on the reference line.
         if (m_nHitIndex == 0 && PointCount() == 2) {
             SetOneCoord(0, pt);
-            SetOneCoord(1, PerpendicularFoot(m_ptRefA, m_ptRefB, pt));
+            SetFoot();
             SetLabelAnchor(0, pt);
         }
     }
@@ -88,5 +94,5 @@ void CGVLVertline::Draw(QPainter& painter)
     if (PointCount() != 2)
         return;
     DrawLine(painter, Point(0), Point(1));
-    DrawLabelChild(painter, 0, FormatValue("%.3f%s", Length(Point(0), Point(1)), Unit()));
+    DrawLabelChild(painter, 0, FormatValue("", GetLength(), Unit()));
 }

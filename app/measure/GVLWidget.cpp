@@ -26,9 +26,9 @@ void GVLWidget::CopyCalibration(const CalibrationEntry& entry)
     useFileScale();
 }
 
-void GVLWidget::ApplyCalibration(const CalibrationEntry& entry)
+void GVLWidget::ApplyCalibration(const CalibrationEntry& entry, double dScale)
 {
-    ::ApplyCalibration(*m_pElemMgr, entry);
+    ::ApplyCalibration(*m_pElemMgr, entry, dScale);
     useFileScale();
 }
 
@@ -47,6 +47,17 @@ void GVLWidget::useFileScale()
             m_pElemMgr->m_nUnit = nUnit;
     m_pElemMgr->m_dUnitPerPixelX = m_fileScale.unitsPerPixel;
     m_pElemMgr->m_dUnitPerPixelY = m_fileScale.unitsPerPixel;
+}
+
+QSize GVLWidget::ImageSize() const
+{
+    if (m_bLive)
+        return m_bHasFrame ? m_pixFrame.size() : QSize();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return pixmap().size();
+#else
+    return pixmap(Qt::ReturnByValue).size();
+#endif
 }
 
 void GVLWidget::mousePressEvent(QMouseEvent* event)
@@ -83,14 +94,34 @@ void GVLWidget::mouseDoubleClickEvent(QMouseEvent*)
     // The second press of a double click is swallowed; its release still arrives.
 }
 
+QRectF GVLWidget::pictureAreaUnder(const QRect& area, const QSize& widgetSize, const QSize& pictureSize)
+{
+    if (widgetSize.isEmpty() || pictureSize.isEmpty())
+        return {};
+    const qreal scaleX = qreal(pictureSize.width()) / widgetSize.width();
+    const qreal scaleY = qreal(pictureSize.height()) / widgetSize.height();
+    return QRectF(area.x() * scaleX, area.y() * scaleY, area.width() * scaleX, area.height() * scaleY);
+}
+
+void GVLWidget::paintVisiblePart(QPainter& painter, const QPixmap& picture, const QRect& area) const
+{
+    // Only the part being repainted is scaled, so a zoomed view costs the memory of the
+    // view, never that of the whole zoomed picture.
+    const QRectF source = pictureAreaUnder(area, size(), picture.size());
+    if (source.isEmpty())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, width() < picture.width());
+    painter.drawPixmap(QRectF(area), picture, source);
+}
+
 void GVLWidget::paintEvent(QPaintEvent* event)
 {
-    QLabel::paintEvent(event);
-    if (m_bLive && !m_bHasFrame)
+    if (m_bLive && !m_bHasFrame) {
+        QLabel::paintEvent(event);
         return;
+    }
     QPainter painter(this);
-    if (m_bLive)
-        painter.drawPixmap(QRect(0, 0, width(), height()), m_pixFrame, m_pixFrame.rect());
+    paintVisiblePart(painter, m_bLive ? m_pixFrame : pixmap(Qt::ReturnByValue), event->rect());
     paintGuides(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     m_pElemMgr->DrawAll(painter);

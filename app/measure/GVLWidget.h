@@ -31,7 +31,10 @@ public:
     CGVLElemMgr* GetElemMgr() const { return m_pElemMgr.get(); }
     // A new view takes the entry's values; its factors follow when its tab becomes current.
     void CopyCalibration(const CalibrationEntry& entry);
-    void ApplyCalibration(const CalibrationEntry& entry);
+    void ApplyCalibration(const CalibrationEntry& entry, double dScale = 1.0);
+    // The size of the picture this view measures on: the live frame, or the opened
+    // picture; empty while a live view has no frame yet.
+    QSize ImageSize() const;
     // A picture that brought its own scale keeps measuring in it, whatever the magnification.
     void SetPictureScale(const PictureScale& scale);
     const PictureScale& PictureScaleOfFile() const { return m_fileScale; }
@@ -45,6 +48,9 @@ public:
     void SetGuides(const ViewGuides& guides);
     // Size of the shown picture in its own pixels.
     QSize PictureSize() const;
+    // The part of a picture shown stretched over a widget of widgetSize that lies under
+    // area (widget coordinates).
+    static QRectF pictureAreaUnder(const QRect& area, const QSize& widgetSize, const QSize& pictureSize);
 
     const std::unique_ptr<CGVLElemMgr> m_pElemMgr;
     QPoint m_ptMouse;
@@ -76,6 +82,7 @@ protected:
 private:
     void closeTextEdit();
     void paintGuides(QPainter& painter) const;
+    void paintVisiblePart(QPainter& painter, const QPixmap& picture, const QRect& area) const;
     void useFileScale();
 
     QPointer<TextEditDialog> m_pTextDialog;

@@ -42,3 +42,6 @@ constexpr int Text = 16;
 // Answers of the hit test and of the event handlers.
 constexpr int kHitNone = -1;
 constexpr int kHitBody = 10000;
+
+// Circles and angles use pi at full double precision.
+constexpr double kPi = 3.14159265358979323846;

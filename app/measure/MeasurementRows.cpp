@@ -16,12 +16,12 @@ namespace {
 // The number formats of the value labels.
 QString lengthText(double dValue)
 {
-    return QString::asprintf("%.3f", dValue);
+    return FormatMeasure(dValue);
 }
 
 QString polygonAreaText(double dValue)
 {
-    return QString::asprintf("%.4f", dValue);
+    return FormatMeasure(dValue, 4);
 }
 
 QString angleText(double dValue)
@@ -36,10 +36,24 @@ MeasurementRow makeRow(MeasurementKind kind)
     return row;
 }
 
-MeasurementRow lengthRow(MeasurementKind kind, const CGVLElemMgr& mgr, const CGVLShape& shape)
+QString pointsText(const CGVLShape& shape)
+{
+    QStringList points;
+    for (int i = 0; i < shape.PointCount(); ++i)
+        points << QStringLiteral("(%1,%2)").arg(shape.Point(i).x()).arg(shape.Point(i).y());
+    return points.join(QLatin1Char(' '));
+}
+
+// The last row added measures this shape.
+void addPoints(std::vector<MeasurementRow>& rows, const CGVLShape& shape)
+{
+    rows.back().strPoints = pointsText(shape);
+}
+
+MeasurementRow lengthRow(MeasurementKind kind, double dLength)
 {
     MeasurementRow row = makeRow(kind);
-    row.strLength = lengthText(mgr.Length(shape.Point(0), shape.Point(1)));
+    row.strLength = lengthText(dLength);
     return row;
 }
 
@@ -79,61 +93,79 @@ bool beingDrawn(const CGVLElemMgr& mgr, const CGVLShape& shape, int nOwnDrawType
 
 void addLineRows(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<MeasurementRow>& rows)
 {
-    if (shape.PointCount() == 2 && shape.ChildCount() > 0 && !beingDrawn(mgr, shape, DrawType::Line))
-        rows.push_back(lengthRow(MeasurementKind::Line, mgr, shape));
+    if (shape.PointCount() == 2 && shape.ChildCount() > 0 && !beingDrawn(mgr, shape, DrawType::Line)) {
+        rows.push_back(lengthRow(MeasurementKind::Line, static_cast<CGVLLine&>(shape).GetLength()));
+        addPoints(rows, shape);
+    }
 }
 
 void addAngleRows(CGVLShape& shape, int nFullCount, MeasurementKind kind, std::vector<MeasurementRow>& rows)
 {
-    if (shape.PointCount() == nFullCount)
+    if (shape.PointCount() == nFullCount) {
         rows.push_back(angleRow(kind, static_cast<CGVLAngle&>(shape).GetAngle()));
+        addPoints(rows, shape);
+    }
 }
 
 void addRectRows(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<MeasurementRow>& rows)
 {
-    if (shape.PointCount() == 4 && !beingDrawn(mgr, shape, DrawType::Rect))
+    if (shape.PointCount() == 4 && !beingDrawn(mgr, shape, DrawType::Rect)) {
         rows.push_back(areaRow(MeasurementKind::Rect, lengthText(shape.GetArea())));
+        addPoints(rows, shape);
+    }
 }
 
 void addPolygonRows(CGVLShape& shape, std::vector<MeasurementRow>& rows)
 {
-    if (static_cast<CGVLPolygon&>(shape).m_bClosed)
+    if (static_cast<CGVLPolygon&>(shape).m_bClosed) {
         rows.push_back(areaRow(MeasurementKind::Polygon, polygonAreaText(shape.GetArea())));
+        addPoints(rows, shape);
+    }
 }
 
 void addCircleRows(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<MeasurementRow>& rows)
 {
     auto& circle = static_cast<CGVLCircle&>(shape);
-    if (circle.PointCount() == 2 && !beingDrawn(mgr, circle, DrawType::Circle))
+    if (circle.PointCount() == 2 && !beingDrawn(mgr, circle, DrawType::Circle)) {
         rows.push_back(circleRow(MeasurementKind::Circle, circle.GetRadius(), circle.GetArea()));
+        addPoints(rows, shape);
+    }
 }
 
 void addCircleTRows(CGVLShape& shape, std::vector<MeasurementRow>& rows)
 {
     auto& circle = static_cast<CGVLCircleT&>(shape);
-    if (circle.PointCount() == 3 && circle.ChildCount() > 0)
+    if (circle.PointCount() == 3 && circle.ChildCount() > 0) {
         rows.push_back(circleRow(MeasurementKind::CircleT, circle.CalibratedRadius(), circle.GetArea()));
+        addPoints(rows, shape);
+    }
 }
 
-void addTwoCirclesRows(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<MeasurementRow>& rows)
+void addTwoCirclesRows(CGVLShape& shape, std::vector<MeasurementRow>& rows)
 {
     auto& twoCircles = static_cast<CGVLTwoCircles&>(shape);
     if (!twoCircles.m_bLineCreated || twoCircles.ChildCount() != 3)
         return;
     const auto* first = static_cast<const CGVLTwoCircle*>(twoCircles.Child(0));
     const auto* second = static_cast<const CGVLTwoCircle*>(twoCircles.Child(1));
+    const auto* distance = static_cast<const CGVLLine*>(twoCircles.Child(2));
     rows.push_back(radiusRow(MeasurementKind::TwoCirclesFirst, first->CalibratedRadius()));
+    addPoints(rows, *first);
     rows.push_back(radiusRow(MeasurementKind::TwoCirclesSecond, second->CalibratedRadius()));
-    rows.push_back(lengthRow(MeasurementKind::TwoCirclesDistance, mgr, *twoCircles.Child(2)));
+    addPoints(rows, *second);
+    rows.push_back(lengthRow(MeasurementKind::TwoCirclesDistance, distance->GetLength()));
+    addPoints(rows, *distance);
 }
 
-void addPerpendicularRows(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<MeasurementRow>& rows)
+void addPerpendicularRows(CGVLShape& shape, std::vector<MeasurementRow>& rows)
 {
     auto& lines = static_cast<CGVLVertlines&>(shape);
     for (int i = 0; i < lines.ChildCount(); ++i) {
         const CGVLVertline* pPerp = lines.Perpendicular(i);
-        if (pPerp && pPerp->PointCount() == 2)
-            rows.push_back(lengthRow(MeasurementKind::Perpendicular, mgr, *pPerp));
+        if (pPerp && pPerp->PointCount() == 2) {
+            rows.push_back(lengthRow(MeasurementKind::Perpendicular, pPerp->GetLength()));
+            addPoints(rows, *pPerp);
+        }
     }
 }
 
@@ -147,8 +179,8 @@ void addRowsOf(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<Measurement
     case ElemType::Polygon: addPolygonRows(shape, rows); break;
     case ElemType::Circle: addCircleRows(mgr, shape, rows); break;
     case ElemType::CircleT: addCircleTRows(shape, rows); break;
-    case ElemType::TwoCircles: addTwoCirclesRows(mgr, shape, rows); break;
-    case ElemType::Vertlines: addPerpendicularRows(mgr, shape, rows); break;
+    case ElemType::TwoCircles: addTwoCirclesRows(shape, rows); break;
+    case ElemType::Vertlines: addPerpendicularRows(shape, rows); break;
     default: break;
     }
 }
@@ -158,7 +190,7 @@ void addRowsOf(const CGVLElemMgr& mgr, CGVLShape& shape, std::vector<Measurement
 bool MeasurementRow::operator==(const MeasurementRow& other) const
 {
     return nNumber == other.nNumber && kind == other.kind && strLength == other.strLength &&
-           strRadius == other.strRadius && strArea == other.strArea && strAngle == other.strAngle;
+           strRadius == other.strRadius && strArea == other.strArea && strAngle == other.strAngle && strPoints == other.strPoints;
 }
 
 std::vector<MeasurementRow> CollectMeasurementRows(const CGVLElemMgr& mgr)

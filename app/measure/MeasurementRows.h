@@ -30,6 +30,7 @@ struct MeasurementRow {
     QString strRadius;
     QString strArea;
     QString strAngle;
+    QString strPoints;  // the shape's points in picture pixels, "(x,y) (x,y) ..."
 
     bool operator==(const MeasurementRow& other) const;
     bool operator!=(const MeasurementRow& other) const { return !(*this == other); }

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 
 ResultsPanel::ResultsPanel(QComboBox* pRateSelector, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::ResultsPanel>()), m_pRateSelector(pRateSelector)
@@ -17,11 +19,13 @@ ResultsPanel::ResultsPanel(QComboBox* pRateSelector, QWidget* parent)
 
 ResultsPanel::~ResultsPanel() = default;
 
-void ResultsPanel::WatchOverlay(GVLWidget* pOverlay)
+void ResultsPanel::WatchOverlay(GVLWidget* pOverlay, const QString& strSource)
 {
     if (m_pOverlay)
         m_pOverlay->removeEventFilter(this);
     m_pOverlay = pOverlay;
+    m_pWatched = pOverlay;
+    m_strSource = strSource;
     if (m_pOverlay)
         m_pOverlay->installEventFilter(this);
     Refresh();
@@ -35,7 +39,17 @@ void ResultsPanel::Refresh()
     }
     const CGVLElemMgr& mgr = *m_pOverlay->GetElemMgr();
     m_model.SetResults(CollectMeasurementRows(mgr),
-                       {mgr.Unit(), m_pRateSelector->currentText(), mgr.m_dUnitPerPixelX});
+                       {mgr.Unit(), m_pRateSelector->currentText(), mgr.m_dUnitPerPixelX, m_strSource});
+}
+
+int ResultsPanel::FitColumns()
+{
+    QTableView* pTable = ui->tableView_Results;
+    pTable->resizeColumnsToContents();
+    const int nScrollBar = pTable->verticalScrollBar()->sizeHint().width();
+    const int nTable = pTable->horizontalHeader()->length() + pTable->verticalHeader()->width()
+                       + 2 * pTable->frameWidth() + nScrollBar;
+    return nTable + width() - pTable->width();
 }
 
 void ResultsPanel::SetTexts(const ResultsTexts& texts, const QString& strExport)
@@ -48,7 +62,9 @@ bool ResultsPanel::eventFilter(QObject* watched, QEvent* event)
 {
     // Every change to a view's shapes or calibration ends in a repaint of the view; a
     // hidden table need not keep up, it catches up when shown.
-    if (watched == m_pOverlay && event->type() == QEvent::Paint && isVisible())
+    // The view may be half destroyed when its last events arrive: compare it as the plain
+    // object it still is, never as the view.
+    if (event->type() == QEvent::Paint && watched == m_pWatched && isVisible())
         Refresh();
     return QWidget::eventFilter(watched, event);
 }

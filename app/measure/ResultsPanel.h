@@ -23,11 +23,13 @@ public:
     explicit ResultsPanel(QComboBox* pRateSelector, QWidget* parent = nullptr);
     ~ResultsPanel() override;
 
-    // Follows this view from now on; none empties the table.
-    void WatchOverlay(GVLWidget* pOverlay);
+    // Follows this view, named by its camera or picture, from now on; none empties the table.
+    void WatchOverlay(GVLWidget* pOverlay, const QString& strSource = QString());
     void Refresh();
     void SetTexts(const ResultsTexts& texts, const QString& strExport);
     const ResultsTableModel& Model() const { return m_model; }
+    // Sizes the columns to their contents; returns the width that shows them all.
+    int FitColumns();
 
 signals:
     void exportRequested();
@@ -43,5 +45,8 @@ private:
     std::unique_ptr<Ui::ResultsPanel> ui;
     ResultsTableModel m_model;
     QPointer<GVLWidget> m_pOverlay;
+    QPointer<QObject> m_pWatched; // the same view, for the event filter
+
     QComboBox* m_pRateSelector;
+    QString m_strSource;
 };

@@ -21,7 +21,7 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return CellText(m_rows[static_cast<size_t>(index.row())], index.column());
-    if (role == Qt::TextAlignmentRole && index.column() != Kind)
+    if (role == Qt::TextAlignmentRole && index.column() != Kind && index.column() != Points && index.column() != Source)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }
@@ -61,7 +61,9 @@ QStringList ResultsTableModel::HeaderCells() const
             m_texts.strArea.arg(unit + QStringLiteral("²")),
             m_texts.strAngle,
             m_texts.strMagnification,
-            m_texts.strUnitsPerPixel.arg(unit)};
+            m_texts.strUnitsPerPixel.arg(unit),
+            m_texts.strPoints,
+            m_texts.strSource};
 }
 
 QStringList ResultsTableModel::RowCells(int nRow) const
@@ -91,6 +93,8 @@ QString ResultsTableModel::CellText(const MeasurementRow& row, int nColumn) cons
     case Angle: return row.strAngle;
     case Magnification: return m_scale.strMagnification;
     case UnitsPerPixel: return QString::number(m_scale.dUnitsPerPixel, 'g', 6);
+    case Points: return row.strPoints;
+    case Source: return m_scale.strSource;
     default: return {};
     }
 }

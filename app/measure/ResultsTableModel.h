@@ -9,10 +9,11 @@
 #include <vector>
 
 // The measurements of one view as a table: number, kind, length, radius, area, angle,
-// magnification and units per pixel, with the units in the column captions.
+// magnification, units per pixel, the shape's points and the picture it is on, with the
+// units in the column captions.
 class ResultsTableModel : public QAbstractTableModel {
 public:
-    enum Column { Number, Kind, Length, Radius, Area, Angle, Magnification, UnitsPerPixel, ColumnCount };
+    enum Column { Number, Kind, Length, Radius, Area, Angle, Magnification, UnitsPerPixel, Points, Source, ColumnCount };
 
     using QAbstractTableModel::QAbstractTableModel;
 

@@ -17,6 +17,8 @@ struct ResultsTexts {
     QString strAngle = QStringLiteral("角度 (°)");
     QString strMagnification = QStringLiteral("倍率");
     QString strUnitsPerPixel = QStringLiteral("单位像素长度 (%1/像素)");
+    QString strPoints = QStringLiteral("点（像素）");
+    QString strSource = QStringLiteral("图像");
     // By MeasurementKind.
     std::array<QString, 11> kinds{{QStringLiteral("直线"), QStringLiteral("角度"), QStringLiteral("四点角度"),
                                    QStringLiteral("矩形"), QStringLiteral("多边形"), QStringLiteral("圆"),
@@ -32,11 +34,12 @@ struct ResultsScale {
     QString strUnit;           // the unit string of the labels, "um" ...
     QString strMagnification;  // "X4" ... "X100"
     double dUnitsPerPixel = 0.0;
+    QString strSource;  // the picture the values are measured on: the camera or the file
 
     bool operator==(const ResultsScale& other) const
     {
         return strUnit == other.strUnit && strMagnification == other.strMagnification &&
-               dUnitsPerPixel == other.dUnitsPerPixel;
+               dUnitsPerPixel == other.dUnitsPerPixel && strSource == other.strSource;
     }
 };
 

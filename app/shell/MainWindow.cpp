@@ -7,6 +7,7 @@
 #include "CameraParameters.h"
 #include "Cameralist.h"
 #include "Capture_Resolution.h"
+#include "EdfSession.h"
 #include "GVLWidget.h"
 #include "ResourceDir.h"
 #include "SaveLocations.h"
@@ -23,6 +24,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstring>
@@ -48,10 +50,23 @@ QWidget* captionedValue(QLabel* caption, QLabel* value)
 
 } // namespace
 
+bool MainWindow::isFolderText(const QString& text)
+{
+    return !text.trimmed().isEmpty();
+}
+
+int MainWindow::readSnapFormat()
+{
+    return SettingsStore::readInt(*g_pSettings, "snapFormat", 0, 0, 2); // BMP, PNG, JPG
+}
+
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>())
 {
-    g_pCameraHub = new CameraHub; // lives until the process ends
+    // One hub per process at a time; a window made after an earlier one takes over from
+    // that window's hub, which its destructor has already shut down.
+    delete g_pCameraHub;
+    g_pCameraHub = new CameraHub;
     g_pCameraHub->InitApi();
     initSaveLocations("Korvex");
     prepareDefaultFolders();
@@ -88,6 +103,9 @@ MainWindow::MainWindow(QWidget* parent)
     ui->tabWidget_View->setCornerWidget(closeButton, Qt::TopRightCorner);
     connect(closeButton, &QToolButton::clicked, this, &MainWindow::tabCloseSlot);
     connect(this, &MainWindow::dispSignal, this, &MainWindow::slotDispImage);
+    auto* pictureWatch = new QTimer(this);
+    connect(pictureWatch, &QTimer::timeout, this, &MainWindow::checkCameraSendsPictures);
+    pictureWatch->start(1000);
 
     g_pCameraHub->SetEventCall(&MainWindow::deviceEventCallback, &MainWindow::wifiParamCallback, this);
     m_pCameralist->updateCameraList();
@@ -135,14 +153,11 @@ void MainWindow::loadSavedFolders()
     if (!g_pSettings)
         return;
     char folder[SaveLocations::kPathBufferSize] = {};
-    const QVariant format = g_pSettings->value("snapFormat");
-    g_snapFormat = format.isNull() ? 0 : format.toInt();
-    const QVariant snapDir = g_pSettings->value("snapDir");
+    g_snapFormat = readSnapFormat();
     defaultSnapDir(folder);
-    g_snapDir = snapDir.isNull() ? QString::fromUtf8(folder) : snapDir.toString();
-    const QVariant recordDir = g_pSettings->value("recordDir");
+    g_snapDir = SettingsStore::readText(*g_pSettings, "snapDir", QString::fromUtf8(folder), isFolderText);
     defaultRecordDir(folder);
-    g_recordDir = recordDir.isNull() ? QString::fromUtf8(folder) : recordDir.toString();
+    g_recordDir = SettingsStore::readText(*g_pSettings, "recordDir", QString::fromUtf8(folder), isFolderText);
     m_pSettingDialog->setSnapFormat(g_snapFormat);
     m_pSettingDialog->setSnapFolder(g_snapDir);
     m_pSettingDialog->setRecordFolder(g_recordDir);
@@ -205,12 +220,11 @@ void MainWindow::restorePanelMode()
 {
     if (!g_pSettings)
         return;
-    const QVariant stored = g_pSettings->value("/UI_Type");
-    if (stored.isNull()) {
+    if (SettingsStore::storedValue(*g_pSettings, "/UI_Type").isNull()) {
         g_pSettings->setValue("/UI_Type", ZelPanels);
         return;
     }
-    switch (stored.toInt()) {
+    switch (SettingsStore::readInt(*g_pSettings, "/UI_Type", ZelPanels, ZelPanels, WifiPanels)) {
     case ZelPanels: showZelPanels(); break;
     case UvcPanels: showUvcPanels(); break;
     default: showWifiPanels(); break;

@@ -19,6 +19,7 @@
 #include <uvcbridge/UVCCamera.h>
 
 #include "CalibrationController.h"
+#include "LanguageMap.h"
 #include "PanelSection.h"
 #include "PictureFileDialogs.h"
 #include "ScaleBar.h"
@@ -41,7 +42,6 @@ class wifiexposure_gain;
 class wifiwhitebalance;
 class wificolor_adjust;
 class QPushButton;
-class QDomElement;
 class SettingDialog;
 class SetScaleDialog;
 class Version;
@@ -60,6 +60,8 @@ class DemoStage;
 class ViewNavigation;
 class QUndoGroup;
 struct PictureScale;
+struct LanguageChoice;
+struct PictureRead;
 
 namespace Ui {
 class MainWindow;
@@ -98,9 +100,9 @@ public:
     QComboBox* rateSelector() const { return m_pRateCombo; }
     bool hasLiveView() const { return m_bNoLiveView == 0; }
     const QStringList& openTabKeys() const { return m_openTabs; }
-    // Opens the picture at path in a tab of its own titled name, unless it is open already
-    // or is no picture.
-    void openImageTab(const QString& path, const QString& name);
+    // Opens the picture at path in a tab of its own titled name, unless it is open already.
+    // Returns why a picture could not be opened (no picture, or too large), else empty.
+    QString openImageTab(const QString& path, const QString& name);
     // Writes the current tab's picture with its shapes drawn in at full resolution; the
     // index is not used.
     void saveImage(int index, QString fileName);
@@ -116,7 +118,10 @@ public:
     // Reads a language file and applies its texts; false (with nothing changed) when the
     // file cannot be read or is not a language file.
     bool loadLanguageFile(const QString& path);
-    void applyLanguage(const QDomElement& root);
+    // The language's file below folder; when it cannot be read, English. The texts stay as
+    // they are (the built-in ones at start-up) only when English cannot be read either.
+    bool loadLanguageOrEnglish(const QString& folder, const LanguageChoice& language);
+    void applyLanguage(const LanguageMap& texts);
     QString langText(const QString& id) const;
 
     static constexpr int kConvBufferPixels = 2592 * 1944;
@@ -294,7 +299,12 @@ private:
     static void toggleSection(QWidget* body, QPushButton* foldButton);
     void showPanelAlone(QWidget* panel, QAction* action, bool checked);
     void handleFrame(unsigned char* pixels, int width, int height);
+    // Tells the user when the open WiFi camera has sent no picture for a while.
+    void checkCameraSendsPictures();
+    static qint64 monotonicMs();
     static QScrollArea* wrapInScrollArea(GVLWidget* overlay);
+    // The picture sizes the open camera lists, in its order.
+    std::vector<QSize> cameraPictureSizes() const;
     void setUpCalibration();
     void loadCalibration();
     void selectDrawTool(int drawType, bool checked);
@@ -311,8 +321,15 @@ private:
     void deleteCurrentPicture();
     void deleteAllPictures();
     QImage currentPicture(const GVLWidget& overlay) const;
+    QString pictureRefusal(const PictureRead& read) const;
     void reportFailedWrite(const QString& path, const QString& reason);
     void loadStartupLanguage();
+    // The language stored in the settings; none when absent or not a language's name.
+    static const LanguageChoice* storedLanguage();
+    // The stored snapshot format (0 BMP, 1 PNG, 2 JPG), 0 when absent or invalid.
+    static int readSnapFormat();
+    static bool isFolderText(const QString& text);
+    QString languageFileProblem(const QString& path, const LanguageFileRead& read) const;
     void applyPreferences();
     void restorePreferences();
     void applyMainWindowTexts();
@@ -364,6 +381,13 @@ private:
     bool m_bOpenFirstArrival = false;
     QImage m_latestFrame;
     std::atomic<bool> m_bDisplayPending{false};
+    // Notifications of the camera libraries queue one GUI update at a time, however
+    // many the camera sends.
+    std::atomic<bool> m_bDeviceRefreshPending{false};
+    std::atomic<bool> m_bWifiSyncPending{false};
+    std::atomic<bool> m_bResolutionRefreshPending{false};
+    std::atomic<qint64> m_lastFrameMs{0};
+    bool m_bNoPicturesShown = false;
     int m_nDispCount = 0;
     QLabel* m_pCaptureCaption = nullptr;
     QLabel* m_pDisplayCaption = nullptr;

@@ -21,13 +21,15 @@ enum PanelMode { ZelPanels = 0, UvcPanels = 1, WifiPanels = 2 };
 
 int MainWindow::deviceEventCallback(int event, void* context)
 {
-    if (context && (event == 1 || event == 2))
-        QMetaObject::invokeMethod(static_cast<MainWindow*>(context), "onDeviceSetChanged", Qt::QueuedConnection);
+    auto* window = static_cast<MainWindow*>(context);
+    if (window && (event == 1 || event == 2) && !window->m_bDeviceRefreshPending.exchange(true))
+        QMetaObject::invokeMethod(window, "onDeviceSetChanged", Qt::QueuedConnection);
     return 0;
 }
 
 void MainWindow::onDeviceSetChanged()
 {
+    m_bDeviceRefreshPending = false;
     m_pCameralist->updateCameraList();
     // A camera found only after start-up (a WiFi camera's monitor needs a moment) opens
     // as the first camera would have.

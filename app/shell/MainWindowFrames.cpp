@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <chrono>
 #include <cmath>
 
 
@@ -39,6 +40,7 @@ void MainWindow::handleFrame(unsigned char* pixels, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return;
+    m_lastFrameMs = monotonicMs();
     const int32_t type = g_curDevInfo.nType;
     {
         QMutexLocker lock(&m_frameMutex);
@@ -61,6 +63,12 @@ void MainWindow::handleFrame(unsigned char* pixels, int width, int height)
     // instead of working through a backlog.
     if (!m_bDisplayPending.exchange(true))
         emit dispSignal();
+}
+
+qint64 MainWindow::monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 QImage MainWindow::latestFrame() const
@@ -89,11 +97,14 @@ void MainWindow::slotDispImage()
                 if (!overlay || !overlay->m_bLive)
                     continue;
                 m_pCapture_Resolution->setLastFrame(frame);
-                overlay->m_bHasFrame = true;
+                const bool newSize = !overlay->m_bHasFrame || overlay->m_pixFrame.size() != frame.size();
                 const bool resized = overlay->m_pixFrame.size() != frame.size();
+                overlay->m_bHasFrame = true;
                 overlay->m_pixFrame = frame;
-                if (resized)
-                    refitPage(pageOf(overlay));
+                if (resized) // the frames' own size, whatever the camera's list said
+                    zoomOverlay(overlay, overlay->m_nZoomIndex, std::nullopt);
+                if (newSize)
+                    m_calib->FrameSizeChanged(overlay, calibrationNotice(), this);
                 overlay->update();
             }
             offerFrameForAnalysis(frame);
@@ -131,7 +142,7 @@ void MainWindow::zoomComboBoxCurrentIndexChanged(int index)
 void MainWindow::ImageSizeSolt(int w, int h)
 {
     if (w <= 0 || h <= 0)
-        return;
+        return; // no size known: the frames give the view theirs
     const int index = qBound(0, m_pZoomCombo->currentIndex(), ViewZoom::kEntryCount - 1);
     for (GVLWidget* overlay : ui->tabWidget_View->findChildren<GVLWidget*>()) {
         if (!overlay->m_bLive)
@@ -154,10 +165,12 @@ void MainWindow::createCameraView()
     int index = 0, width = 0, height = 0;
     g_pCameraHub->GetResolutionIndex(&index);
     g_pCameraHub->GetResolutionByIndex(index, &width, &height);
+    m_calib->SetCameraSizes(cameraPictureSizes());
     overlay->setFixedSize(width, height);
     // Sized like the camera's frames from the start, so the view fits before they arrive.
     if (width > 0 && height > 0)
         overlay->m_pixFrame = QPixmap(width, height);
+    m_lastFrameMs = monotonicMs(); // the camera's time to send its first picture starts now
 
     QScrollArea* page = wrapInScrollArea(overlay);
     page->setProperty(kTabKeyProperty, name);
@@ -166,6 +179,19 @@ void MainWindow::createCameraView()
         ui->tabWidget_View->addTab(page, QIcon(":/img/img/icon/Cameraicon.png"), name));
     // A new live view shows the whole picture.
     setZoomEntry(ViewZoom::kFitEntry, std::nullopt);
+}
+
+std::vector<QSize> MainWindow::cameraPictureSizes() const
+{
+    std::vector<QSize> sizes;
+    int count = 0;
+    g_pCameraHub->GetResolutionCount(&count);
+    for (int i = 0; i < count; ++i) {
+        int width = 0, height = 0;
+        if (g_pCameraHub->GetResolutionByIndex(i, &width, &height) == 0)
+            sizes.emplace_back(width, height);
+    }
+    return sizes;
 }
 
 QScrollArea* MainWindow::wrapInScrollArea(GVLWidget* overlay)

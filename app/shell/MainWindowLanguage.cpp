@@ -28,8 +28,7 @@
 #include "WhiteBalance.h"
 
 #include <QComboBox>
-#include <QDomDocument>
-#include <QFile>
+#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
@@ -155,24 +154,34 @@ void applyStreamTexts(LightSourceFrequency* light, FrameRate* rate, Overturn* fl
 
 bool MainWindow::loadLanguageFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const LanguageFileRead read = readLanguageFile(path);
+    if (read.outcome == LanguageFileRead::Outcome::Unopenable)
         return false;
-    QDomDocument document;
-    QString error;
-    int line = 0, column = 0;
-    if (!document.setContent(&file, false, &error, &line, &column)) {
-        QMessageBox::critical(this, tr("Error"),
-                              tr("Parse error at line %1, column %2: %3").arg(line).arg(column).arg(error));
+    if (!read.ok()) {
+        QMessageBox::critical(this, tr("Error"), languageFileProblem(path, read));
         return false;
     }
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("language")) {
-        QMessageBox::critical(this, tr("Error"), tr("Not a bookindex file"));
-        return false;
-    }
-    applyLanguage(root);
+    applyLanguage(read.texts);
     return true;
+}
+
+QString MainWindow::languageFileProblem(const QString& path, const LanguageFileRead& read) const
+{
+    const QString file = QDir::toNativeSeparators(path);
+    switch (read.outcome) {
+    case LanguageFileRead::Outcome::Malformed:
+        return tr("Parse error in %1 at line %2, column %3: %4").arg(file).arg(read.line).arg(read.column).arg(read.detail);
+    case LanguageFileRead::Outcome::WrongRoot:
+        return tr("%1 is not a language file: its root element is \"%2\", not \"language\".").arg(file, read.detail);
+    case LanguageFileRead::Outcome::TooLarge:
+        return tr("%1 is too large for a language file (more than %2 bytes).").arg(file).arg(LanguageFileRead::kMaxBytes);
+    case LanguageFileRead::Outcome::TooDeep:
+        return tr("%1 is nested too deeply for a language file (more than %2 levels).").arg(file).arg(LanguageFileRead::kMaxDepth);
+    case LanguageFileRead::Outcome::TooManyEntries:
+        return tr("%1 holds more than %2 entries, more than a language file has.").arg(file).arg(LanguageFileRead::kMaxEntries);
+    default:
+        return file;
+    }
 }
 
 QString MainWindow::langText(const QString& id) const
@@ -182,9 +191,9 @@ QString MainWindow::langText(const QString& id) const
 
 // Each group sets every text it owns, so an id missing from the file empties its
 // targets instead of leaving the previous language behind.
-void MainWindow::applyLanguage(const QDomElement& root)
+void MainWindow::applyLanguage(const LanguageMap& texts)
 {
-    m_langMap = readLanguageEntries(root);
+    m_langMap = texts;
     applyMainWindowTexts();
     applyDockSectionTexts();
     applyCameraListTexts();
@@ -363,14 +372,31 @@ void MainWindow::applyCalibrationDialogTexts()
     m_pScaleDlg->on_comboBox_Unit_currentIndexChanged(m_pScaleDlg->unitBox()->currentText());
 }
 
+const LanguageChoice* MainWindow::storedLanguage()
+{
+    // A name that is no language is dropped, so the system's language applies again.
+    const QVariant stored = SettingsStore::storedValue(*g_pSettings, "Language");
+    for (const LanguageChoice& choice : languageChoices())
+        if (!stored.isNull() && stored.toString() == QLatin1String(choice.name))
+            return &choice;
+    g_pSettings->remove("Language");
+    return nullptr;
+}
+
+bool MainWindow::loadLanguageOrEnglish(const QString& folder, const LanguageChoice& language)
+{
+    if (loadLanguageFile(folder + QLatin1String(language.file)))
+        return true;
+    const LanguageChoice& english = languageNamed(QStringLiteral("English"));
+    return &language != &english && loadLanguageFile(folder + QLatin1String(english.file));
+}
+
 void MainWindow::loadStartupLanguage()
 {
     if (!g_pSettings)
         return;
-    const QVariant stored = g_pSettings->value("Language");
-    const LanguageChoice& language =
-        stored.isNull() ? languageOfSystem(QLocale::system().language()) : languageNamed(stored.toString());
-    loadLanguageFile(g_resourceDir + QLatin1String(language.file));
+    const LanguageChoice& language = storedLanguage() ? *storedLanguage() : languageOfSystem(QLocale::system().language());
+    loadLanguageOrEnglish(g_resourceDir, language);
     m_pSettingDialog->checkLanguage(language);
 }
 
@@ -378,7 +404,7 @@ void MainWindow::on_action_Setting_triggered()
 {
     if (!g_pSettings)
         return;
-    m_pSettingDialog->checkLanguage(languageNamed(g_pSettings->value("Language").toString()));
+    m_pSettingDialog->checkLanguage(storedLanguage() ? *storedLanguage() : languageNamed(QString()));
     if (m_pSettingDialog->exec() == QDialog::Accepted)
         applyPreferences();
     else
@@ -404,19 +430,18 @@ void MainWindow::applyPreferences()
 
 void MainWindow::restorePreferences()
 {
-    const QVariant format = g_pSettings->value("snapFormat");
-    g_snapFormat = format.isNull() ? 0 : format.toInt();
+    g_snapFormat = readSnapFormat();
     m_pSettingDialog->setSnapFormat(g_snapFormat);
 
-    const QVariant snapDir = g_pSettings->value("snapDir");
-    if (snapDir.isNull())
+    const QVariant snapDir = SettingsStore::storedValue(*g_pSettings, "snapDir");
+    if (snapDir.isNull() || !isFolderText(snapDir.toString()))
         storeSnapDir(g_snapDir.toUtf8().constData());
     else
         g_snapDir = snapDir.toString();
     m_pSettingDialog->setSnapFolder(g_snapDir);
 
-    const QVariant recordDir = g_pSettings->value("recordDir");
-    if (recordDir.isNull())
+    const QVariant recordDir = SettingsStore::storedValue(*g_pSettings, "recordDir");
+    if (recordDir.isNull() || !isFolderText(recordDir.toString()))
         storeRecordDir(g_recordDir.toUtf8().constData());
     else
         g_recordDir = recordDir.toString();

@@ -64,7 +64,12 @@ QList<GVLWidget*> MainWindow::allOverlays() const
 
 CalibrationNotice MainWindow::calibrationNotice() const
 {
-    return {m_strNotice, m_strNoCalibrated, m_strMessageOk};
+    return {m_strNotice,
+            m_strNoCalibrated,
+            m_strMessageOk,
+            langTextOr("ids_calib_zerolength", QStringLiteral("实际长度必须大于0。")),
+            langTextOr("ids_calib_zeroruler", QStringLiteral("标尺长度为0：请先拖开标尺的两端。")),
+            langTextOr("ids_calib_framesize", QStringLiteral("此倍率是在%1下标定的；测量前请在%2下重新标定。"))};
 }
 
 void MainWindow::UnAllChicked()
@@ -165,7 +170,8 @@ void MainWindow::on_action_DeleteSelect_triggered(bool checked)
 
 void MainWindow::on_action_DeleteAll_triggered(bool checked)
 {
-    if (!MeasureTools::ConfirmDeleteAll(this, langText("ids_delete"), langText("ids_suredeleteall"))) {
+    if (!MeasureTools::ConfirmDeleteAll(this, langText("ids_delete"),
+                                        langTextOr("ids_suredeleteallshapes", QStringLiteral("确定删除所有图形吗？")))) {
         // The trigger already toggled the action; a "No" leaves the toolbar as it was.
         ui->action_DeleteAll->setChecked(!checked);
         return;

@@ -7,6 +7,7 @@
 #include "CameraGlobals.h"
 #include "GVLWidget.h"
 #include "SettingDialog.h"
+#include "PictureReading.h"
 #include "PictureScale.h"
 #include "ShapeExport.h"
 #include "SnapshotFiles.h"
@@ -53,13 +54,14 @@ void MainWindow::setFileDialogs(PictureFileDialogs dialogs)
     m_fileDialogs = std::move(dialogs);
 }
 
-void MainWindow::openImageTab(const QString& path, const QString& name)
+QString MainWindow::openImageTab(const QString& path, const QString& name)
 {
     if (m_openTabs.contains(path))
-        return;
-    const QImage picture = readPicture(path);
-    if (picture.isNull())
-        return;
+        return {};
+    const PictureRead read = readPictureWithin(path, PictureLimit::fromSettings());
+    if (read.outcome != PictureRead::Outcome::Read)
+        return pictureRefusal(read);
+    const QImage& picture = read.picture;
     auto* overlay = new GVLWidget;
     prepareOverlay(overlay, false);
     overlay->SetPictureScale(pictureScaleOfTexts(picture));
@@ -72,6 +74,19 @@ void MainWindow::openImageTab(const QString& path, const QString& name)
     m_openTabs << path;
     ui->tabWidget_View->setCurrentIndex(
         ui->tabWidget_View->addTab(page, QIcon(QStringLiteral(":/img/img/icon/browsing.png")), name));
+    return {};
+}
+
+QString MainWindow::pictureRefusal(const PictureRead& read) const
+{
+    if (read.outcome != PictureRead::Outcome::TooLarge)
+        return langTextOr("ids_picturenotread", QStringLiteral("该文件不是可读取的图片。"));
+    const PictureLimit limit = PictureLimit::fromSettings();
+    return langTextOr("ids_picturetoolarge", QStringLiteral("图片太大（%1 × %2 像素），无法打开；上限为每边 %3 像素、共 %4 百万像素。"))
+        .arg(read.size.width())
+        .arg(read.size.height())
+        .arg(limit.maxSide)
+        .arg(limit.maxMegapixels);
 }
 
 void MainWindow::on_actionFile_triggered()
@@ -79,8 +94,13 @@ void MainWindow::on_actionFile_triggered()
     const QStringList paths = m_fileDialogs.chooseFilesToOpen(this, m_strOpenImage, g_snapDir,
                                                               tr("Images (*.png *.bmp *.jpg *.tif *.tiff)"));
     for (const QString& path : paths) {
-        openImageTab(path, QFileInfo(path).fileName());
-        m_pMessage->setText(path);
+        const QString refusal = openImageTab(path, QFileInfo(path).fileName());
+        if (refusal.isEmpty()) {
+            m_pMessage->setText(path);
+            continue;
+        }
+        m_pMessage->setText(langTextOr("ids_nothingopened", QStringLiteral("未打开任何图片")));
+        QMessageBox::warning(this, m_strNotice, path + QLatin1Char('\n') + refusal);
     }
     update();
 }

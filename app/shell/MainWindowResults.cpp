@@ -35,8 +35,19 @@ void MainWindow::setUpResults()
                                     ui->action_CalibrationRuler);
 
     connect(ui->tabWidget_View, &QTabWidget::currentChanged, this,
-            [this] { m_pResults->WatchOverlay(overlayOf(ui->tabWidget_View->currentWidget())); });
+            [this] {
+                const int index = ui->tabWidget_View->currentIndex();
+                m_pResults->WatchOverlay(overlayOf(ui->tabWidget_View->widget(index)),
+                                         ui->tabWidget_View->tabText(index));
+            });
     connect(m_pResults, &ResultsPanel::exportRequested, this, &MainWindow::exportResults);
+    // The table opens wide enough for all its columns, taking the room from the picture
+    // (a sliver of which stays) rather than growing the window past the screen.
+    connect(m_pResultsDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        constexpr int kPictureSliver = 200;
+        if (visible)
+            resizeDocks({m_pResultsDock}, {qMin(m_pResults->FitColumns(), width() - kPictureSliver)}, Qt::Horizontal);
+    });
     setSnapshotScaleSource([this] { return liveOverlayScale(); });
     // Snapshots must not ask a window that is gone.
     connect(this, &QObject::destroyed, [] { setSnapshotScaleSource({}); });
@@ -98,6 +109,8 @@ void MainWindow::applyResultsTexts()
     texts.strAngle = langTextOr("ids_results_angle_caption", texts.strAngle);
     texts.strMagnification = langTextOr("ids_results_magnification", texts.strMagnification);
     texts.strUnitsPerPixel = langTextOr("ids_results_unitsperpixel", texts.strUnitsPerPixel);
+    texts.strPoints = langTextOr("ids_results_points", texts.strPoints);
+    texts.strSource = langTextOr("ids_results_source", texts.strSource);
     for (size_t i = 0; i < texts.kinds.size(); ++i)
         texts.kinds[i] = langTextOr(kResultsKindIds[i], texts.kinds[i]);
     m_strResultsExport = langTextOr("ids_results_export", m_strResultsExport);

@@ -7,8 +7,20 @@
 #include "wifiexposure_gain.h"
 #include "wifiwhitebalance.h"
 #include "TextTargets.h"
+#include "CameraGlobals.h"
+#include "Capture_Resolution.h"
 
+#include <tavrawcam.h>
+
+#include <QLabel>
 #include <QMetaObject>
+
+namespace {
+
+// As long as the camera library waits for a picture before it reconnects.
+constexpr qint64 kNoPicturesMs = 5000;
+
+} // namespace
 
 void MainWindow::createWifiPanels()
 {
@@ -17,17 +29,39 @@ void MainWindow::createWifiPanels()
     m_pWifiColor_Adjust = new wificolor_adjust(this);
 }
 
-int MainWindow::wifiParamCallback(void* context, int, int, int, int, int)
+int MainWindow::wifiParamCallback(void* context, int code, int, int, int, int)
 {
     // Called on a thread of the WiFi camera library; widgets belong to the GUI thread.
     auto* window = static_cast<MainWindow*>(context);
-    if (window)
+    if (!window)
+        return 0;
+    if (code == TAVRAWCAM_PARAM_RESOLUTION) {
+        if (!window->m_bResolutionRefreshPending.exchange(true))
+            QMetaObject::invokeMethod(window, [window] {
+                window->m_bResolutionRefreshPending = false;
+                if (g_curDevInfo.nType == CAMERA_WIFI)
+                    window->m_pCapture_Resolution->refreshFromCamera();
+            }, Qt::QueuedConnection);
+        return 0;
+    }
+    if (!window->m_bWifiSyncPending.exchange(true))
         QMetaObject::invokeMethod(window, [window] { window->syncWifiPanels(); }, Qt::QueuedConnection);
     return 0;
 }
 
+void MainWindow::checkCameraSendsPictures()
+{
+    const bool silent = m_bNoLiveView == 0 && g_curDevInfo.nType == CAMERA_WIFI
+                        && monotonicMs() - m_lastFrameMs > kNoPicturesMs;
+    if (silent == m_bNoPicturesShown)
+        return;
+    m_bNoPicturesShown = silent;
+    m_pMessage->setText(silent ? langTextOr("ids_nopictures", QStringLiteral("相机没有发送图像")) : QString());
+}
+
 void MainWindow::syncWifiPanels()
 {
+    m_bWifiSyncPending = false;
     m_pWifiExposure_Gain->syncFromCamera();
     m_pWifiWhiteBalance->syncFromCamera();
     m_pWifiColor_Adjust->syncFromCamera();

@@ -108,13 +108,15 @@ TEST_F(CameraParametersTest, SavedParametersComeBackAfterRestart)
     EXPECT_EQ(index, 3);
 }
 
-TEST_F(CameraParametersTest, TextThatIsNoNumberLoadsAsZero)
+// Text that is no number is no setting: the camera keeps its value, which replaces it.
+TEST_F(CameraParametersTest, TextThatIsNoNumberKeepsTheCameraValue)
 {
     g_pCameraHub->SetProperty(VideoProperty_Hue, 30, true);
     SaveCameraParameters();
     g_pSettings->setValue(g_cameraKeyPrefix + "/Hue", "abc");
     LoadCameraParameters();
-    EXPECT_EQ(property(VideoProperty_Hue), 0);
+    EXPECT_EQ(property(VideoProperty_Hue), 30);
+    EXPECT_EQ(g_pSettings->value(g_cameraKeyPrefix + "/Hue").toInt(), 30);
 }
 
 TEST_F(CameraParametersTest, WithoutPrefixKeysLandAtTopLevel)

@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         SettingsFixture::SetUp();
-        m_usb = &m_testbed.addDevice(0x0AC8, 0xE301, 2);
+        m_usb = &m_testbed.addDevice(0x0AC8, 0xE301, 1); // on port 1-1, where the synthetic camera sits
         m_usb->keepWrittenValues();
         m_usb->setAnswer(kGetMin, 0x0200, kProcessing, littleEndian(-64, 2)); // brightness
         m_usb->setAnswer(kGetMax, 0x0200, kProcessing, littleEndian(64, 2));

@@ -57,7 +57,10 @@ const QStringList kTextIds = {
     "ids_scalebar_snapshots", "ids_scalebar_topleft", "ids_scalebar_topright", "ids_scalebar_bottomleft",
     "ids_scalebar_bottomright", "ids_histogram", "ids_histogram_luminance", "ids_histogram_red",
     "ids_histogram_green", "ids_histogram_blue", "ids_histogram_log", "ids_focus_score", "ids_focus_best",
-    "ids_edf", "ids_edf_depthmap", "ids_edf_status", "ids_demostage", "ids_demostage_focus"};
+    "ids_edf", "ids_edf_depthmap", "ids_edf_status", "ids_demostage", "ids_demostage_focus",
+    "ids_nopictures", "ids_nothingopened", "ids_picturenotread", "ids_picturetoolarge",
+    "ids_suredeleteallshapes", "ids_calib_zerolength", "ids_calib_zeroruler", "ids_calib_framesize",
+    "ids_results_points", "ids_results_source"};
 
 int entryCount(const QDomElement& root)
 {
@@ -81,7 +84,9 @@ TEST_P(LanguageFileTest, DefinesExactlyEveryTextIdWithText)
     ASSERT_TRUE(document.setContent(&file, false, &error)) << error.toStdString();
     ASSERT_EQ(document.documentElement().tagName(), QStringLiteral("language"));
 
-    const LanguageMap texts = readLanguageEntries(document.documentElement());
+    const LanguageFileRead read = readLanguageFile(file.fileName());
+    ASSERT_TRUE(read.ok());
+    const LanguageMap& texts = read.texts;
     QStringList expected = kTextIds;
     expected.sort();
     EXPECT_EQ(texts.keys(), expected);

@@ -11,11 +11,15 @@
 #include "ResourceDir.h"
 #include "SetScaleDialog.h"
 #include "SettingDialog.h"
+#include "LanguageMap.h"
+#include "Languages.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -100,10 +104,11 @@ TEST_F(LanguageLoadingTest, RootNamedLanguageWithCapitalIsRefused)
     start();
     ASSERT_TRUE(loadShipped("en.xml"));
     bool loaded = true;
-    const QStringList box = loadAnsweringErrorBox(
-        writeLanguageFile("capital.xml", "<Language><s><t id=\"ids_setting\" val=\"X\"/></s></Language>"), &loaded);
+    const QString path =
+        writeLanguageFile("capital.xml", "<Language><s><t id=\"ids_setting\" val=\"X\"/></s></Language>");
+    const QStringList box = loadAnsweringErrorBox(path, &loaded);
     EXPECT_FALSE(loaded);
-    EXPECT_EQ(box, QStringList({"Error", "Not a bookindex file"}));
+    EXPECT_EQ(box, QStringList({"Error", path + " is not a language file: its root element is \"Language\", not \"language\"."}));
     EXPECT_EQ(settingTooltip(), QStringLiteral("Preferences"));
     EXPECT_EQ(m_window->langText("ids_setting"), QStringLiteral("Preferences"));
 }
@@ -113,14 +118,13 @@ TEST_F(LanguageLoadingTest, ParseErrorShowsLineAndColumn)
     start();
     ASSERT_TRUE(loadShipped("en.xml"));
     bool loaded = true;
-    const QStringList box = loadAnsweringErrorBox(
-        writeLanguageFile("broken.xml", "<language>\n<s>\n<t id=\"ids_setting\" val=\"X\">\n</s>\n</language>\n"),
-        &loaded);
+    const QString path =
+        writeLanguageFile("broken.xml", "<language>\n<s>\n<t id=\"ids_setting\" val=\"X\">\n</s>\n</language>\n");
+    const QStringList box = loadAnsweringErrorBox(path, &loaded);
     EXPECT_FALSE(loaded);
     ASSERT_EQ(box.size(), 2);
     EXPECT_EQ(box[0], QStringLiteral("Error"));
-    EXPECT_TRUE(QRegularExpression("^Parse error at line 4, column \\d+: .+").match(box[1]).hasMatch())
-        << box[1].toStdString();
+    EXPECT_TRUE(box[1].startsWith("Parse error in " + path + " at line 4, column ")) << box[1].toStdString();
     EXPECT_EQ(settingTooltip(), QStringLiteral("Preferences"));
 }
 
@@ -196,4 +200,60 @@ TEST_F(LanguageLoadingTest, MissingSnapshotFolderMessageSpeaksTheLanguage)
     });
     find<QPushButton>("pushButton_Capture")->click();
     EXPECT_EQ(shown, QStringList({"Notice", "This folder does not exist.", "OK"}));
+}
+
+TEST_F(LanguageLoadingTest, HostileFilesAreRefusedNamingTheFileAndChangeNothing)
+{
+    start();
+    ASSERT_TRUE(loadShipped("en.xml"));
+    QByteArray nested = "<language>";
+    for (int i = 0; i < 30000; ++i)
+        nested += "<a>";
+    QByteArray manyEntries = "<language><s>";
+    for (int i = 0; i < LanguageFileRead::kMaxEntries + 1; ++i)
+        manyEntries += "<t id=\"ids_setting\" val=\"X\"/>";
+    manyEntries += "</s></language>";
+    const QByteArray padding(LanguageFileRead::kMaxBytes, ' ');
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* problem;
+    } files[] = {
+        {"nested.xml", nested, "is nested too deeply"},
+        {"many.xml", manyEntries, "holds more than 10000 entries"},
+        {"large.xml", "<language><s><t id=\"ids_setting\" val=\"X\"/></s>" + padding + "</language>", "is too large"},
+        {"empty.xml", "", "Parse error in"},
+    };
+    for (const auto& file : files) {
+        const QString path = writeLanguageFile(file.name, file.content);
+        bool loaded = true;
+        const QStringList box = loadAnsweringErrorBox(path, &loaded);
+        EXPECT_FALSE(loaded) << file.name;
+        ASSERT_EQ(box.size(), 2) << file.name;
+        EXPECT_TRUE(box[1].contains(path)) << box[1].toStdString();
+        EXPECT_TRUE(box[1].contains(QLatin1String(file.problem))) << box[1].toStdString();
+        EXPECT_EQ(settingTooltip(), QStringLiteral("Preferences")) << file.name;
+    }
+}
+
+TEST_F(LanguageLoadingTest, UnreadableLanguageFallsBackToEnglishThenLeavesTheTexts)
+{
+    start();
+    ASSERT_TRUE(loadShipped("zh.xml"));
+    const QString folder = m_files.path() + "/g11n";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const LanguageChoice& french = languageNamed("French");
+
+    EXPECT_FALSE(m_window->loadLanguageOrEnglish(m_files.path(), french)) << "neither file there";
+    EXPECT_EQ(settingTooltip(), QStringLiteral("设置"));
+
+    ASSERT_TRUE(QFile::copy(korvexResourceDir() + "/g11n/en.xml", folder + "/en.xml"));
+    EXPECT_TRUE(m_window->loadLanguageOrEnglish(m_files.path(), french)) << "French missing";
+    EXPECT_EQ(settingTooltip(), QStringLiteral("Preferences"));
+
+    ASSERT_TRUE(loadShipped("zh.xml"));
+    writeLanguageFile("g11n/fr.xml", "<language><s>");
+    onNextModal<QMessageBox>([](QMessageBox* message) { message->button(QMessageBox::Ok)->click(); });
+    EXPECT_TRUE(m_window->loadLanguageOrEnglish(m_files.path(), french)) << "French corrupt";
+    EXPECT_EQ(settingTooltip(), QStringLiteral("Preferences"));
 }

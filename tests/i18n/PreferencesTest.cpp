@@ -97,6 +97,32 @@ TEST_F(PreferencesTest, ApplyingAnotherLanguageSwitchesAtOnceAndIsKept)
     EXPECT_TRUE(m_window->settingDialog()->findChild<QRadioButton*>("radioButton_Simplified_Chinese")->isChecked());
 }
 
+TEST_F(PreferencesTest, InvalidStoredValuesGiveTheirDefaultsWhichAreWrittenBack)
+{
+    g_pSettings->setValue("snapFormat", "-2147483648");
+    g_pSettings->setValue("snapDir", QString(20 * 1024 * 1024, 'a'));
+    g_pSettings->setValue("recordDir", "");
+    g_pSettings->setValue("/UI_Type", 7);
+    g_pSettings->setValue("Language", "Klingon");
+    restart();
+    start();
+    char folder[SaveLocations::kPathBufferSize] = {};
+    defaultSnapDir(folder);
+    EXPECT_EQ(g_snapFormat, 0);
+    EXPECT_EQ(g_snapDir, QString::fromUtf8(folder));
+    defaultRecordDir(folder);
+    EXPECT_EQ(g_recordDir, QString::fromUtf8(folder));
+    EXPECT_EQ(find<QAction>("action_Setting")->toolTip(), QStringLiteral("Preferences"));
+
+    m_window.reset(); // writes the settings file
+    restart();
+    EXPECT_EQ(g_pSettings->value("snapFormat").toInt(), 0);
+    EXPECT_EQ(g_pSettings->value("snapDir").toString(), g_snapDir);
+    EXPECT_EQ(g_pSettings->value("recordDir").toString(), g_recordDir);
+    EXPECT_EQ(g_pSettings->value("/UI_Type").toInt(), 0);
+    EXPECT_FALSE(g_pSettings->contains("Language"));
+}
+
 TEST_F(PreferencesTest, MissingGermanFileKeepsTheCurrentLanguageSilently)
 {
     g_pSettings->setValue("Language", "English");

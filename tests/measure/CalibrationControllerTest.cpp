@@ -12,9 +12,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -48,7 +51,7 @@ protected:
     QComboBox m_rateCombo;
     GVLWidget m_view;
     CalibrationController m_controller{&m_dialog, &m_rateCombo};
-    CalibrationNotice m_notice{"Notice", "Not calibrated", "OK"};
+    CalibrationNotice m_notice{"Notice", "Not calibrated", "OK", "Zero length", "Zero ruler", "Made at %1, now %2"};
     QStringList m_notices;
 };
 
@@ -104,15 +107,115 @@ TEST_F(MeasureCalibrationFlow, SavedEntriesComeBackAfterARestart)
     EXPECT_DOUBLE_EQ(view.GetElemMgr()->m_dUnitPerPixelX, 0.0002);
 }
 
-TEST_F(MeasureCalibrationFlow, StoredRateSelectsTheDialogButNotTheToolbar)
+TEST_F(MeasureCalibrationFlow, StartsAtTheLastUsedMagnificationInToolbarAndDialog)
 {
+    g_pSettings->setValue("x40/bIsInited", true);
+    g_pSettings->setValue("x40/startPX", 0);
+    g_pSettings->setValue("x40/endPX", 400);
+    g_pSettings->setValue("x40/realLen", 60.0);
     g_pSettings->setValue("currenRate", 3);
     restart();
+    AnswerNotices();
     m_controller.LoadCalibration(Views());
     EXPECT_EQ(m_dialog.rateBox()->currentIndex(), 3);
-    EXPECT_EQ(m_rateCombo.currentIndex(), 0);
-    EXPECT_NEAR(m_view.GetElemMgr()->m_dUnitPerPixelX, 0.0333333, 1e-7);
+    EXPECT_EQ(m_rateCombo.currentIndex(), 3);
+    EXPECT_DOUBLE_EQ(m_controller.CurrentEntry().realLen, 60.0);
+    EXPECT_DOUBLE_EQ(m_view.GetElemMgr()->m_dUnitPerPixelX, 0.15);
+    EXPECT_TRUE(m_notices.isEmpty());
+    // Choosing on the toolbar moves the dialog with it.
+    m_controller.RateChanged(1, Views(), m_notice, nullptr);
+    EXPECT_EQ(m_dialog.rateBox()->currentIndex(), 1);
 }
+
+TEST_F(MeasureCalibrationFlow, DialogTakesThePrecisionTyped)
+{
+    QDoubleSpinBox* pBox = m_dialog.realLengthBox();
+    pBox->clear();
+    QTest::keyClicks(pBox, "0.00142857");
+    EXPECT_DOUBLE_EQ(pBox->value(), 0.00142857);
+    EXPECT_EQ(pBox->text(), "0.00142857");
+    pBox->setValue(10.0);
+    EXPECT_EQ(pBox->text(), "10.000");
+}
+
+struct RefusedCase {
+    const char* szName;
+    double dRealLen;
+    QPoint rulerEnd;
+    const char* szNotice;
+};
+
+class MeasureCalibrationRefused : public MeasureCalibrationFlow, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(MeasureCalibrationRefused, NothingIsSavedAndTheUserIsTold)
+{
+    m_view.GetElemMgr()->m_pRuler->m_ptStart = {10, 10};
+    m_view.GetElemMgr()->m_pRuler->m_ptEnd = GetParam().rulerEnd;
+    m_view.GetElemMgr()->m_dUnitPerPixelX = 0.5;
+    m_dialog.rateBox()->setCurrentIndex(1);
+    m_dialog.realLengthBox()->setValue(GetParam().dRealLen);
+    AnswerNotices();
+    m_controller.SaveRulerValue(Views(), Views(), m_notice, nullptr);
+    EXPECT_EQ(m_notices, QStringList{GetParam().szNotice});
+    EXPECT_FALSE(m_controller.m_calibTable[1].bIsInited);
+    EXPECT_TRUE(g_pSettings->value("x10/bIsInited").isNull());
+    EXPECT_DOUBLE_EQ(m_view.GetElemMgr()->m_dUnitPerPixelX, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeasureCalibrationRefused,
+                         ::testing::Values(RefusedCase{"zeroRealLength", 0.0, {110, 10}, "Zero length"},
+                                           RefusedCase{"zeroLengthRuler", 5.0, {10, 10}, "Zero ruler"}),
+                         [](const auto& info) { return std::string(info.param.szName); });
+
+// Calibrated on a 1280 x 960 frame: 400 pixels for 80 um, 0.2 um per pixel.
+struct FrameSizeCase {
+    const char* szName;
+    QSize frame;
+    double dFactor;
+    QPoint rulerEnd;
+    bool bNotice;
+};
+
+class MeasureCalibrationFrameSize : public MeasureCalibrationFlow,
+                                    public ::testing::WithParamInterface<FrameSizeCase> {};
+
+TEST_P(MeasureCalibrationFrameSize, RescalesOnTheSameFieldOfViewOnly)
+{
+    m_controller.SetCameraSizes({{2592, 1944}, {1920, 1080}, {1280, 960}, {640, 480}});
+    m_view.m_pixFrame = QPixmap(1280, 960);
+    m_view.m_bHasFrame = true;
+    m_view.GetElemMgr()->m_pRuler->m_ptStart = {0, 100};
+    m_view.GetElemMgr()->m_pRuler->m_ptEnd = {400, 100};
+    m_dialog.realLengthBox()->setValue(80.0);
+    m_controller.SaveRulerValue(Views(), Views(), m_notice, nullptr);
+    EXPECT_EQ(m_controller.m_calibTable[0].frameSize, QSize(1280, 960));
+
+    m_view.m_pixFrame = QPixmap(GetParam().frame);
+    m_controller.FrameSizeChanged(&m_view, m_notice, nullptr);
+    EXPECT_DOUBLE_EQ(m_view.GetElemMgr()->m_dUnitPerPixelX, GetParam().dFactor);
+    EXPECT_EQ(m_view.GetElemMgr()->m_pRuler->m_ptEnd, GetParam().rulerEnd);
+    const QMessageBox* pShown = nullptr;
+    for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+        if (auto* pBox = qobject_cast<QMessageBox*>(pWidget); pBox && pBox->isVisible())
+            pShown = pBox;
+    }
+    ASSERT_EQ(pShown != nullptr, GetParam().bNotice);
+    if (pShown) {
+        EXPECT_EQ(pShown->text(), QStringLiteral("Made at 1280 x 960, now %1 x %2")
+                                      .arg(GetParam().frame.width())
+                                      .arg(GetParam().frame.height()));
+        delete pShown;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeasureCalibrationFrameSize,
+    ::testing::Values(FrameSizeCase{"sameSize", {1280, 960}, 0.2, {400, 100}, false},
+                      FrameSizeCase{"halfSize", {640, 480}, 0.4, {200, 50}, false},
+                      FrameSizeCase{"fullSensor", {2592, 1944}, 0.2 * 1280 / 2592, {810, 203}, false},
+                      FrameSizeCase{"otherAspect", {1920, 1080}, 0.2, {400, 100}, true},
+                      FrameSizeCase{"regionOfInterest", {800, 600}, 0.2, {400, 100}, true}),
+    [](const auto& info) { return std::string(info.param.szName); });
 
 struct BadSettingsCase {
     const char* szName;
@@ -165,7 +268,7 @@ TEST_F(MeasureCalibrationFlow, CalibrationActionShowsTheRulerAndFillsTheDialog)
     EXPECT_TRUE(m_dialog.isVisible());
     EXPECT_DOUBLE_EQ(m_dialog.realLengthBox()->value(), 10.0);
     EXPECT_DOUBLE_EQ(m_dialog.pixelBox()->value(), 300.0);
-    EXPECT_DOUBLE_EQ(m_dialog.factorBox()->value(), 0.033);
+    EXPECT_DOUBLE_EQ(m_dialog.factorBox()->value(), 0.033333333);
     EXPECT_EQ(m_dialog.factorUnitLabel()->text(), "微米/像素数");
     m_dialog.unitBox()->setCurrentIndex(1);
     EXPECT_EQ(m_dialog.factorUnitLabel()->text(), "毫米/像素");
@@ -182,9 +285,9 @@ TEST_F(MeasureCalibrationFlow, RulerDragUpdatesTheDialog)
     pMgr->OnLButtonDown({40, 40});
     pMgr->OnMouseMove({1, 1});
     m_controller.UpdateRulerValue(&m_view);
-    EXPECT_DOUBLE_EQ(m_dialog.pixelBox()->value(), 1.414);
-    EXPECT_DOUBLE_EQ(m_dialog.factorBox()->value(), 0.707);
-    EXPECT_DOUBLE_EQ(pMgr->m_dUnitPerPixelX, 1.0);
+    EXPECT_DOUBLE_EQ(m_dialog.pixelBox()->value(), 1.414213562);
+    EXPECT_DOUBLE_EQ(m_dialog.factorBox()->value(), 0.707106781);
+    EXPECT_DOUBLE_EQ(pMgr->m_dUnitPerPixelX, 1.0 / std::sqrt(2.0));
 }
 
 TEST_F(MeasureCalibrationFlow, RealLengthEditsShowTheFactorOnly)

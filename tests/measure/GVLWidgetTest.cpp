@@ -1,12 +1,14 @@
 #include "GVLElemMgr.h"
 #include "GVLLine.h"
 #include "GVLPolygon.h"
+#include "GVLText.h"
 #include "GVLWidget.h"
 #include "MeasureTools.h"
 #include "SpinValueDialog.h"
 #include "TextEditDialog.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -57,8 +59,9 @@ TEST(MeasureWidget, MouseDragDrawsALineInImagePixels)
     QTest::mouseRelease(pOverlay.get(), Qt::LeftButton, Qt::NoModifier, {60, 100});
     ASSERT_EQ(pOverlay->GetElemMgr()->ElemCount(), 1);
     const CGVLShape* pLine = pOverlay->GetElemMgr()->Elem(0);
-    EXPECT_EQ(pLine->Point(0), QPoint(30, 50));
-    EXPECT_EQ(pLine->Point(1), QPoint(130, 50));
+    // From where the button went down, not from where the first move landed.
+    EXPECT_EQ(pLine->Point(0), QPoint(10, 10));
+    EXPECT_EQ(pLine->Point(1), QPoint(30, 50));
     EXPECT_EQ(pOverlay->m_ptMouse, QPoint(60, 100));
 }
 
@@ -207,10 +210,10 @@ TEST(MeasureWidget, LiveOverlayPaintsFrameThenShapes)
     pOverlay->m_pixFrame.fill(Qt::white);
     pOverlay->m_pElemMgr->SetLineWidth(3);
     pOverlay->m_pElemMgr->SetDrawType(DrawType::Line);
-    QTest::mousePress(pOverlay.get(), Qt::LeftButton, Qt::NoModifier, {20, 20});
+    QTest::mousePress(pOverlay.get(), Qt::LeftButton, Qt::NoModifier, {20, 250});
+    MoveWithButton(pOverlay.get(), {200, 250});
     MoveWithButton(pOverlay.get(), {380, 250});
-    MoveWithButton(pOverlay.get(), {20, 250});
-    QTest::mouseRelease(pOverlay.get(), Qt::LeftButton, Qt::NoModifier, {20, 250});
+    QTest::mouseRelease(pOverlay.get(), Qt::LeftButton, Qt::NoModifier, {380, 250});
     const QImage image = pOverlay->grab().toImage();
     // The 200 x 150 frame is stretched over the whole 400 x 300 view.
     EXPECT_EQ(image.pixelColor(390, 10), QColor(Qt::white));
@@ -222,22 +225,86 @@ TEST(MeasureWidget, PictureOverlayShowsItsShapes)
 {
     auto pOverlay = std::make_unique<GVLWidget>();
     pOverlay->m_bLive = false;
-    QPixmap picture(100, 100);
+    QPixmap picture(300, 100);
     picture.fill(Qt::white);
     pOverlay->setPixmap(picture);
     pOverlay->setScaledContents(true);
-    pOverlay->setFixedSize(100, 100);
+    pOverlay->setFixedSize(300, 100);
     pOverlay->m_pElemMgr->SetLineWidth(3);
     pOverlay->m_pElemMgr->SetDrawType(DrawType::Line);
     pOverlay->show();
-    QTest::mousePress(pOverlay.get(), Qt::LeftButton, Qt::NoModifier, {5, 5});
+    QTest::mousePress(pOverlay.get(), Qt::LeftButton, Qt::NoModifier, {10, 80});
+    MoveWithButton(pOverlay.get(), {50, 80});
     MoveWithButton(pOverlay.get(), {90, 80});
-    MoveWithButton(pOverlay.get(), {10, 80});
-    QTest::mouseRelease(pOverlay.get(), Qt::LeftButton, Qt::NoModifier, {10, 80});
+    QTest::mouseRelease(pOverlay.get(), Qt::LeftButton, Qt::NoModifier, {90, 80});
     const QImage image = pOverlay->grab().toImage();
     EXPECT_EQ(image.pixelColor(30, 80), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(30, 20), QColor(Qt::white));
 }
+
+// The boxes of every label of one measurement as the last painting placed them, in
+// overlay pixels, outline included.
+void CollectLabelBoxes(const CGVLElemMgr& mgr, const CGVLShape& shape, std::vector<QRect>& boxes)
+{
+    for (int i = 0; i < shape.ChildCount(); ++i) {
+        const CGVLShape* pChild = shape.Child(i);
+        const auto* pLabel = dynamic_cast<const CGVLText*>(pChild);
+        if (!pLabel) {
+            CollectLabelBoxes(mgr, *pChild, boxes);
+            continue;
+        }
+        // A line positions a second label but never draws it.
+        if (pLabel->m_strText.isEmpty() || (dynamic_cast<const CGVLLine*>(&shape) && i > 0))
+            continue;
+        const QRect br = QFontMetrics(mgr.LabelFont()).boundingRect(pLabel->m_strText);
+        const QPoint v = mgr.ImageToView(pLabel->Point(0)) + pLabel->m_ptPlacedShift;
+        boxes.emplace_back(v.x() - 3, v.y() - br.height() - 2, br.width() + 6, br.height() + 6);
+    }
+}
+
+struct LabelLayoutCase {
+    const char* szName;
+    int nDrawType;
+    std::vector<std::vector<QPoint>> strokes;  // one press-moves-release each
+};
+
+class MeasureLabelLayout : public ::testing::TestWithParam<LabelLayoutCase> {};
+
+TEST_P(MeasureLabelLayout, LabelsStayInsideAndApart)
+{
+    auto pOverlay = MakeOverlay();
+    CGVLElemMgr* pMgr = pOverlay->GetElemMgr();
+    pMgr->SetDrawType(GetParam().nDrawType);
+    for (const std::vector<QPoint>& stroke : GetParam().strokes) {
+        QTest::mousePress(pOverlay.get(), Qt::LeftButton, Qt::NoModifier, stroke.front());
+        for (size_t i = 1; i < stroke.size(); ++i)
+            MoveWithButton(pOverlay.get(), stroke[i]);
+        QTest::mouseRelease(pOverlay.get(), Qt::LeftButton, Qt::NoModifier, stroke.back());
+    }
+    pOverlay->grab();
+    ASSERT_EQ(pMgr->ElemCount(), 1);
+    std::vector<QRect> boxes;
+    CollectLabelBoxes(*pMgr, *pMgr->Elem(0), boxes);
+    ASSERT_FALSE(boxes.empty());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_TRUE(pOverlay->rect().contains(boxes[i])) << i;
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " " << j;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeasureLabelLayout,
+    ::testing::Values(
+        // Centres on one level and close together: "R=", "L=" and "R=" would share a baseline.
+        LabelLayoutCase{"twoCirclesSideBySide",
+                        DrawType::TwoCircles,
+                        {{{40, 150}}, {{80, 110}}, {{120, 150}}, {{100, 150}}, {{140, 110}}, {{180, 150}}}},
+        LabelLayoutCase{"circleAtTheBottomRightCorner", DrawType::Circle, {{{390, 295}, {399, 299}}}},
+        LabelLayoutCase{"rectangleAtTheTopEdge", DrawType::Rect, {{{5, 2}, {60, 40}}}},
+        LabelLayoutCase{"lineAlongTheRightEdge", DrawType::Line, {{{399, 20}, {399, 290}}}},
+        LabelLayoutCase{"threePointCircleAtTheTop", DrawType::CircleT, {{{180, 5}}, {{200, 25}}, {{220, 5}}}}),
+    [](const auto& info) { return std::string(info.param.szName); });
 
 TEST(MeasureTools, SelectingAToolSetsEveryOverlayOfThePage)
 {

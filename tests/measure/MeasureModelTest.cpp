@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace measuretest {
 
 using Pts = std::vector<QPoint>;
@@ -42,7 +44,7 @@ TEST(MeasureZoom, DrawsAtZoomedPositions)
     CGVLElemMgr mgr;
     mgr.m_fZoom = 2.0f;
     mgr.SetDrawType(DrawType::Line);
-    Drag(mgr, {20, 20}, {{200, 100}, {20, 20}});
+    Drag(mgr, {20, 20}, {{200, 100}});
     ASSERT_EQ(mgr.ElemCount(), 1);
     EXPECT_EQ(Points(*mgr.Elem(0)), (Pts{{10, 10}, {100, 50}}));
 }
@@ -91,9 +93,9 @@ TEST(MeasureHit, CoordAccessOutOfRange)
 void DrawThreeLinesMeetingAt100(CGVLElemMgr& mgr)
 {
     mgr.SetDrawType(DrawType::Line);
-    Drag(mgr, {0, 0}, {{100, 100}, {300, 100}});
-    Drag(mgr, {0, 0}, {{100, 100}, {100, 300}});
-    Drag(mgr, {0, 0}, {{100, 100}, {300, 300}});
+    Drag(mgr, {300, 100}, {{100, 100}});
+    Drag(mgr, {100, 300}, {{100, 100}});
+    Drag(mgr, {300, 300}, {{100, 100}});
 }
 
 TEST(MeasureWalk, DeleteModeRemovesEveryElementUnderThePress)
@@ -101,7 +103,7 @@ TEST(MeasureWalk, DeleteModeRemovesEveryElementUnderThePress)
     CGVLElemMgr mgr;
     DrawThreeLinesMeetingAt100(mgr);
     mgr.SetDrawType(DrawType::Line);
-    Drag(mgr, {0, 0}, {{500, 500}, {400, 600}});
+    Drag(mgr, {400, 600}, {{500, 500}});
     ASSERT_EQ(mgr.ElemCount(), 4);
     mgr.SetDrawType(DrawType::DeleteSelected);
     Click(mgr, {102, 101});
@@ -145,7 +147,7 @@ TEST(MeasureWalk, DeleteSelfRemovesItselfEvenWhenIdsRepeat)
 {
     CGVLElemMgr mgr;
     mgr.SetDrawType(DrawType::Line);
-    Drag(mgr, {0, 0}, {{100, 100}, {300, 100}});
+    Drag(mgr, {300, 100}, {{100, 100}});
     Press(mgr, {0, 0});
     ASSERT_EQ(mgr.ElemCount(), 2);
     // Two presses within one millisecond share an id.
@@ -213,7 +215,7 @@ TEST(MeasureLine, LengthLabelAtDefaultFactor)
 {
     CGVLElemMgr mgr;
     mgr.SetDrawType(DrawType::Line);
-    Drag(mgr, {5, 5}, {{30, 40}, {0, 0}});
+    Drag(mgr, {0, 0}, {{30, 40}});
     ASSERT_EQ(mgr.ElemCount(), 1);
     EXPECT_EQ(Points(*mgr.Elem(0)), (Pts{{0, 0}, {30, 40}}));
     EXPECT_FALSE(mgr.Elem(0)->m_bActive);
@@ -224,7 +226,7 @@ TEST(MeasureLine, DraggingAnEndOntoTheOtherRemovesIt)
 {
     CGVLElemMgr mgr;
     mgr.SetDrawType(DrawType::Line);
-    Drag(mgr, {5, 5}, {{300, 100}, {100, 100}});
+    Drag(mgr, {100, 100}, {{300, 100}});
     mgr.SetDrawType(DrawType::Move);
     Drag(mgr, {100, 100}, {{200, 100}, {298, 102}});
     EXPECT_EQ(mgr.ElemCount(), 0);
@@ -234,7 +236,7 @@ TEST(MeasureLine, MoveModeDragsOneEndAndItsLabel)
 {
     CGVLElemMgr mgr;
     mgr.SetDrawType(DrawType::Line);
-    Drag(mgr, {5, 5}, {{300, 100}, {100, 100}});
+    Drag(mgr, {100, 100}, {{300, 100}});
     mgr.SetDrawType(DrawType::Move);
     Drag(mgr, {300, 100}, {{400, 100}});
     EXPECT_EQ(Points(*mgr.Elem(0)), (Pts{{100, 100}, {400, 100}}));
@@ -247,7 +249,7 @@ TEST(MeasureLine, UnitIndexRelabelsWithoutConversion)
     CGVLElemMgr mgr;
     mgr.m_nUnit = 3;
     mgr.SetDrawType(DrawType::Line);
-    Drag(mgr, {5, 5}, {{30, 40}, {0, 0}});
+    Drag(mgr, {0, 0}, {{30, 40}});
     EXPECT_EQ(DrawnLabel(mgr, 0), "L=10.000inch");
 }
 
@@ -353,7 +355,7 @@ TEST(MeasureLabel, UserOffsetKeptAfterTheShapeMoves)
 {
     CGVLElemMgr mgr;
     mgr.SetDrawType(DrawType::Line);
-    Drag(mgr, {5, 5}, {{300, 100}, {100, 100}});
+    Drag(mgr, {100, 100}, {{300, 100}});
     CGVLText* pLabel = mgr.Elem(0)->Label(0);
     DrawnLabel(mgr, 0);
     ASSERT_EQ(pLabel->Point(0), QPoint(200, 100));
@@ -370,7 +372,7 @@ TEST(MeasureLabel, HiddenSecondLabelOfALineCannotBeGrabbed)
 {
     CGVLElemMgr mgr;
     mgr.SetDrawType(DrawType::Line);
-    Drag(mgr, {5, 5}, {{300, 100}, {100, 100}});
+    Drag(mgr, {100, 100}, {{300, 100}});
     DrawnLabel(mgr, 0);
     const QPoint hidden = mgr.Elem(0)->Label(1)->Point(0);
     mgr.SetDrawType(DrawType::Move);
@@ -406,7 +408,7 @@ TEST(MeasureLabel, RightPressOnlyOnAnnotationsSetsEditId)
 {
     CGVLElemMgr mgr;
     mgr.SetDrawType(DrawType::Line);
-    Drag(mgr, {5, 5}, {{300, 100}, {100, 100}});
+    Drag(mgr, {100, 100}, {{300, 100}});
     DrawnLabel(mgr, 0);
     mgr.OnRButtonDown({205, 95});
     EXPECT_EQ(mgr.m_lEditID, 0);
@@ -434,7 +436,7 @@ TEST(MeasureCalibration, DefaultRulerFactorAndLineLength)
     EXPECT_NEAR(mgr.m_dUnitPerPixelX, 0.0333333, 1e-7);
     EXPECT_EQ(mgr.m_dUnitPerPixelY, mgr.m_dUnitPerPixelX);
     mgr.SetDrawType(DrawType::Line);
-    Drag(mgr, {5, 5}, {{250, 100}, {100, 100}});
+    Drag(mgr, {100, 100}, {{250, 100}});
     EXPECT_EQ(DrawnLabel(mgr, 0), "L=5.000um");
 }
 
@@ -446,7 +448,7 @@ struct RulerCase {
 
 class MeasureRuler : public ::testing::TestWithParam<RulerCase> {};
 
-TEST_P(MeasureRuler, FactorFromTruncatedPixelLength)
+TEST_P(MeasureRuler, FactorFromExactPixelLength)
 {
     CGVLElemMgr mgr;
     mgr.m_dUnitPerPixelX = mgr.m_dUnitPerPixelY = 0.5;
@@ -460,7 +462,7 @@ TEST_P(MeasureRuler, FactorFromTruncatedPixelLength)
 
 INSTANTIATE_TEST_SUITE_P(Cases, MeasureRuler,
                          ::testing::Values(RulerCase{"threeFourFive", {0, 0}, {3, 4}, 2.0},
-                                           RulerCase{"diagonalTruncates", {0, 0}, {1, 1}, 10.0},
+                                           RulerCase{"oneDiagonalPixel", {0, 0}, {1, 1}, 10.0 / std::sqrt(2.0)},
                                            RulerCase{"coincidentKeepsFactor", {7, 7}, {7, 7}, 0.5}),
                          CaseName());
 
@@ -512,7 +514,7 @@ TEST(MeasureRuler, DraggingUpdatesEveryLabelAtOnce)
     CGVLElemMgr mgr;
     ApplyCalibration(mgr, CalibrationEntry());
     mgr.SetDrawType(DrawType::Line);
-    Drag(mgr, {5, 5}, {{250, 100}, {100, 100}});
+    Drag(mgr, {100, 100}, {{250, 100}});
     mgr.m_pRuler->m_bVisible = 1;
     mgr.SetDrawType(DrawType::Move);
     // Shorten the ruler to 150 pixels: the same line now reads twice as long.

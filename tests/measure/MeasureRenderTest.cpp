@@ -14,7 +14,7 @@ TEST(MeasureRender, LineAndItsLabelBox)
 {
     CGVLElemMgr mgr;
     mgr.SetDrawType(DrawType::Line);
-    Drag(mgr, {5, 5}, {{400, 200}, {100, 200}});
+    Drag(mgr, {100, 200}, {{400, 200}});
     QImage image(500, 300, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -23,8 +23,11 @@ TEST(MeasureRender, LineAndItsLabelBox)
 
     const QColor line(Qt::blue);
     const QColor label(Qt::red);
-    for (int x : {100, 150, 200, 240, 260, 300, 399})
-        EXPECT_EQ(image.pixelColor(x, 200), x > 246 && x < 260 ? label : line) << x;
+    for (int x : {100, 150, 200, 240, 246, 399})
+        EXPECT_EQ(image.pixelColor(x, 200), line) << x;
+    // Under the label's box the line is veiled, so the value reads on any specimen.
+    EXPECT_NE(image.pixelColor(260, 200), line);
+    EXPECT_EQ(image.pixelColor(247, 200), label);
     EXPECT_EQ(image.pixelColor(120, 199), QColor(Qt::white));
 
     // The value label's baseline starts at the midpoint (250, 200).

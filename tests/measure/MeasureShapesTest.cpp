@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace measuretest {
 
 using Pts = std::vector<QPoint>;
@@ -103,8 +105,8 @@ struct FitCase {
     const char* szName;
     QPoint a, b, c;
     bool bOk;
-    QPoint centre;
-    int nRadius;
+    QPointF centre;
+    double dRadius;
 };
 
 class MeasureCircleFit : public ::testing::TestWithParam<FitCase> {};
@@ -114,17 +116,18 @@ TEST_P(MeasureCircleFit, CircleThroughPoints)
     const CircleFit fit = CircleThroughPoints(GetParam().a, GetParam().b, GetParam().c);
     ASSERT_EQ(fit.bOk, GetParam().bOk);
     if (fit.bOk) {
-        EXPECT_EQ(fit.centre, GetParam().centre);
-        EXPECT_EQ(fit.nRadius, GetParam().nRadius);
+        EXPECT_DOUBLE_EQ(fit.centre.x(), GetParam().centre.x());
+        EXPECT_DOUBLE_EQ(fit.centre.y(), GetParam().centre.y());
+        EXPECT_DOUBLE_EQ(fit.dRadius, GetParam().dRadius);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MeasureCircleFit,
-    ::testing::Values(FitCase{"rightAngle", {0, 0}, {10, 0}, {0, 10}, true, {5, 5}, 7},
+    ::testing::Values(FitCase{"rightAngle", {0, 0}, {10, 0}, {0, 10}, true, {5, 5}, std::sqrt(50.0)},
                       FitCase{"general", {250, 200}, {200, 250}, {150, 200}, true, {200, 200}, 50},
-                      FitCase{"firstPairVertical", {0, 0}, {0, 10}, {10, 0}, true, {5, 5}, 7},
-                      FitCase{"secondPairHorizontal", {0, 10}, {10, 0}, {0, 0}, true, {5, 5}, 7},
+                      FitCase{"firstPairVertical", {0, 0}, {0, 10}, {10, 0}, true, {5, 5}, std::sqrt(50.0)},
+                      FitCase{"secondPairHorizontal", {0, 10}, {10, 0}, {0, 0}, true, {5, 5}, std::sqrt(50.0)},
                       FitCase{"collinear", {0, 0}, {10, 10}, {20, 20}, false, {}, 0},
                       FitCase{"allOnOneVertical", {5, 0}, {5, 10}, {5, 30}, false, {}, 0},
                       FitCase{"firstTwoCoincide", {40, 40}, {40, 40}, {90, 10}, false, {}, 0},
@@ -144,7 +147,7 @@ TEST(MeasureCircleT, ThreeClicksGiveCentreRadiusAndLabels)
     CGVLCircleT* pCircle = BuildCircleT(mgr);
     ASSERT_EQ(mgr.ElemCount(), 1);
     EXPECT_EQ(Points(*pCircle), (Pts{{200, 200}, {200, 250}, {150, 200}}));
-    EXPECT_EQ(pCircle->m_nRadius, 50);
+    EXPECT_DOUBLE_EQ(pCircle->m_dRadius, 50.0);
     EXPECT_FALSE(pCircle->m_bLButtonDown);
     EXPECT_EQ(DrawnLabel(mgr, 0, 0), "R=10.000um");
     EXPECT_EQ(DrawnLabel(mgr, 0, 1), "S=314.159um^2");
@@ -171,7 +174,7 @@ TEST(MeasureCircleT, DraggingTheRimSetsTheRadius)
     CGVLCircleT* pCircle = BuildCircleT(mgr);
     mgr.SetDrawType(DrawType::Move);
     Drag(mgr, {259, 200}, {{250, 200}, {240, 200}});
-    EXPECT_EQ(pCircle->m_nRadius, 40);
+    EXPECT_DOUBLE_EQ(pCircle->m_dRadius, 40.0);
     EXPECT_EQ(pCircle->Point(0), QPoint(200, 200));
 }
 
@@ -279,7 +282,7 @@ TEST(MeasureTwoCircles, MovingACircleCentre)
     CGVLShape* pElem = BuildTwoCircles(mgr);
     mgr.SetDrawType(DrawType::Move);
     Drag(mgr, {550, 200}, {{520, 200}});
-    EXPECT_EQ(dynamic_cast<CGVLCircleT*>(pElem->Child(1))->m_nRadius, 20);
+    EXPECT_DOUBLE_EQ(dynamic_cast<CGVLCircleT*>(pElem->Child(1))->m_dRadius, 20.0);
     EXPECT_EQ(pElem->Child(0)->Point(0), QPoint(200, 200));
 }
 
@@ -315,9 +318,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AngleCase{"twoLinesReversed", DrawType::Angle4, {{100, 0}, {0, 0}, {0, 0}, {0, 100}}, "270.0deg."}),
     CaseName());
 
-TEST(MeasureAngle, DirectionUsesFiveDecimalPi)
+TEST(MeasureAngle, DiagonalDirectionIsExact)
 {
-    EXPECT_NEAR(Direction({200, 200}, {100, 100}), 44.99996, 1e-5);
+    EXPECT_NEAR(Direction({200, 200}, {100, 100}), 45.0, 1e-12);
     EXPECT_EQ(Direction({100, 100}, {100, 100}), 180.0);
 }
 
@@ -389,6 +392,8 @@ TEST_P(MeasureRectCorner, CornerStopsTenShortOfTheOpposite)
     mgr.SetDrawType(DrawType::Move);
     Drag(mgr, GetParam().grab, {GetParam().to});
     EXPECT_EQ(Points(*pRect), GetParam().corners);
+    // The label follows the top-left corner as drawn, not the pointer.
+    EXPECT_EQ(pRect->Label(0)->Point(0), GetParam().corners.front() + QPoint(0, -20));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -449,7 +454,7 @@ TEST(MeasureDelete, OverlappingShapesOfEveryKindGoAtOnce)
 {
     CGVLElemMgr mgr;
     mgr.SetDrawType(DrawType::Line);
-    Drag(mgr, {0, 0}, {{200, 200}, {0, 0}});
+    Drag(mgr, {0, 0}, {{200, 200}});
     mgr.SetDrawType(DrawType::Circle);
     Drag(mgr, {200, 200}, {{260, 200}});
     DrawRect(mgr, {300, 300});

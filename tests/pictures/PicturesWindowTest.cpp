@@ -6,8 +6,10 @@
 #include "MainWindow.h"
 #include "MeasureTypes.h"
 #include "ModalAnswerer.h"
+#include "ProcessMemory.h"
 #include "SettingDialog.h"
 #include "SettingsFixture.h"
+#include "SettingsStore.h"
 #include "SnapshotFiles.h"
 #include "ViewZoom.h"
 
@@ -21,6 +23,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -288,21 +291,66 @@ TEST_F(PicturesWindowTest, ThreeChosenFilesGiveThreeTabsLastCurrent)
     EXPECT_EQ(m_window->openTabKeys().mid(1), paths);
 }
 
-TEST_F(PicturesWindowTest, TextFileNamedPngOpensNothingRealPictureAfterwardsDoes)
+TEST_F(PicturesWindowTest, FilesThatAreNoPictureOrTooLargeAreRefusedWithAMessage)
 {
     start(0);
-    const QString fake = m_files.path() + "/notes.png";
-    QFile file(fake);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("just some text\n");
-    file.close();
-    chooseInOpenDialog({fake});
-    EXPECT_EQ(tabs()->count(), 0);
-    EXPECT_TRUE(m_window->openTabKeys().isEmpty());
-    EXPECT_EQ(statusMessage(), fake) << "the path is shown all the same";
+    g_pSettings->setValue("MaxPictureSide", 400);
+    const auto writeFile = [this](const QString& name, const QByteArray& bytes) {
+        const QString path = m_files.path() + "/" + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const struct {
+        QString path;
+        QString reason;
+    } refused[] = {
+        {writeFile("notes.png", "just some text\n"), m_window->langText("ids_picturenotread")},
+        {writeFile("empty.png", {}), m_window->langText("ids_picturenotread")},
+        {writePicture("wide.png", Qt::gray, {401, 10}), "401 × 10"},
+    };
+    for (const auto& file : refused) {
+        QString shown;
+        {
+            ModalAnswerer answerer([&shown](QWidget* box) {
+                shown = qobject_cast<QMessageBox*>(box)->text();
+                clickButton(box, QMessageBox::Ok);
+            });
+            chooseInOpenDialog({file.path});
+        }
+        EXPECT_EQ(tabs()->count(), 0) << file.path.toStdString();
+        EXPECT_TRUE(m_window->openTabKeys().isEmpty());
+        EXPECT_TRUE(shown.startsWith(file.path)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(file.reason)) << shown.toStdString();
+        EXPECT_EQ(statusMessage(), m_window->langText("ids_nothingopened"));
+    }
 
-    chooseInOpenDialog({writePicture("real.png", Qt::darkCyan)});
+    const QString real = writePicture("real.png", Qt::darkCyan, {400, 10});
+    chooseInOpenDialog({real});
     EXPECT_EQ(tabs()->count(), 1);
+    EXPECT_EQ(statusMessage(), real);
+}
+
+TEST_F(PicturesWindowTest, ZoomingALargePictureCostsTheViewNotTheZoomedPicture)
+{
+    start(0);
+    chooseInOpenDialog({writePicture("large.png", Qt::darkGreen, {4000, 3000})});
+    ASSERT_EQ(tabs()->count(), 1);
+    QComboBox* zoom = nullptr;
+    for (QComboBox* box : m_window->findChildren<QComboBox*>())
+        if (box->count() > 0 && box->itemText(0) == "250%")
+            zoom = box;
+    ASSERT_NE(zoom, nullptr);
+    const qint64 peakBefore = peakResidentKb();
+
+    zoom->setCurrentIndex(0);
+    const QImage shown = tabs()->currentWidget()->grab().toImage();
+
+    EXPECT_EQ(currentOverlay()->size(), QSize(10000, 7500));
+    EXPECT_EQ(shown.pixelColor(shown.rect().center()), QColor(Qt::darkGreen));
+    // The zoomed picture alone would take 300 MB.
+    EXPECT_LT(peakResidentKb() - peakBefore, 150 * 1024);
 }
 
 TEST_F(PicturesWindowTest, DeletingFirstThumbnailKeepsOthersOpeningTheirFiles)

@@ -63,8 +63,8 @@ TEST(ResultsCsv, TableOfAViewWithUnitsInTheHeader)
 {
     CGVLElemMgr mgr;
     mgr.SetDrawType(DrawType::Line);
-    mgr.OnLButtonDown({0, 0});
-    mgr.OnMouseMove({10, 10});
+    mgr.OnLButtonDown({10, 10});
+    mgr.OnMouseMove({20, 20});
     mgr.OnMouseMove({40, 50});
     mgr.OnLButtonUp({40, 50});
     mgr.SetDrawType(DrawType::Circle);
@@ -80,7 +80,7 @@ TEST(ResultsCsv, TableOfAViewWithUnitsInTheHeader)
     texts.strArea = QStringLiteral("Area (%1)");
     texts.kinds[static_cast<size_t>(MeasurementKind::Circle)] = QStringLiteral("Circle, \"round\"");
     model.SetTexts(texts);
-    model.SetResults(CollectMeasurementRows(mgr), {QStringLiteral("um"), QStringLiteral("X10"), 0.2});
+    model.SetResults(CollectMeasurementRows(mgr), {QStringLiteral("um"), QStringLiteral("X10"), 0.2, QStringLiteral("Camera, 1")});
 
     QList<QStringList> parsed;
     EXPECT_TRUE(WrittenAndParsed(model.AllCells(), &parsed).isEmpty());
@@ -89,10 +89,12 @@ TEST(ResultsCsv, TableOfAViewWithUnitsInTheHeader)
                                                 QStringLiteral("Length, (µm)"), texts.strRadius.arg(QStringLiteral("µm")),
                                                 QStringLiteral("Area (µm²)")}));
     EXPECT_EQ(parsed[1], (QStringList{QStringLiteral("1"), texts.kinds[0], QStringLiteral("10.000"), QString(),
-                                      QString(), QString(), QStringLiteral("X10"), QStringLiteral("0.2")}));
+                                      QString(), QString(), QStringLiteral("X10"), QStringLiteral("0.2"),
+                                      QStringLiteral("(10,10) (40,50)"), QStringLiteral("Camera, 1")}));
     EXPECT_EQ(parsed[2], (QStringList{QStringLiteral("2"), QStringLiteral("Circle, \"round\""), QString(),
                                       QStringLiteral("10.000"), QStringLiteral("314.159"), QString(),
-                                      QStringLiteral("X10"), QStringLiteral("0.2")}));
+                                      QStringLiteral("X10"), QStringLiteral("0.2"),
+                                      QStringLiteral("(300,300) (350,300)"), QStringLiteral("Camera, 1")}));
 }
 
 TEST(ResultsCsv, UnwritableFolderReportsWhy)

@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -191,9 +192,16 @@ TEST_F(ResultsWindow, ToolbarActionShowsTheTableOfTheLiveView)
     ASSERT_NE(toggle, nullptr);
     auto* dock = m_window->findChild<QDockWidget*>("dockWidget_Results");
     EXPECT_FALSE(dock->isVisible());
+    // On a window with room for them, every column shows whole as the dock opens.
+    m_window->resize(1900, m_window->height());
+    QApplication::processEvents();
     toggle->trigger();
     EXPECT_TRUE(dock->isVisible());
     EXPECT_FALSE(toggle->icon().isNull());
+    auto* table = dock->findChild<QTableView*>();
+    ASSERT_NE(table, nullptr);
+    QApplication::processEvents();
+    EXPECT_GE(table->viewport()->width(), table->horizontalHeader()->length());
     toggle->trigger();
     EXPECT_FALSE(dock->isVisible());
 }
@@ -296,8 +304,9 @@ TEST_F(ResultsWindow, ExportWritesTheTableInTheLanguageOfTheWindow)
     const QList<QStringList> rows = ParsedByPython(path);
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0], (QStringList{"No.", "Kind", "Length (µm)", "Radius (µm)", "Area (µm²)", "Angle (°)",
-                                    "Magnification", "Units per pixel (µm/px)"}));
-    EXPECT_EQ(rows[1], (QStringList{"1", "Line", "50.000", "", "", "", "X10", "0.25"}));
+                                    "Magnification", "Units per pixel (µm/px)", "Points (pixels)", "Picture"}));
+    const QString camera = tabs()->tabText(tabs()->currentIndex());
+    EXPECT_EQ(rows[1], (QStringList{"1", "Line", "50.000", "", "", "", "X10", "0.25", "(120,400) (320,400)", camera}));
     EXPECT_EQ(rows[2].mid(0, 2), (QStringList{"2", "Circle"}));
     EXPECT_EQ(rows[3].mid(0, 2), (QStringList{"3", "Polygon"}));
     EXPECT_EQ(m_window->findChild<QDockWidget*>("dockWidget_Results")->windowTitle(), QStringLiteral("Results"));

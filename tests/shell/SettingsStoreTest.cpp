@@ -52,3 +52,43 @@ TEST_F(SettingsStoreTest, UnreadableFileGivesEmptyStore)
     SettingsStore::open();
     EXPECT_TRUE(g_pSettings->value("/UI_Type").isNull());
 }
+
+TEST_F(SettingsStoreTest, CheckedReadsReplaceInvalidValuesByTheirDefault)
+{
+    const struct {
+        QVariant stored; // null: the key is absent
+        int expected;
+        QVariant afterwards;
+    } cases[] = {
+        {2, 2, 2},
+        {" 1 ", 1, " 1 "},
+        {"-2147483648", 0, 0},
+        {3, 0, 0},
+        {"two", 0, 0},
+        {QString(SettingsStore::kMaxTextLength + 1, '1'), 0, 0},
+        {QVariant(), 0, QVariant()},
+    };
+    for (const auto& c : cases) {
+        g_pSettings->remove("snapFormat");
+        if (!c.stored.isNull())
+            g_pSettings->setValue("snapFormat", c.stored);
+        EXPECT_EQ(SettingsStore::readInt(*g_pSettings, "snapFormat", 0, 0, 2), c.expected) << c.stored.toString().left(20).toStdString();
+        EXPECT_EQ(g_pSettings->value("snapFormat"), c.afterwards) << c.stored.toString().left(20).toStdString();
+    }
+}
+
+TEST_F(SettingsStoreTest, OverlongTextCountsAsAbsentAndIsNotWrittenBack)
+{
+    g_pSettings->setValue("snapDir", QString(20 * 1024 * 1024, 'a'));
+    restart();
+    EXPECT_TRUE(SettingsStore::storedValue(*g_pSettings, "snapDir").isNull());
+    EXPECT_EQ(SettingsStore::readText(*g_pSettings, "snapDir", "/home/u/Snap/"), QStringLiteral("/home/u/Snap/"));
+    restart();
+    EXPECT_EQ(g_pSettings->value("snapDir").toString(), QStringLiteral("/home/u/Snap/"));
+    EXPECT_EQ(SettingsStore::readText(*g_pSettings, "recordDir", "/r/"), QStringLiteral("/r/"));
+    EXPECT_FALSE(g_pSettings->contains("recordDir")) << "an absent key stays absent";
+    g_pSettings->setValue("recordDir", " ");
+    EXPECT_EQ(SettingsStore::readText(*g_pSettings, "recordDir", "/r/", [](const QString& t) { return !t.trimmed().isEmpty(); }),
+              QStringLiteral("/r/"));
+    EXPECT_EQ(g_pSettings->value("recordDir").toString(), QStringLiteral("/r/"));
+}

@@ -145,8 +145,8 @@ protected:
         return overlay;
     }
 
-    // A drawn line keeps its second point where the first move arrives and its first
-    // point follows the pointer, so the drag starts moving where it was pressed.
+    // A press, moves along the way and the release: a drawn line runs from the press to
+    // the release.
     static void drag(GVLWidget* overlay, QPoint from, QPoint to)
     {
         QTest::mousePress(overlay, Qt::LeftButton, Qt::NoModifier, from);
@@ -316,7 +316,7 @@ TEST_F(MeasureWindow, CalibrationSurvivesARestart)
     }
     restartWindow();
     EXPECT_EQ(scaleDialog()->rateBox()->currentIndex(), kX10);
-    EXPECT_EQ(m_window->rateSelector()->currentIndex(), 0) << "the toolbar starts at X4";
+    EXPECT_EQ(m_window->rateSelector()->currentIndex(), kX10) << "the toolbar starts where it was left";
 
     ModalAnswerer notices([](QWidget* box) { clickButtonWithRole(box, QMessageBox::YesRole); });
     m_window->rateSelector()->setCurrentIndex(kX10);
@@ -325,7 +325,8 @@ TEST_F(MeasureWindow, CalibrationSurvivesARestart)
     EXPECT_EQ(overlay->GetElemMgr()->m_pRuler->m_ptEnd, QPoint(400, 550));
     action("action_Line")->trigger();
     drag(overlay, {100, 100}, {524, 100});
-    EXPECT_EQ(paintedLabel(overlay, 0), QStringLiteral("L=0.500mm"));
+    // 424 of the ruler's 424.264 pixels.
+    EXPECT_EQ(paintedLabel(overlay, 0), QStringLiteral("L=0.4997mm"));
 }
 
 struct DeleteAllCase {
@@ -357,7 +358,8 @@ TEST_F(MeasureWindow, DeleteAllAsksFirst)
                 box->button(c.answer)->click();
             });
             action("action_DeleteAll")->trigger();
-            EXPECT_EQ(answer.m_texts.size(), 1);
+            const QString shapes = m_window->langText("ids_suredeleteallshapes");
+            EXPECT_EQ(answer.m_texts, QStringList{shapes.isEmpty() ? QStringLiteral("确定删除所有图形吗？") : shapes});
         }
         EXPECT_EQ(overlay->GetElemMgr()->m_nDrawType, c.drawTypeAfter);
         EXPECT_EQ(action("action_DeleteAll")->isChecked(), c.drawTypeAfter == DrawType::DeleteAll);

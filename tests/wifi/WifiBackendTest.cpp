@@ -105,11 +105,20 @@ protected:
     std::vector<WifiCameraSimulator::ParamRequest> requestsUpToMarker()
     {
         EXPECT_EQ(m_backend.SetParameter(VideoProperty_Sharpness, true, 77), 0);
+        EXPECT_TRUE(waitUntil([&] {
+            const auto requests = m_simulator.paramRequests();
+            return !requests.empty() && requests.back().code == TAVRAWCAM_PARAM_SHARPNESS
+                   && requests.back().value == 77;
+        }));
         auto requests = m_simulator.paramRequests();
-        EXPECT_FALSE(requests.empty());
         if (!requests.empty())
             requests.pop_back();
         return requests;
+    }
+    // Waits until the camera has received `count` parameter requests in all.
+    bool cameraReceived(std::size_t count)
+    {
+        return waitUntil([&] { return m_simulator.paramRequests().size() >= count; });
     }
     int32_t storedValue(int code)
     {
@@ -214,8 +223,11 @@ TEST_F(WifiBackendTest, WrittenValuesAreTruncatedAndOutOfRangeBecomesIntMin)
         int sent;
     } cases[] = {{12.9, 12}, {-12.9, -12}, {3e10, INT32_MIN}, {-3e10, INT32_MIN},
                  {std::nan(""), INT32_MIN}, {2147483647.0, 2147483647}};
-    for (const auto& c : cases)
-        m_backend.SetParameter(VideoProperty_Hue, true, c.given);
+    // One at a time: a value still waiting to be sent would be replaced by the next.
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        m_backend.SetParameter(VideoProperty_Hue, true, cases[i].given);
+        ASSERT_TRUE(cameraReceived(i + 1));
+    }
     const auto requests = requestsUpToMarker();
     ASSERT_EQ(requests.size(), std::size(cases));
     for (std::size_t i = 0; i < requests.size(); ++i) {
@@ -233,15 +245,20 @@ TEST_F(WifiBackendTest, ResolutionSelectionStaysWithinEightEntries)
     EXPECT_TRUE(requestsUpToMarker().empty());
 
     EXPECT_EQ(m_backend.SetResolutionIndex(1), 1);
+    int index = -1, count = -1, width = -7, height = -7;
+    m_backend.GetResolutionIndex(&index);
+    EXPECT_EQ(index, 1) << "shown at once";
+    ASSERT_TRUE(cameraReceived(2));
     const auto requests = m_simulator.paramRequests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].code, 24);
     EXPECT_EQ(requests[1].value, 1);
-    int index = -1, count = -1, width = -7, height = -7;
+    EXPECT_TRUE(waitUntil([&] {
+        m_backend.GetResolutionCount(&count);
+        return count == 4;
+    })) << "the camera's list arrives on the camera's thread";
     m_backend.GetResolutionIndex(&index);
-    m_backend.GetResolutionCount(&count);
     EXPECT_EQ(index, 1);
-    EXPECT_EQ(count, 4);
     EXPECT_EQ(m_backend.GetResolutionByIndex(9, &width, &height), 1);
     EXPECT_EQ(width, -7);
     EXPECT_EQ(height, -7);

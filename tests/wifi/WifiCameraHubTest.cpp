@@ -135,9 +135,12 @@ TEST_F(WifiCameraHubTest, ResolutionsComeFromTheCamera)
 {
     openAndPlay();
     int count = 0, width = 0, height = 0;
-    m_hub.GetResolutionCount(&count);
+    // The list arrives from the camera on the camera's own thread.
+    EXPECT_TRUE(waitUntil([&] {
+        m_hub.GetResolutionCount(&count);
+        return count == 4;
+    }));
     m_hub.GetResolutionByIndex(count - 1, &width, &height);
-    EXPECT_EQ(count, 4);
     EXPECT_EQ(width, 2592);
     EXPECT_EQ(height, 1944);
     m_hub.SetResolutionIndex(1);

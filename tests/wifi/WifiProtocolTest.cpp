@@ -88,6 +88,24 @@ TEST(WifiSseParser, OversizedEventIsDroppedAndTheNextOneStillArrives)
     EXPECT_EQ(readEvents(longEvent + "\nevent: device\ndata: ok\n\n", 999), (Events{{"device", "ok"}}));
 }
 
+TEST(WifiSseParser, OnlyAnEndlessEventFloodsTheReader)
+{
+    const struct {
+        std::string stream;
+        bool flooded;
+    } cases[] = {
+        {"event: param\ndata: " + std::string(200 * 1024, 'x') + "\n\n", false},
+        {std::string(200 * 1024, 'x') + "\n\n" + std::string(200 * 1024, 'x') + "\n\n", false},
+        {std::string(tavrawcam::kMaxDiscardedEventBytes + tavrawcam::kMaxEventLineBytes + 16, 'x'), true},
+        {"data: " + std::string(tavrawcam::kMaxDiscardedEventBytes + tavrawcam::kMaxEventLineBytes, 'y') + "\n", true},
+    };
+    for (const auto& c : cases) {
+        tavrawcam::SseParser parser([](const std::string&, const std::string&) {});
+        parser.feed(c.stream.data(), c.stream.size());
+        EXPECT_EQ(parser.flooded(), c.flooded) << c.stream.size();
+    }
+}
+
 TEST(WifiMultipartParser, PartsSurviveEveryChunking)
 {
     const std::string body = "preamble\r\n" + sizedPart("first", 5) + sizedPart("second!", 7)

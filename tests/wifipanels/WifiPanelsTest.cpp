@@ -52,8 +52,11 @@ protected:
     }
     static MySlider* slider(QWidget& panel, const char* name) { return control<MySlider>(panel, name); }
     static QString label(QWidget& panel, const char* name) { return control<QLabel>(panel, name)->text(); }
-    std::vector<Sent> sentSince(std::size_t first) const
+    // What the camera received since request number first, once `expected` requests have
+    // arrived: the panels' requests travel on the camera's own thread.
+    std::vector<Sent> sentSince(std::size_t first, std::size_t expected = 0) const
     {
+        QTest::qWaitFor([&] { return m_sim->requestCount() >= first + expected; }, 10000);
         std::vector<Sent> sent;
         for (const SimulatedCamera::Request& request : m_sim->requestsSince(first))
             sent.emplace_back(request.code, request.value);
@@ -180,7 +183,7 @@ TEST_F(WifiPanelsTest, DraggingTheTargetSendsItOnlyUnderAutomaticExposure)
     MySlider* target = slider(m_exposure, "Slider_ExposureTarget");
     std::size_t before = m_sim->requestCount();
     dragSlider(target, 100);
-    EXPECT_EQ(sentSince(before), (std::vector<Sent>{{TAVRAWCAM_PARAM_EXPOSURE_TARGET, 100}}));
+    EXPECT_EQ(sentSince(before, 1), (std::vector<Sent>{{TAVRAWCAM_PARAM_EXPOSURE_TARGET, 100}}));
     EXPECT_EQ(label(m_exposure, "label_ExposureTarget"), QStringLiteral("100"));
     const auto requests = m_sim->requestsSince(before);
     ASSERT_EQ(requests.size(), 1u);
@@ -189,7 +192,7 @@ TEST_F(WifiPanelsTest, DraggingTheTargetSendsItOnlyUnderAutomaticExposure)
 
     before = m_sim->requestCount();
     control<QCheckBox>(m_exposure, "checkBox_AutoExposure")->click();
-    EXPECT_EQ(sentSince(before), (std::vector<Sent>{{TAVRAWCAM_PARAM_AUTO_EXPOSURE, 0}}));
+    EXPECT_EQ(sentSince(before, 1), (std::vector<Sent>{{TAVRAWCAM_PARAM_AUTO_EXPOSURE, 0}}));
     EXPECT_FALSE(target->isEnabled());
 
     before = m_sim->requestCount();
@@ -208,7 +211,7 @@ TEST_F(WifiPanelsTest, ExposureOf1234ShowsStep12AndDraggingTo150Sends15000)
 
     const std::size_t before = m_sim->requestCount();
     dragSlider(exposureTime, 150);
-    EXPECT_EQ(sentSince(before), (std::vector<Sent>{{TAVRAWCAM_PARAM_EXPOSURE_TIME, 15000}}));
+    EXPECT_EQ(sentSince(before, 1), (std::vector<Sent>{{TAVRAWCAM_PARAM_EXPOSURE_TIME, 15000}}));
     EXPECT_EQ(label(m_exposure, "label_ExposureTime"), QStringLiteral("15.00ms"));
 }
 
@@ -221,14 +224,14 @@ TEST_F(WifiPanelsTest, AutomaticWhiteBalanceLocksTheGainsAndTheOneShotButton)
 
     std::size_t before = m_sim->requestCount();
     awb->click();
-    EXPECT_EQ(sentSince(before), (std::vector<Sent>{{TAVRAWCAM_PARAM_AUTO_WHITE_BALANCE, 0}}));
+    EXPECT_EQ(sentSince(before, 1), (std::vector<Sent>{{TAVRAWCAM_PARAM_AUTO_WHITE_BALANCE, 0}}));
     for (const char* gain : gains)
         EXPECT_TRUE(slider(m_whiteBalance, gain)->isEnabled()) << gain;
     EXPECT_TRUE(oneShot->isEnabled());
 
     before = m_sim->requestCount();
     awb->click();
-    EXPECT_EQ(sentSince(before), (std::vector<Sent>{{TAVRAWCAM_PARAM_AUTO_WHITE_BALANCE, 1}}));
+    EXPECT_EQ(sentSince(before, 1), (std::vector<Sent>{{TAVRAWCAM_PARAM_AUTO_WHITE_BALANCE, 1}}));
     for (const char* gain : gains)
         EXPECT_FALSE(slider(m_whiteBalance, gain)->isEnabled()) << gain;
     EXPECT_FALSE(slider(m_whiteBalance, "Slider_ColorTemp")->isEnabled());
@@ -246,7 +249,7 @@ TEST_F(WifiPanelsTest, OneShotWhiteBalanceAsksTheCameraAndTheGainsFollow)
     m_whiteBalance.syncFromCamera();
     const std::size_t before = m_sim->requestCount();
     control<QPushButton>(m_whiteBalance, "pushButton_WB")->click();
-    EXPECT_EQ(sentSince(before), (std::vector<Sent>{{TAVRAWCAM_PARAM_ONE_PUSH_WHITE_BALANCE, 1}}));
+    EXPECT_EQ(sentSince(before, 1), (std::vector<Sent>{{TAVRAWCAM_PARAM_ONE_PUSH_WHITE_BALANCE, 1}}));
 
     // The warm lamp needs less red than green; the camera reports the gains it chose.
     const int red = m_sim->camera().parameter(TAVRAWCAM_PARAM_RED_GAIN);
@@ -265,7 +268,7 @@ TEST_F(WifiPanelsTest, ColourDefaultButtonSendsTheRememberedDefaults)
     const std::size_t before = m_sim->requestCount();
     control<QPushButton>(m_color, "pushButton_Def")->click();
     // Hue, saturation, brightness, sharpness, contrast, the unchanged ones included.
-    EXPECT_EQ(sentSince(before), (std::vector<Sent>{{TAVRAWCAM_PARAM_HUE, 0},
+    EXPECT_EQ(sentSince(before, 5), (std::vector<Sent>{{TAVRAWCAM_PARAM_HUE, 0},
                                                     {TAVRAWCAM_PARAM_SATURATION, 128},
                                                     {TAVRAWCAM_PARAM_BRIGHTNESS, 0},
                                                     {TAVRAWCAM_PARAM_SHARPNESS, 50},

@@ -36,8 +36,7 @@ WifiCameraBackend::~WifiCameraBackend()
 {
     // A camera or monitor still running here would call back into a destroyed adapter;
     // the SDK ignores a handle or context that is no longer its own.
-    if (m_pCamera)
-        TavraWCam_Uninit(m_pCamera);
+    closeCamera();
     TavraWCam_UninitCameraDeviceMonitor(this);
 }
 
@@ -48,7 +47,7 @@ QString WifiCameraBackend::monitorAddress()
         return QString::fromLocal8Bit(fromEnvironment);
     const QString key = QStringLiteral("WifiAddress");
     if (g_pSettings) {
-        const QVariant stored = g_pSettings->value(key);
+        const QVariant stored = SettingsStore::storedValue(*g_pSettings, key);
         if (!stored.isNull() && !stored.toString().trimmed().isEmpty())
             return stored.toString().trimmed();
         g_pSettings->setValue(key, QString::fromLatin1(kDefaultAddress));
@@ -140,8 +139,7 @@ int WifiCameraBackend::Open(UVCFrameCallback frameCallback, void* user, int inde
 {
     // A camera left open would keep streaming into this adapter; the SDK ignores a handle
     // that is already closed.
-    if (m_pCamera)
-        TavraWCam_Uninit(m_pCamera);
+    closeCamera();
     frameRateStart(&m_frameRateCounter);
     m_fTickRate = 0.0f;
     m_fFrameRate = 0.0f;
@@ -156,13 +154,31 @@ int WifiCameraBackend::Open(UVCFrameCallback frameCallback, void* user, int inde
     }
     m_pCamera = name.empty() ? nullptr
                              : TavraWCam_Init(name.c_str(), &WifiCameraBackend::onFrame, this);
-    return m_pCamera ? 1 : -1;
+    if (!m_pCamera)
+        return -1;
+    {
+        std::lock_guard<std::mutex> lock(m_resolutionMutex);
+        m_resolution = TavraWCamResolution{};
+    }
+    m_pCommands = std::make_unique<WifiCommandQueue>(
+        m_pCamera, [this](const TavraWCamResolution& info) { storeResolution(info); });
+    m_pCommands->fetchResolution();
+    return 1;
+}
+
+void WifiCameraBackend::closeCamera()
+{
+    // Closing the camera cuts a request in flight, so the queue's thread ends at once.
+    if (m_pCamera)
+        TavraWCam_Uninit(m_pCamera);
+    m_pCommands.reset();
 }
 
 int WifiCameraBackend::Close()
 {
     // Closing first joins the SDK's frame thread, so no frame can reach a cleared callback.
-    const int result = m_pCamera ? (TavraWCam_Uninit(m_pCamera), 1) : -1;
+    const int result = m_pCamera ? 1 : -1;
+    closeCamera();
     m_pFrameCallback = nullptr;
     m_pCallbackUser = nullptr;
     return result;
@@ -213,25 +229,43 @@ int WifiCameraBackend::GetParameterRange(ZelCamVideoProperty property, double* m
 int WifiCameraBackend::SetParameter(ZelCamVideoProperty property, bool flag, double value)
 {
     const int code = sdkParameterCode(property);
-    if (code < 0 || !m_pCamera || !isDeviceIndex(m_nDeviceIndex))
+    if (code < 0 || !m_pCommands || !isDeviceIndex(m_nDeviceIndex))
         return -1;
-    return TavraWCam_SetPara(m_pCamera, code, toSdkValue(value), flag ? 1 : 0);
+    m_pCommands->setParameter(code, toSdkValue(value), flag ? 1 : 0);
+    return 0;
 }
 
 int WifiCameraBackend::SetResolutionIndex(int index)
 {
-    if (index >= 0 && index < kMaxResolutions && m_pCamera)
-        TavraWCam_SetPara(m_pCamera, kResolutionCode, index, 1);
+    if (index < 0 || index >= kMaxResolutions || !m_pCommands)
+        return 1;
+    {
+        // The choice shows at once; the camera's next report confirms or corrects it.
+        std::lock_guard<std::mutex> lock(m_resolutionMutex);
+        m_resolution.current = index;
+    }
+    m_pCommands->setParameter(kResolutionCode, index, 1);
     return 1;
 }
 
 bool WifiCameraBackend::readResolution(TavraWCamResolution* info)
 {
     *info = TavraWCamResolution{};
-    if (!m_pCamera)
+    if (!m_pCommands)
         return false;
-    TavraWCam_GetResolution(m_pCamera, info); // leaves it zeroed when the camera does not answer
+    std::lock_guard<std::mutex> lock(m_resolutionMutex);
+    *info = m_resolution; // zeroed until the camera has answered
     return true;
+}
+
+void WifiCameraBackend::storeResolution(const TavraWCamResolution& info)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_resolutionMutex);
+        m_resolution = info;
+    }
+    if (const WifiParamCallback callback = g_wifiParamCallback)
+        callback(g_wifiCallbackUser, kResolutionCode, info.current, 0, 0, 0);
 }
 
 int WifiCameraBackend::GetResolutionIndex(int* index)

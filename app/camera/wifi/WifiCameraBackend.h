@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameRateCounter.h"
+#include "WifiCommandQueue.h"
 
 #include <tavrawcam.h>
 #include <uvcbridge/UVCCamera.h>
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 // A device record of the WiFi camera SDK: name at byte 0, parameter table at byte 284.
@@ -24,8 +26,11 @@ using WifiParamCallback = int (*)(void* user, int code, int value, int value1, i
 
 // Adapter over libTavraWCam: watches the camera address, keeps the SDK's device table,
 // opens one camera at a time, hands its RGB frames to the frame callback and maps
-// video properties to the SDK's parameter codes. Called on the GUI thread; the three
-// callbacks of the SDK arrive on its threads.
+// video properties to the SDK's parameter codes. Called on the GUI thread, which it
+// never makes wait on the network: parameter and resolution requests go through the
+// open camera's command queue, and the resolution list is answered from the camera's
+// last report (announced through the parameter callback as code 24). The callbacks of
+// the SDK arrive on its threads.
 class WifiCameraBackend {
 public:
     static constexpr int kMaxDevices = TAVRAWCAM_MAX_DEVICES;
@@ -83,10 +88,15 @@ private:
     void storeParameter(int code, int value);
     bool readEntry(ZelCamVideoProperty property, TavraWCamParam* entry);
     bool readResolution(TavraWCamResolution* info);
+    void storeResolution(const TavraWCamResolution& info);
+    void closeCamera();
 
     UVCFrameCallback m_pFrameCallback = nullptr;
     void* m_pCallbackUser = nullptr;
     TavraWCamCamera* m_pCamera = nullptr;
+    std::unique_ptr<WifiCommandQueue> m_pCommands; // while a camera is open
+    mutable std::mutex m_resolutionMutex;
+    TavraWCamResolution m_resolution{};            // as the open camera last reported it
     std::atomic<int32_t> m_nDeviceIndex{0};
     FrameRateCounter m_frameRateCounter;
     float m_fTickRate = 0.0f;          // written by the frame thread only

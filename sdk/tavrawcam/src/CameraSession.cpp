@@ -1,11 +1,12 @@
 #include "CameraSession.h"
 
-#include "HttpFetch.h"
 #include "JpegDecoder.h"
 #include "Limits.h"
 #include "Log.h"
 #include "MultipartParser.h"
 #include "Protocol.h"
+
+#include <algorithm>
 
 namespace tavrawcam {
 
@@ -95,9 +96,15 @@ bool CameraSession::readStream(httplib::Client& client)
 {
     JpegDecoder decoder;
     std::unique_ptr<MultipartParser> parser;
+    bool delivered = false;
+    auto lastPicture = std::chrono::steady_clock::now();
+    std::size_t bytesWithoutPicture = 0;
     const auto deliver = [&](const std::uint8_t* jpeg, std::size_t size) {
         if (m_wait.stopped() || !decoder.decode(jpeg, size))
             return;
+        delivered = true;
+        lastPicture = std::chrono::steady_clock::now();
+        bytesWithoutPicture = 0;
         const int bytes = decoder.width() * decoder.height() * 3;
         if (m_callback)
             m_callback(m_context, 0, decoder.pixels(), bytes, decoder.width(), decoder.height());
@@ -115,21 +122,50 @@ bool CameraSession::readStream(httplib::Client& client)
                                                    deliver);
         return true;
     };
-    return receiveStream(client, streamPath(m_name), accept, [&](const char* bytes, std::size_t size) {
+    receiveStream(client, streamPath(m_name), accept, [&](const char* bytes, std::size_t size) {
         if (m_wait.stopped())
             return false;
+        bytesWithoutPicture += size;
         parser->feed(bytes, size);
+        if (bytesWithoutPicture > kMaxBytesWithoutPicture
+            || std::chrono::steady_clock::now() - lastPicture > kNoPictureTimeout) {
+            logLine("picture stream of \"" + m_name + "\" yields no pictures, reopening it");
+            return false;
+        }
         return !m_wait.stopped();
     });
+    return delivered;
+}
+
+void CameraSession::abortRequests()
+{
+    std::lock_guard<std::mutex> lock(m_requestsMutex);
+    m_closing = true;
+    for (httplib::Client* client : m_requests)
+        client->stop();
+}
+
+std::optional<HttpReply> CameraSession::request(const std::string& method, const std::string& path,
+                                                const std::string& body)
+{
+    auto client = makeClient(m_endpoint, kRequestTimeout);
+    {
+        std::lock_guard<std::mutex> lock(m_requestsMutex);
+        if (m_closing)
+            return std::nullopt;
+        m_requests.push_back(client.get());
+    }
+    auto reply = fetchBounded(*client, method, path, body);
+    std::lock_guard<std::mutex> lock(m_requestsMutex);
+    m_requests.erase(std::find(m_requests.begin(), m_requests.end(), client.get()));
+    return reply;
 }
 
 int CameraSession::setParameter(int code, int value, unsigned char flag)
 {
     if (!isSettableCode(code))
         return -1;
-    auto client = makeClient(m_endpoint, kRequestTimeout);
-    const auto reply = fetchBounded(*client, "POST", "/api/param",
-                                    paramRequestBody(m_name, code, value, flag));
+    const auto reply = request("POST", "/api/param", paramRequestBody(m_name, code, value, flag));
     if (!reply || reply->status != 200)
         return -1;
     const auto result = parseParamResult(reply->body);
@@ -142,8 +178,7 @@ int CameraSession::setParameter(int code, int value, unsigned char flag)
 
 std::optional<TavraWCamResolution> CameraSession::fetchResolution()
 {
-    auto client = makeClient(m_endpoint, kRequestTimeout);
-    const auto reply = fetchBounded(*client, "GET", "/api/resolution?device=" + encodeQueryValue(m_name));
+    const auto reply = request("GET", "/api/resolution?device=" + encodeQueryValue(m_name));
     if (!reply || reply->status != 200)
         return std::nullopt;
     return parseResolution(reply->body);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Endpoint.h"
+#include "HttpFetch.h"
 #include "StoppableWait.h"
 
 #include <tavrawcam.h>
@@ -14,12 +15,14 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tavrawcam {
 
 // One opened camera: its parameter and resolution requests, and while it plays a thread
 // that reads the MJPEG stream, decodes every picture to RGB and hands it to the frame
-// callback. A broken stream is reopened with a growing delay until stop().
+// callback. A broken stream, or one that yields no picture for kNoPictureTimeout or
+// kMaxBytesWithoutPicture, is reopened with a growing delay until stop().
 class CameraSession {
 public:
     CameraSession(Endpoint endpoint, std::string name, TavraWCamFrameCallback callback,
@@ -30,6 +33,8 @@ public:
 
     int play();
     int stop();
+    // Cuts the requests in flight and refuses further ones: the camera is being closed.
+    void abortRequests();
     int setParameter(int code, int value, unsigned char flag);
     int getResolution(TavraWCamResolution* info);
 
@@ -39,8 +44,11 @@ public:
     static std::string streamPath(const std::string& name);
 
 private:
+    std::optional<HttpReply> request(const std::string& method, const std::string& path,
+                                     const std::string& body = {});
     std::optional<TavraWCamResolution> fetchResolution();
     void streamLoop();
+    // True when the stream delivered at least one picture.
     bool readStream(httplib::Client& client);
     httplib::Client* replaceStreamClient();
 
@@ -56,6 +64,10 @@ private:
     std::atomic<bool> m_streamEnded{true};
     std::mutex m_clientMutex;
     std::unique_ptr<httplib::Client> m_streamClient;
+
+    std::mutex m_requestsMutex;
+    std::vector<httplib::Client*> m_requests; // in flight, on the callers' threads
+    bool m_closing = false;
 
     // The resolution panel asks for count, index and every size in a row: one answer
     // (or one failure) serves them all for a moment.

@@ -94,15 +94,22 @@ bool DeviceMonitor::followEvents()
         client = m_eventClient.get();
     }
     SseParser parser([this](const std::string& event, const std::string& data) { onEvent(event, data); });
-    return receiveStream(
+    m_pendingChange.reset();
+    const bool accepted = receiveStream(
         *client, "/api/events",
         [this](const httplib::Response& response) { return acceptEventStream(response); },
         [&](const char* bytes, std::size_t size) {
             if (m_wait.stopped())
                 return false;
             parser.feed(bytes, size);
+            catchUpRefresh();
+            if (parser.flooded()) {
+                logLine("event stream sends no readable events, reconnecting");
+                return false;
+            }
             return !m_wait.stopped();
         });
+    return accepted && !parser.flooded();
 }
 
 bool DeviceMonitor::acceptEventStream(const httplib::Response& response)
@@ -137,9 +144,24 @@ void DeviceMonitor::onDeviceEvent(const DeviceEventMessage& message)
 {
     const bool setChanged = message.event == TAVRAWCAM_EVENT_ARRIVED
                             || message.event == TAVRAWCAM_EVENT_REMOVED;
-    if (setChanged && !refreshDevices())
+    if (!setChanged) {
+        reportDeviceEvent(message.event, message.values);
         return;
-    reportDeviceEvent(message.event, message.values);
+    }
+    if (std::chrono::steady_clock::now() - m_lastRefresh < kMinDeviceRefreshInterval) {
+        m_pendingChange = message;
+        return;
+    }
+    m_pendingChange.reset();
+    if (refreshDevices())
+        reportDeviceEvent(message.event, message.values);
+}
+
+void DeviceMonitor::catchUpRefresh()
+{
+    if (m_pendingChange
+        && std::chrono::steady_clock::now() - m_lastRefresh >= kMinDeviceRefreshInterval)
+        onDeviceEvent(*m_pendingChange);
 }
 
 void DeviceMonitor::onParamEvent(const ParamEventMessage& message)
@@ -168,6 +190,7 @@ bool DeviceMonitor::refreshDevices()
         m_requestClient = makeClient(m_endpoint, kRequestTimeout);
         client = m_requestClient.get();
     }
+    m_lastRefresh = std::chrono::steady_clock::now();
     const auto reply = fetchBounded(*client, "GET", "/api/devices");
     if (!reply || reply->status != 200)
         return false;

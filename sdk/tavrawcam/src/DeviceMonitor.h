@@ -6,7 +6,10 @@
 
 #include <httplib.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,6 +54,9 @@ private:
     void onDeviceEvent(const DeviceEventMessage& message);
     void onParamEvent(const ParamEventMessage& message);
     bool refreshDevices();
+    // The camera may announce changes faster than the list is worth fetching: one
+    // refresh per kMinDeviceRefreshInterval, the last announcement caught up later.
+    void catchUpRefresh();
     void markGone();
     void reportDeviceEvent(int event, const std::array<int, 4>& values);
 
@@ -64,6 +70,8 @@ private:
     mutable std::mutex m_mutex; // guards the list and the clients below
     std::vector<DeviceDescription> m_devices;
     bool m_present = false;
+    std::chrono::steady_clock::time_point m_lastRefresh{};
+    std::optional<DeviceEventMessage> m_pendingChange; // monitor thread only
     std::unique_ptr<httplib::Client> m_eventClient;
     std::unique_ptr<httplib::Client> m_requestClient;
 };

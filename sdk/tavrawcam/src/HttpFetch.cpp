@@ -17,6 +17,25 @@ std::unique_ptr<httplib::Client> makeClient(const Endpoint& endpoint,
     return client;
 }
 
+RequestDeadline::RequestDeadline(httplib::Client& client, std::chrono::milliseconds deadline)
+{
+    m_watcher = std::thread([this, &client, deadline] {
+        if (!m_done.waitFor(deadline))
+            return;
+        m_expired = true;
+        // The request may still be connecting, when there is no socket to cut yet.
+        do
+            client.stop();
+        while (m_done.waitFor(std::chrono::milliseconds(20)));
+    });
+}
+
+RequestDeadline::~RequestDeadline()
+{
+    m_done.stop();
+    m_watcher.join();
+}
+
 std::optional<HttpReply> fetchBounded(httplib::Client& client, const std::string& method,
                                       const std::string& path, const std::string& body)
 {
@@ -39,7 +58,17 @@ std::optional<HttpReply> fetchBounded(httplib::Client& client, const std::string
     };
     httplib::Response response;
     httplib::Error error = httplib::Error::Success;
-    const bool sent = client.send(request, response, error);
+    bool sent = false;
+    bool late = false;
+    {
+        const RequestDeadline deadline(client, kRequestDeadline);
+        sent = client.send(request, response, error);
+        late = deadline.expired();
+    }
+    if (late) {
+        logLine(method + " " + path + ": no complete answer in time");
+        return std::nullopt;
+    }
     if (tooLarge) {
         logLine(method + " " + path + ": answer too large");
         return std::nullopt;

@@ -22,8 +22,10 @@ void SseParser::feed(const char* bytes, std::size_t size)
             continue;
         }
         m_lineIsBlank = false;
-        if (m_discarding)
+        if (m_discarding) {
+            ++m_discardedBytes;
             continue;
+        }
         if (m_line.size() >= kMaxEventLineBytes) {
             logLine("event line too long, event dropped");
             discardEvent();
@@ -40,6 +42,8 @@ void SseParser::endLine()
     if (m_discarding) {
         // Only the blank line that ends the oversized event brings the reader back.
         m_discarding = !blank;
+        if (!m_discarding)
+            m_discardedBytes = 0;
         m_line.clear();
         return;
     }

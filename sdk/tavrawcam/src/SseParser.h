@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Limits.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -17,6 +19,9 @@ public:
     explicit SseParser(EventHandler handler);
 
     void feed(const char* bytes, std::size_t size);
+    // True once more than kMaxDiscardedEventBytes went into one dropped event: the
+    // sender is not speaking the protocol.
+    bool flooded() const { return m_discardedBytes > kMaxDiscardedEventBytes; }
 
 private:
     void endLine();
@@ -31,6 +36,7 @@ private:
     bool m_afterCarriageReturn = false;
     bool m_lineIsBlank = true;
     bool m_discarding = false;   // the current event outgrew its bound
+    std::size_t m_discardedBytes = 0;
 };
 
 } // namespace tavrawcam

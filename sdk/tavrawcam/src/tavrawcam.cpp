@@ -174,6 +174,7 @@ int TavraWCam_Uninit(TavraWCamCamera* camera)
         owned = std::move(it->second);
         library().cameras.erase(it);
     }
+    owned->session->abortRequests();
     owned->session->stop();
     return 0;
 }
