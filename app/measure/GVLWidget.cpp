@@ -51,8 +51,8 @@ void GVLWidget::useFileScale()
 
 QSize GVLWidget::ImageSize() const
 {
-    if (m_bLive)
-        return m_bHasFrame ? m_pixFrame.size() : QSize();
+    if (m_bLive) // the camera's announced size until its first frame comes
+        return m_pixFrame.size();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     return pixmap().size();
 #else
@@ -189,14 +189,7 @@ void GVLWidget::SetGuides(const ViewGuides& guides)
     update();
 }
 
-QSize GVLWidget::PictureSize() const
-{
-    if (m_bLive)
-        return m_pixFrame.size();
-    return pixmap(Qt::ReturnByValue).size();
-}
-
 void GVLWidget::paintGuides(QPainter& painter) const
 {
-    PaintGuides(painter, m_guides, PictureSize(), m_pElemMgr->m_fZoom);
+    PaintGuides(painter, m_guides, ImageSize(), m_pElemMgr->m_fZoom);
 }

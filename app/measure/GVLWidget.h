@@ -32,8 +32,8 @@ public:
     // A new view takes the entry's values; its factors follow when its tab becomes current.
     void CopyCalibration(const CalibrationEntry& entry);
     void ApplyCalibration(const CalibrationEntry& entry, double dScale = 1.0);
-    // The size of the picture this view measures on: the live frame, or the opened
-    // picture; empty while a live view has no frame yet.
+    // The size of the picture this view shows and measures on: the live frame (the
+    // camera's announced size before the first one), or the opened picture.
     QSize ImageSize() const;
     // A picture that brought its own scale keeps measuring in it, whatever the magnification.
     void SetPictureScale(const PictureScale& scale);
@@ -46,8 +46,6 @@ public:
     // Delete: removes the selected shapes; false when none is selected.
     bool DeleteSelectedShapes();
     void SetGuides(const ViewGuides& guides);
-    // Size of the shown picture in its own pixels.
-    QSize PictureSize() const;
     // The part of a picture shown stretched over a widget of widgetSize that lies under
     // area (widget coordinates).
     static QRectF pictureAreaUnder(const QRect& area, const QSize& widgetSize, const QSize& pictureSize);

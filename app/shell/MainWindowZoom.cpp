@@ -40,7 +40,7 @@ QScrollArea* MainWindow::pageOf(GVLWidget* overlay) const
 double MainWindow::zoomFactorOfEntry(int entry, const GVLWidget& overlay, const QScrollArea* page) const
 {
     if (entry == ViewZoom::kFitEntry)
-        return ViewZoom::FitFactor(overlay.PictureSize(), page ? page->contentsRect().size() : overlay.size());
+        return ViewZoom::FitFactor(overlay.ImageSize(), page ? page->contentsRect().size() : overlay.size());
     const int factorIndex = qBound(0, entry - ViewZoom::kFirstFactorEntry, int(m_zoomFactors.size()) - 1);
     return m_zoomFactors[size_t(factorIndex)];
 }
@@ -58,7 +58,7 @@ void MainWindow::zoomOverlay(GVLWidget* overlay, int entry, std::optional<QPoint
     overlay->m_bFitted = entry == ViewZoom::kFitEntry;
     if (overlay->m_bLive)
         overlay->m_nZoomIndex = entry;
-    overlay->setFixedSize(ViewZoom::ZoomedSize(overlay->PictureSize(), factor));
+    overlay->setFixedSize(ViewZoom::ZoomedSize(overlay->ImageSize(), factor));
     if (page && !overlay->m_bFitted)
         keepPictureAt(page, overlay, picturePoint, anchorPos);
 }

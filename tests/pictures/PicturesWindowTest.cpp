@@ -339,12 +339,12 @@ TEST_F(PicturesWindowTest, ZoomingALargePictureCostsTheViewNotTheZoomedPicture)
     ASSERT_EQ(tabs()->count(), 1);
     QComboBox* zoom = nullptr;
     for (QComboBox* box : m_window->findChildren<QComboBox*>())
-        if (box->count() > 0 && box->itemText(0) == "250%")
+        if (box->findText("250%") >= 0)
             zoom = box;
     ASSERT_NE(zoom, nullptr);
     const qint64 peakBefore = peakResidentKb();
 
-    zoom->setCurrentIndex(0);
+    zoom->setCurrentIndex(zoom->findText("250%"));
     const QImage shown = tabs()->currentWidget()->grab().toImage();
 
     EXPECT_EQ(currentOverlay()->size(), QSize(10000, 7500));

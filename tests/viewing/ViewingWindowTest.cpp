@@ -147,7 +147,8 @@ TEST_F(ViewingWindow, LineDrawnAtFitMeasuresAsALineDrawnAt100Percent)
     drawLine({100, 120}, {420, 360});
     ASSERT_EQ(shapes()->ElemCount(), 1);
     const QPoint a = shapes()->Elem(0)->Point(0), b = shapes()->Elem(0)->Point(1);
-    EXPECT_NEAR(a.x(), 420 / zoom(), 1.0 / zoom() + 1) << "the line keeps picture pixels";
+    EXPECT_NEAR(a.x(), 100 / zoom(), 1.0 / zoom() + 1) << "the line keeps picture pixels";
+    EXPECT_NEAR(b.y(), 360 / zoom(), 1.0 / zoom() + 1) << "the line keeps picture pixels";
     const QString atFit = lengthLabel(0);
 
     key(Qt::Key_1, Qt::ControlModifier);
