@@ -64,10 +64,14 @@ void MainWindow::setViewFullScreen(bool on)
     m_bViewFullScreen = on;
     if (on) {
         m_bWasMaximized = isMaximized();
-        const QList<QWidget*> around = {ui->mainToolBar, ui->toolBar, ui->dockWidget, m_pResultsDock, ui->statusBar,
-                                        ui->tabWidget_View->tabBar(), ui->tabWidget_View->cornerWidget(),
-                                        ui->pushButton_PictureBrowsing, ui->btnDelItem, ui->btnDelAllItems,
-                                        ui->listWidget_PictureBrowsing};
+        QList<QWidget*> around = {ui->statusBar, ui->tabWidget_View->tabBar(), ui->tabWidget_View->cornerWidget(),
+                                  ui->pushButton_PictureBrowsing, ui->btnDelItem, ui->btnDelAllItems,
+                                  ui->listWidget_PictureBrowsing};
+        // Every toolbar and dock, those other features add included.
+        for (QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            around << dock;
+        for (QToolBar* bar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+            around << bar;
         m_hiddenForFullScreen.clear();
         for (QWidget* widget : around) {
             if (widget && widget->isVisible()) {

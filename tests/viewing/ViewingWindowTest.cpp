@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -376,7 +377,8 @@ TEST_F(ViewingWindow, FullScreenShowsTheViewAloneUntilEscapeOrF11)
         key(Qt::Key_F11);
         EXPECT_TRUE(m_window->isViewFullScreen());
         EXPECT_FALSE(m_window->findChild<QWidget*>("mainToolBar")->isVisible());
-        EXPECT_FALSE(m_window->findChild<QWidget*>("dockWidget")->isVisible());
+        for (const QDockWidget* dock : m_window->findChildren<QDockWidget*>())
+            EXPECT_FALSE(dock->isVisible()) << dock->objectName().toStdString(); // the demo stage's too
         EXPECT_FALSE(tabs()->tabBar()->isVisible());
         EXPECT_TRUE(overlay()->isVisible());
         key(leaveKey);
