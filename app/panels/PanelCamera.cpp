@@ -40,6 +40,7 @@ void showRangeOnSlider(QSlider* slider, const PropertyRange& range)
         slider->setRange(int(range.min), int(range.max));
         slider->setValue(int(range.current));
     }
-    // Once, with the camera's own value, so the label shows it.
+    // Once each, with the camera's own range and value, so labels and spin boxes show them.
+    emit slider->rangeChanged(slider->minimum(), slider->maximum());
     emit slider->valueChanged(slider->value());
 }

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QSettings>
 #include <QSlider>
 #include <QTabWidget>
@@ -179,6 +180,11 @@ TEST_F(UvcSettingsWindowTest, ShowingANarrowRangeWritesNothingToTheCamera)
         SCOPED_TRACE(c.sliderName);
         EXPECT_EQ(slider<ColorAdjustment>(c.sliderName)->maximum(), 20);
         EXPECT_EQ(slider<ColorAdjustment>(c.sliderName)->value(), 5);
+        const auto* spin = m_window->findChild<ColorAdjustment*>()->contentWidget()->findChild<QDoubleSpinBox*>(
+            QString::fromLatin1(c.sliderName) + QStringLiteral("_Spin"));
+        ASSERT_NE(spin, nullptr);
+        EXPECT_EQ(spin->maximum(), 20);
+        EXPECT_EQ(spin->value(), 5);
         for (const ControlRequest& request : m_usb->requests()) {
             const bool writesTheControl = request.request == 0x01 && request.value == c.selector &&
                                           request.index == kProcessing;
