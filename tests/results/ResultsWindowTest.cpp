@@ -9,6 +9,7 @@
 #include "ResourceDir.h"
 #include "ResultsPanel.h"
 #include "SanitizerSlowdown.h"
+#include "ViewZoom.h"
 #include "SetScaleDialog.h"
 #include "SettingsFixture.h"
 #include "SnapshotFiles.h"
@@ -92,6 +93,8 @@ protected:
         g_snapFormat = 1;
         ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; },
                                        10000 * kSanitizerSlowdown));
+        // These tests point at picture pixels.
+        m_window->setZoomEntry(ViewZoom::kEntry100, std::nullopt);
     }
     void TearDown() override
     {
