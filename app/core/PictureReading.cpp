@@ -28,21 +28,22 @@ PictureLimit PictureLimit::fromSettings()
 PictureRead readPictureWithin(const QString& path, const PictureLimit& limit)
 {
     PictureRead result;
-    QImageReader reader(path);
-    result.size = reader.size();
+    // TIFF goes to its own reader (the image reader may know no TIFF at all), which
+    // also takes the scale the file carries.
     const bool tiff = isTiffSuffix(QFileInfo(path).suffix());
-    if (!result.size.isValid() && !tiff)
+    QImageReader reader(path);
+    result.size = tiff ? tiffSize(path) : reader.size();
+    if (!result.size.isValid())
         return result; // no picture, or one whose size nobody can tell before decoding it
-    if (result.size.isValid() && !limit.allows(result.size)) {
+    if (!limit.allows(result.size)) {
         result.outcome = PictureRead::Outcome::TooLarge;
         return result;
     }
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     // The reader's own cap (256 MB by default) would refuse pictures the limit allows;
     // eight bytes a pixel covers the deepest formats.
-    reader.setAllocationLimit(int(qMin<qint64>(qint64(limit.maxMegapixels) * 8 + 1, 1 << 30)));
+    QImageReader::setAllocationLimit(int(qMin<qint64>(qint64(limit.maxMegapixels) * 8 + 1, 1 << 30)));
 #endif
-    // TIFF goes to its own reader, which also takes the scale the file carries.
     result.picture = tiff ? readPicture(path) : reader.read();
     result.outcome = result.picture.isNull() ? PictureRead::Outcome::Unreadable : PictureRead::Outcome::Read;
     return result;

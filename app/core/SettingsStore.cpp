@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cmath>
+
 QSettings* g_pSettings = nullptr;
 
 namespace SettingsStore {
@@ -47,13 +49,41 @@ std::optional<int> storedInt(const QSettings& settings, const QString& key, int 
     return int(number);
 }
 
+namespace {
+// Replaces an invalid stored value by the fallback; an absent key stays absent.
+template <typename T>
+T replaced(QSettings& settings, const QString& key, const T& fallback)
+{
+    if (settings.contains(key))
+        settings.setValue(key, fallback);
+    return fallback;
+}
+} // namespace
+
 int readInt(QSettings& settings, const QString& key, int fallback, int minimum, int maximum)
 {
     if (const std::optional<int> stored = storedInt(settings, key, minimum, maximum))
         return *stored;
-    if (settings.contains(key))
-        settings.setValue(key, fallback);
-    return fallback;
+    return replaced(settings, key, fallback);
+}
+
+double readDouble(QSettings& settings, const QString& key, double fallback, double minimum, double maximum)
+{
+    bool ok = false;
+    const double number = storedValue(settings, key).toString().trimmed().toDouble(&ok);
+    if (ok && std::isfinite(number) && number >= minimum && number <= maximum)
+        return number;
+    return replaced(settings, key, fallback);
+}
+
+bool readBool(QSettings& settings, const QString& key, bool fallback)
+{
+    const QString text = storedValue(settings, key).toString().trimmed().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("1"))
+        return true;
+    if (text == QLatin1String("false") || text == QLatin1String("0"))
+        return false;
+    return replaced(settings, key, fallback);
 }
 
 QString readText(QSettings& settings, const QString& key, const QString& fallback,
@@ -62,9 +92,7 @@ QString readText(QSettings& settings, const QString& key, const QString& fallbac
     const QVariant stored = storedValue(settings, key);
     if (!stored.isNull() && (!valid || valid(stored.toString())))
         return stored.toString();
-    if (settings.contains(key))
-        settings.setValue(key, fallback);
-    return fallback;
+    return replaced(settings, key, fallback);
 }
 
 } // namespace SettingsStore

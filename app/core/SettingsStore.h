@@ -34,6 +34,10 @@ std::optional<int> storedInt(const QSettings& settings, const QString& key, int 
 // The stored integer of key when valid as above; otherwise fallback, which then
 // replaces an invalid stored value (an absent key stays absent).
 int readInt(QSettings& settings, const QString& key, int fallback, int minimum, int maximum);
+// The same for a finite number in [minimum, maximum] (NaN and infinities never pass).
+double readDouble(QSettings& settings, const QString& key, double fallback, double minimum, double maximum);
+// The same for "true" or "false" (as QSettings writes them) or 1 or 0.
+bool readBool(QSettings& settings, const QString& key, bool fallback);
 // The stored text of key when `valid` accepts it (any text when none is given);
 // otherwise fallback, which then replaces an invalid stored value.
 QString readText(QSettings& settings, const QString& key, const QString& fallback,

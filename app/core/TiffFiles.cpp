@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <map>
 
 Q_LOGGING_CATEGORY(lcTiff, "korvex.tiff")
@@ -219,7 +220,8 @@ QImage readPixels(TIFF* tiff)
     uint16_t extra = 0;
     uint16_t* kinds = nullptr;
     const bool alpha = TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extra, &kinds) && extra > 0;
-    return picture.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    // In place: a second copy of a big picture would double the memory it costs.
+    return std::move(picture).convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 
 } // namespace
@@ -270,4 +272,17 @@ QImage readTiff(const QString& path, QString* error)
     }
     applyPictureScale(picture, scaleOfTiff(tiff.get()));
     return picture;
+}
+
+QSize tiffSize(const QString& path)
+{
+    QString reason;
+    auto options = reportingOptions(&reason);
+    TiffHandle tiff(TIFFOpenExt(QFile::encodeName(path).constData(), "r", options.get()));
+    uint32_t width = 0, height = 0;
+    if (!tiff || !TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) ||
+        !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) || width == 0 || height == 0 ||
+        width > uint32_t(INT_MAX) || height > uint32_t(INT_MAX))
+        return {};
+    return {int(width), int(height)};
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 // TIFF pictures through libtiff, written so that ImageJ opens them calibrated: the
@@ -17,6 +18,10 @@ QByteArray encodeTiff(const QImage& picture, QString* error);
 // when it has one, whether Korvex or ImageJ wrote it. Null on failure, with the reason in
 // *error.
 QImage readTiff(const QString& path, QString* error);
+
+// The size of a TIFF file's first picture from its header alone; invalid when the file is
+// no TIFF or names no size.
+QSize tiffSize(const QString& path);
 
 // The text of the description block for a scale: "ImageJ=...\nunit=...\n" and the texts.
 QByteArray imageJDescription(const QImage& picture);

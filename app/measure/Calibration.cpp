@@ -2,6 +2,7 @@
 
 #include "GVLElemMgr.h"
 #include "GVLRuler.h"
+#include "SettingsStore.h"
 
 #include <QPointF>
 #include <QSettings>
@@ -22,18 +23,59 @@ bool IsPresent(const QSettings& settings, const QString& strKey)
     return !settings.value(strKey).isNull();
 }
 
-CalibrationEntry ReadEntry(const QSettings& settings, int nRate)
+// Far beyond any frame, yet the difference of two never overflows an int.
+constexpr int kMaxCoordinate = 1 << 20;
+// The smallest and largest real length the calibration dialog takes.
+constexpr double kMinRealLength = 1e-9;
+constexpr double kMaxRealLength = 9999.99;
+
+QPoint ReadPoint(QSettings& settings, int nRate, const char* szX, const char* szY, const QPoint& fallback)
 {
+    return {SettingsStore::readInt(settings, Key(nRate, szX), fallback.x(), -kMaxCoordinate, kMaxCoordinate),
+            SettingsStore::readInt(settings, Key(nRate, szY), fallback.y(), -kMaxCoordinate, kMaxCoordinate)};
+}
+
+void WriteRuler(QSettings& settings, int nRate, const CalibrationEntry& entry)
+{
+    settings.setValue(Key(nRate, "startPX"), entry.start.x());
+    settings.setValue(Key(nRate, "startPY"), entry.start.y());
+    settings.setValue(Key(nRate, "endPX"), entry.end.x());
+    settings.setValue(Key(nRate, "endPY"), entry.end.y());
+}
+
+// A frame size is kept only whole and positive; otherwise the entry has none, as
+// entries saved before sizes were kept, and the keys go.
+QSize ReadFrameSize(QSettings& settings, int nRate)
+{
+    const QString strWidth = Key(nRate, "frameWidth");
+    const QString strHeight = Key(nRate, "frameHeight");
+    const std::optional<int> width = SettingsStore::storedInt(settings, strWidth, 1, kMaxCoordinate);
+    const std::optional<int> height = SettingsStore::storedInt(settings, strHeight, 1, kMaxCoordinate);
+    if (width && height)
+        return {*width, *height};
+    settings.remove(strWidth);
+    settings.remove(strHeight);
+    return {};
+}
+
+// Every value is checked; one out of range takes its default, which replaces it in the
+// settings. A ruler of no length cannot give a factor, so it takes the default ruler.
+CalibrationEntry ReadEntry(QSettings& settings, int nRate)
+{
+    const CalibrationEntry defaults;
     CalibrationEntry entry;
     entry.bIsInited = true;
-    const int nUnit = settings.value(Key(nRate, "m_rtUnit")).toInt();
-    // A unit outside the table would label every value with nothing; keep micrometres.
-    if (nUnit >= 0 && nUnit < kUnitCount)
-        entry.m_rtUnit = nUnit;
-    entry.start = QPoint(settings.value(Key(nRate, "startPX")).toInt(), settings.value(Key(nRate, "startPY")).toInt());
-    entry.end = QPoint(settings.value(Key(nRate, "endPX")).toInt(), settings.value(Key(nRate, "endPY")).toInt());
-    entry.realLen = settings.value(Key(nRate, "realLen")).toDouble();
-    entry.frameSize = QSize(settings.value(Key(nRate, "frameWidth")).toInt(), settings.value(Key(nRate, "frameHeight")).toInt());
+    entry.m_rtUnit = SettingsStore::readInt(settings, Key(nRate, "m_rtUnit"), defaults.m_rtUnit, 0, kUnitCount - 1);
+    entry.start = ReadPoint(settings, nRate, "startPX", "startPY", defaults.start);
+    entry.end = ReadPoint(settings, nRate, "endPX", "endPY", defaults.end);
+    if (entry.start == entry.end) {
+        entry.start = defaults.start;
+        entry.end = defaults.end;
+        WriteRuler(settings, nRate, entry);
+    }
+    entry.realLen = SettingsStore::readDouble(settings, Key(nRate, "realLen"), defaults.realLen, kMinRealLength,
+                                              kMaxRealLength);
+    entry.frameSize = ReadFrameSize(settings, nRate);
     return entry;
 }
 } // namespace
@@ -83,14 +125,12 @@ int CalibrationTable::Load(QSettings& settings)
 {
     for (int nRate = 0; nRate < kRateCount; ++nRate) {
         m_entries[static_cast<size_t>(nRate)] = CalibrationEntry();
-        const QString strInited = Key(nRate, "bIsInited");
-        if (IsPresent(settings, strInited) && settings.value(strInited).toBool())
+        if (SettingsStore::readBool(settings, Key(nRate, "bIsInited"), false))
             m_entries[static_cast<size_t>(nRate)] = ReadEntry(settings, nRate);
     }
     if (!IsPresent(settings, QLatin1String(kRateKey)))
         return -1;
-    const int nRate = settings.value(QLatin1String(kRateKey)).toInt();
-    return IsValidRate(nRate) ? nRate : -1;
+    return SettingsStore::readInt(settings, QLatin1String(kRateKey), 0, 0, kRateCount - 1);
 }
 
 void CalibrationTable::SaveEntry(QSettings& settings, int nRate) const
@@ -98,10 +138,7 @@ void CalibrationTable::SaveEntry(QSettings& settings, int nRate) const
     const CalibrationEntry& entry = m_entries[static_cast<size_t>(nRate)];
     settings.setValue(Key(nRate, "bIsInited"), entry.bIsInited);
     settings.setValue(Key(nRate, "m_rtUnit"), entry.m_rtUnit);
-    settings.setValue(Key(nRate, "startPX"), entry.start.x());
-    settings.setValue(Key(nRate, "startPY"), entry.start.y());
-    settings.setValue(Key(nRate, "endPX"), entry.end.x());
-    settings.setValue(Key(nRate, "endPY"), entry.end.y());
+    WriteRuler(settings, nRate, entry);
     settings.setValue(Key(nRate, "realLen"), entry.realLen);
     if (!entry.frameSize.isEmpty()) {
         settings.setValue(Key(nRate, "frameWidth"), entry.frameSize.width());

@@ -52,8 +52,9 @@ public:
     CalibrationEntry& operator[](int nRate) { return m_entries[static_cast<size_t>(nRate)]; }
     const CalibrationEntry& operator[](int nRate) const { return m_entries[static_cast<size_t>(nRate)]; }
 
-    // Resets every entry, then reads the entries the user has saved. Returns the stored
-    // magnification, or -1 when none (or none within range) is stored.
+    // Resets every entry, then reads the entries the user has saved, each value checked
+    // (an invalid one takes its default, which replaces it in the settings). Returns the
+    // stored magnification, X4 when the stored one is invalid, or -1 when none is stored.
     int Load(QSettings& settings);
     void SaveEntry(QSettings& settings, int nRate) const;
     static void SaveRate(QSettings& settings, int nRate);

@@ -7,6 +7,7 @@
 #include "ViewZoom.h"
 #include "KorvexResources.h"
 #include "MainWindow.h"
+#include "SanitizerSlowdown.h"
 #include "SettingsFixture.h"
 #include "SettingsStore.h"
 #include "wifiexposure_gain.h"
@@ -25,10 +26,10 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;        // only ends a test that would otherwise hang
-constexpr qint64 kAnswerMs = 200;     // how soon the window must handle what the user does
-constexpr qint64 kQuitMs = 2000;      // how soon closing the window must be over
-constexpr int kWatchMs = 6000;        // longer than every time-out of the camera library
+constexpr int kWaitMs = 20000;                          // only ends a test that would otherwise hang
+constexpr qint64 kAnswerMs = 200 * kSanitizerSlowdown;  // how soon the window must handle what the user does
+constexpr qint64 kQuitMs = 2000 * kSanitizerSlowdown;   // how soon closing the window must be over
+constexpr int kWatchMs = 6000;                          // longer than every time-out of the camera library
 
 using Behaviour = HostileCamera::Behaviour;
 

@@ -33,7 +33,8 @@ protected:
     // Answers every notice box that opens, remembering its text.
     void AnswerNotices()
     {
-        QTimer::singleShot(0, [this] { CloseNotice(); });
+        // Tied to a member, so a timer left over from this test never runs in the next.
+        QTimer::singleShot(0, &m_rateCombo, [this] { CloseNotice(); });
     }
 
     void CloseNotice()
@@ -217,32 +218,105 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameSizeCase{"regionOfInterest", {800, 600}, 0.2, {400, 100}, true}),
     [](const auto& info) { return std::string(info.param.szName); });
 
+// X10 calibrated in mm on a 1280 x 960 frame: 400 pixels for 5 mm, and X10 last used.
+// Each case spoils one value; that value alone takes its default, which replaces it in
+// the file (a frame size has none: its keys go).
 struct BadSettingsCase {
     const char* szName;
     const char* szKey;
-    QVariant value;
+    const char* szValue;
+    void (*toExpected)(CalibrationEntry&);
+    int nRate;
+    const char* szWrittenBack; // nullptr: the key is removed
 };
 
-class MeasureCalibrationBadSettings : public MeasureCalibrationFlow,
-                                      public ::testing::WithParamInterface<BadSettingsCase> {};
-
-TEST_P(MeasureCalibrationBadSettings, ValuesOutsideTheTablesAreIgnored)
+void KeepAll(CalibrationEntry&) {}
+void DefaultUnit(CalibrationEntry& entry) { entry.m_rtUnit = 0; }
+void DefaultLength(CalibrationEntry& entry) { entry.realLen = 10.0; }
+void DefaultStartX(CalibrationEntry& entry) { entry.start.setX(100); }
+void DefaultEndY(CalibrationEntry& entry) { entry.end.setY(250); }
+void DefaultRuler(CalibrationEntry& entry)
 {
-    g_pSettings->setValue("x10/bIsInited", true);
-    g_pSettings->setValue("x10/realLen", 5.0);
-    g_pSettings->setValue(GetParam().szKey, GetParam().value);
+    entry.start = {100, 250};
+    entry.end = {400, 250};
+}
+void NoFrameSize(CalibrationEntry& entry) { entry.frameSize = {}; }
+void Uncalibrated(CalibrationEntry& entry) { entry = CalibrationEntry(); }
+
+class MeasureCalibrationBadSettings : public MeasureCalibrationFlow,
+                                      public ::testing::WithParamInterface<BadSettingsCase> {
+protected:
+    static CalibrationEntry Stored()
+    {
+        CalibrationEntry entry;
+        entry.bIsInited = true;
+        entry.m_rtUnit = 1;
+        entry.realLen = 5.0;
+        entry.start = {10, 20};
+        entry.end = {410, 20};
+        entry.frameSize = {1280, 960};
+        return entry;
+    }
+};
+
+TEST_P(MeasureCalibrationBadSettings, InvalidValuesTakeTheirDefaultAndReplaceIt)
+{
+    const BadSettingsCase& c = GetParam();
+    m_controller.m_calibTable[1] = Stored();
+    m_controller.m_calibTable.SaveEntry(*g_pSettings, 1);
+    CalibrationTable::SaveRate(*g_pSettings, 1);
+    g_pSettings->setValue(c.szKey, c.szValue);
     restart();
     m_controller.LoadCalibration(Views());
-    EXPECT_EQ(m_dialog.rateBox()->currentIndex(), 0);
-    EXPECT_EQ(m_controller.m_calibTable[1].m_rtUnit, 0);
-    EXPECT_EQ(m_view.GetElemMgr()->m_nUnit, 0);
+    restart();
+
+    CalibrationEntry expected = Stored();
+    c.toExpected(expected);
+    const CalibrationEntry& loaded = m_controller.m_calibTable[1];
+    EXPECT_EQ(loaded.bIsInited, expected.bIsInited);
+    EXPECT_EQ(loaded.m_rtUnit, expected.m_rtUnit);
+    EXPECT_DOUBLE_EQ(loaded.realLen, expected.realLen);
+    EXPECT_EQ(loaded.start, expected.start);
+    EXPECT_EQ(loaded.end, expected.end);
+    EXPECT_EQ(loaded.frameSize, expected.frameSize);
+    EXPECT_EQ(m_dialog.rateBox()->currentIndex(), c.nRate);
+    EXPECT_EQ(m_view.GetElemMgr()->m_nUnit, m_controller.m_calibTable[c.nRate].m_rtUnit);
+    EXPECT_TRUE(std::isfinite(m_view.GetElemMgr()->m_dUnitPerPixelX));
+    EXPECT_GT(m_view.GetElemMgr()->m_dUnitPerPixelX, 0.0);
+    const QVariant written = g_pSettings->value(c.szKey);
+    if (c.szWrittenBack)
+        EXPECT_EQ(written.toString(), c.szWrittenBack);
+    else
+        EXPECT_TRUE(written.isNull()) << written.toString().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MeasureCalibrationBadSettings,
-                         ::testing::Values(BadSettingsCase{"rateTooHigh", "currenRate", 9},
-                                           BadSettingsCase{"rateNegative", "currenRate", -1},
-                                           BadSettingsCase{"unitTooHigh", "x10/m_rtUnit", 17}),
-                         [](const auto& info) { return std::string(info.param.szName); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeasureCalibrationBadSettings,
+    ::testing::Values(
+        BadSettingsCase{"valid", "x10/realLen", "7.5",
+                        [](CalibrationEntry& entry) { entry.realLen = 7.5; }, 1, "7.5"},
+        BadSettingsCase{"rateTooHigh", "currenRate", "9", KeepAll, 0, "0"},
+        BadSettingsCase{"rateNegative", "currenRate", "-1", KeepAll, 0, "0"},
+        BadSettingsCase{"rateNotANumber", "currenRate", "X40", KeepAll, 0, "0"},
+        BadSettingsCase{"unitTooHigh", "x10/m_rtUnit", "17", DefaultUnit, 1, "0"},
+        BadSettingsCase{"unitNegative", "x10/m_rtUnit", "-1", DefaultUnit, 1, "0"},
+        BadSettingsCase{"unitNotANumber", "x10/m_rtUnit", "mm", DefaultUnit, 1, "0"},
+        BadSettingsCase{"lengthNaN", "x10/realLen", "nan", DefaultLength, 1, "10"},
+        BadSettingsCase{"lengthInfinite", "x10/realLen", "inf", DefaultLength, 1, "10"},
+        BadSettingsCase{"lengthNegative", "x10/realLen", "-5", DefaultLength, 1, "10"},
+        BadSettingsCase{"lengthZero", "x10/realLen", "0", DefaultLength, 1, "10"},
+        BadSettingsCase{"lengthHuge", "x10/realLen", "1e300", DefaultLength, 1, "10"},
+        BadSettingsCase{"lengthNotANumber", "x10/realLen", "five", DefaultLength, 1, "10"},
+        BadSettingsCase{"rulerPointHuge", "x10/startPX", "2147483647", DefaultStartX, 1, "100"},
+        BadSettingsCase{"rulerPointHugeNegative", "x10/endPY", "-99999999999", DefaultEndY, 1, "250"},
+        BadSettingsCase{"rulerPointNotANumber", "x10/startPX", "1e3", DefaultStartX, 1, "100"},
+        BadSettingsCase{"rulerOfNoLength", "x10/endPX", "10", DefaultRuler, 1, "400"},
+        BadSettingsCase{"frameWidthZero", "x10/frameWidth", "0", NoFrameSize, 1, nullptr},
+        BadSettingsCase{"frameHeightNegative", "x10/frameHeight", "-960", NoFrameSize, 1, nullptr},
+        BadSettingsCase{"frameWidthHuge", "x10/frameWidth", "4294967296", NoFrameSize, 1, nullptr},
+        BadSettingsCase{"frameHeightNaN", "x10/frameHeight", "nan", NoFrameSize, 1, nullptr},
+        BadSettingsCase{"initedNotABool", "x10/bIsInited", "maybe", Uncalibrated, 1, "false"}),
+    [](const auto& info) { return std::string(info.param.szName); });
 
 TEST_F(MeasureCalibrationFlow, UncalibratedRateShowsTheNoticeAndStillApplies)
 {

@@ -3,6 +3,7 @@
 
 #include "MovieReader.h"
 #include "RecordFixture.h"
+#include "SanitizerSlowdown.h"
 
 #include <chrono>
 #include <filesystem>
@@ -148,7 +149,7 @@ TEST_F(MovieFileRepairTest, KilledRecordingPlaysAndIsRepaired)
             std::this_thread::sleep_for(std::chrono::milliseconds(1000 / kFps));
         }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500 * kSanitizerSlowdown));
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

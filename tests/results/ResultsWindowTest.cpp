@@ -8,6 +8,7 @@
 #include "PictureScale.h"
 #include "ResourceDir.h"
 #include "ResultsPanel.h"
+#include "SanitizerSlowdown.h"
 #include "ViewZoom.h"
 #include "SetScaleDialog.h"
 #include "SettingsFixture.h"
@@ -90,7 +91,8 @@ protected:
         m_window->show();
         g_snapDir = m_folder.path() + QLatin1Char('/');
         g_snapFormat = 1;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; },
+                                       10000 * kSanitizerSlowdown));
         // These tests point at picture pixels.
         m_window->setZoomEntry(ViewZoom::kEntry100, std::nullopt);
     }

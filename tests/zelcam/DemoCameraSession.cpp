@@ -1,5 +1,7 @@
 #include "DemoCameraSession.h"
 
+#include "SanitizerSlowdown.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -37,7 +39,7 @@ int OpenCamera::frames() const {
 bool OpenCamera::waitUntil(const std::function<bool()>& done) {
     ZelCamera_Play(m_handle);
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_arrived.wait_for(lock, std::chrono::seconds(20), done);
+    return m_arrived.wait_for(lock, std::chrono::seconds(20 * kSanitizerSlowdown), done);
 }
 
 bool OpenCamera::waitForFrames(int count) {
