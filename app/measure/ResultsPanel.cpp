@@ -15,6 +15,9 @@ ResultsPanel::ResultsPanel(QComboBox* pRateSelector, QWidget* parent)
     ui->setupUi(this);
     QTableView* pTable = ui->tableView_Results;
     pTable->setModel(&m_model);
+    // One line a shape: a long points list ends in an ellipsis rather than wrapping
+    // into a row too low for two lines.
+    pTable->setWordWrap(false);
     pTable->setTextElideMode(Qt::ElideRight);
     pTable->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Sized here rather than by the header, which would only ever grow the points.
