@@ -13,8 +13,15 @@ ResultsPanel::ResultsPanel(QComboBox* pRateSelector, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::ResultsPanel>()), m_pRateSelector(pRateSelector)
 {
     ui->setupUi(this);
-    ui->tableView_Results->setModel(&m_model);
-    ui->tableView_Results->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    QTableView* pTable = ui->tableView_Results;
+    pTable->setModel(&m_model);
+    // One line a shape: a long points list ends in an ellipsis rather than wrapping
+    // into a row too low for two lines.
+    pTable->setWordWrap(false);
+    pTable->setTextElideMode(Qt::ElideRight);
+    pTable->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Sized here rather than by the header, which would only ever grow the points.
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &ResultsPanel::FitColumns);
 }
 
 ResultsPanel::~ResultsPanel() = default;
@@ -45,11 +52,28 @@ void ResultsPanel::Refresh()
 int ResultsPanel::FitColumns()
 {
     QTableView* pTable = ui->tableView_Results;
+    QHeaderView* pHeader = pTable->horizontalHeader();
     pTable->resizeColumnsToContents();
     const int nScrollBar = pTable->verticalScrollBar()->sizeHint().width();
-    const int nTable = pTable->horizontalHeader()->length() + pTable->verticalHeader()->width()
-                       + 2 * pTable->frameWidth() + nScrollBar;
-    return nTable + width() - pTable->width();
+    const int nWhole = pHeader->length() + pTable->verticalHeader()->width() + 2 * pTable->frameWidth() + nScrollBar;
+
+    // Only the points grow without bound (a polygon's list); they give way first, down to
+    // their caption, and what still does not fit scrolls.
+    const int nPoints = ResultsTableModel::Points;
+    const int nAvailable = pTable->width() - (nWhole - pHeader->length());
+    const int nRoom = nAvailable - (pHeader->length() - pHeader->sectionSize(nPoints));
+    if (!pHeader->isSectionHidden(nPoints) && nRoom < pHeader->sectionSize(nPoints))
+        pHeader->resizeSection(nPoints, qMax(pHeader->sectionSizeHint(nPoints), nRoom));
+    return nWhole + width() - pTable->width();
+}
+
+int ResultsPanel::HeightForRows(int nRows) const
+{
+    const QTableView* pTable = ui->tableView_Results;
+    const int nRow = pTable->verticalHeader()->defaultSectionSize();
+    const int nTable = pTable->horizontalHeader()->sizeHint().height() + nRows * nRow + 2 * pTable->frameWidth()
+                       + pTable->horizontalScrollBar()->sizeHint().height();
+    return nTable + height() - pTable->height();
 }
 
 void ResultsPanel::SetTexts(const ResultsTexts& texts, const QString& strExport)
@@ -73,6 +97,12 @@ void ResultsPanel::showEvent(QShowEvent* event)
 {
     Refresh();
     QWidget::showEvent(event);
+}
+
+void ResultsPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitColumns();
 }
 
 void ResultsPanel::on_pushButton_Export_clicked()

@@ -28,8 +28,11 @@ public:
     void Refresh();
     void SetTexts(const ResultsTexts& texts, const QString& strExport);
     const ResultsTableModel& Model() const { return m_model; }
-    // Sizes the columns to their contents; returns the width that shows them all.
+    // Sizes the columns to their contents, the points to what room is left (elided, with
+    // the whole list in a tooltip); returns the width that shows every column whole.
     int FitColumns();
+    // The height that shows the captions, up to nRows rows and the export button.
+    int HeightForRows(int nRows) const;
 
 signals:
     void exportRequested();
@@ -37,6 +40,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private slots:
     void on_pushButton_Export_clicked();

@@ -21,6 +21,9 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return CellText(m_rows[static_cast<size_t>(index.row())], index.column());
+    // The points may be cut short to leave room for the values; the tooltip reads them whole.
+    if (role == Qt::ToolTipRole && index.column() == Points)
+        return CellText(m_rows[static_cast<size_t>(index.row())], index.column());
     if (role == Qt::TextAlignmentRole && index.column() != Kind && index.column() != Points && index.column() != Source)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};

@@ -349,10 +349,11 @@ private:
     PictureScale pictureScaleOf(const GVLWidget& overlay) const;
     PictureScale liveOverlayScale() const;
     void setUpViewAids();
-    // A dock on the right, hidden at first, whose show/hide action goes into the main
-    // toolbar before `before`.
+    // A dock (on the right unless told), hidden at first, whose show/hide action goes into
+    // the main toolbar before `before`.
     QDockWidget* addToolbarDock(QWidget* content, const char* dockName, const QString& title, const char* actionName,
-                                QAction* before);
+                                QAction* before, Qt::DockWidgetArea area = Qt::RightDockWidgetArea);
+    void fitResultsDock();
     static void setDockTitle(QDockWidget* dock, const QString& title);
     void loadScaleBarPreferences();
     void storeScaleBarPreferences();

@@ -31,8 +31,10 @@ static_assert(std::size(kResultsKindIds) == std::tuple_size<decltype(ResultsText
 void MainWindow::setUpResults()
 {
     m_pResults = new ResultsPanel(m_pRateCombo);
+    // Ten columns fit the window's whole width far better than beside the picture, which
+    // on a laptop screen they would squeeze to a sliver.
     m_pResultsDock = addToolbarDock(m_pResults, "dockWidget_Results", QStringLiteral("测量结果"), "action_Results",
-                                    ui->action_CalibrationRuler);
+                                    ui->action_CalibrationRuler, Qt::BottomDockWidgetArea);
 
     connect(ui->tabWidget_View, &QTabWidget::currentChanged, this,
             [this] {
@@ -41,16 +43,35 @@ void MainWindow::setUpResults()
                                          ui->tabWidget_View->tabText(index));
             });
     connect(m_pResults, &ResultsPanel::exportRequested, this, &MainWindow::exportResults);
-    // The table opens wide enough for all its columns, taking the room from the picture
-    // (a sliver of which stays) rather than growing the window past the screen.
     connect(m_pResultsDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        constexpr int kPictureSliver = 200;
         if (visible)
-            resizeDocks({m_pResultsDock}, {qMin(m_pResults->FitColumns(), width() - kPictureSliver)}, Qt::Horizontal);
+            fitResultsDock();
     });
     setSnapshotScaleSource([this] { return liveOverlayScale(); });
     // Snapshots must not ask a window that is gone.
     connect(this, &QObject::destroyed, [] { setSnapshotScaleSource({}); });
+}
+
+void MainWindow::fitResultsDock()
+{
+    // Opened below the picture: a few rows, never more than a third of the window's height.
+    // Beside it: all columns if there is room, always leaving a sliver of the picture.
+    constexpr int kRowsShown = 5;
+    constexpr int kPictureSliver = 200;
+    if (m_pResultsDock->isFloating())
+        return;
+    switch (dockWidgetArea(m_pResultsDock)) {
+    case Qt::TopDockWidgetArea:
+    case Qt::BottomDockWidgetArea:
+        resizeDocks({m_pResultsDock}, {qMin(m_pResults->HeightForRows(kRowsShown), height() / 3)}, Qt::Vertical);
+        break;
+    case Qt::LeftDockWidgetArea:
+    case Qt::RightDockWidgetArea:
+        resizeDocks({m_pResultsDock}, {qMin(m_pResults->FitColumns(), width() - kPictureSliver)}, Qt::Horizontal);
+        break;
+    default:
+        break;
+    }
 }
 
 ResultsPanel* MainWindow::resultsPanel() const

@@ -66,13 +66,13 @@ void MainWindow::setUpViewAids()
 }
 
 QDockWidget* MainWindow::addToolbarDock(QWidget* content, const char* dockName, const QString& title,
-                                        const char* actionName, QAction* before)
+                                        const char* actionName, QAction* before, Qt::DockWidgetArea area)
 {
     auto* dock = new QDockWidget(this);
     dock->setObjectName(QLatin1String(dockName));
     dock->setWidget(content);
     dock->setWindowTitle(title);
-    addDockWidget(Qt::RightDockWidgetArea, dock);
+    addDockWidget(area, dock);
     dock->hide();
     // The dock's own show/hide action is the toolbar button, drawn as <actionName>.png.
     QAction* toggle = dock->toggleViewAction();

@@ -4,6 +4,7 @@
 #include <KorvexResources.h>
 
 #include <QApplication>
+#include <QScreen>
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 #include <QTextCodec>
 #endif
@@ -23,6 +24,9 @@ int main(int argc, char* argv[])
     {
         MainWindow window;
         window.setWindowTitle(QStringLiteral("Korvex"));
+        // On a laptop's screen the window must not reach past the bottom edge, where the
+        // status bar and the results table below the picture would be out of sight.
+        window.resize(window.size().boundedTo(window.screen()->availableGeometry().size()));
         window.show();
         result = app.exec();
     }

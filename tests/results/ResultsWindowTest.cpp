@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QHeaderView>
 #include <QTableView>
@@ -194,18 +195,68 @@ TEST_F(ResultsWindow, ToolbarActionShowsTheTableOfTheLiveView)
     ASSERT_NE(toggle, nullptr);
     auto* dock = m_window->findChild<QDockWidget*>("dockWidget_Results");
     EXPECT_FALSE(dock->isVisible());
-    // On a window with room for them, every column shows whole as the dock opens.
-    m_window->resize(1900, m_window->height());
-    QApplication::processEvents();
     toggle->trigger();
     EXPECT_TRUE(dock->isVisible());
     EXPECT_FALSE(toggle->icon().isNull());
-    auto* table = dock->findChild<QTableView*>();
-    ASSERT_NE(table, nullptr);
-    QApplication::processEvents();
-    EXPECT_GE(table->viewport()->width(), table->horizontalHeader()->length());
+    EXPECT_NE(dock->findChild<QTableView*>(), nullptr);
     toggle->trigger();
     EXPECT_FALSE(dock->isVisible());
+}
+
+struct ScreenCase {
+    const char* szLanguage;
+    QSize window;
+};
+
+TEST_F(ResultsWindow, EveryCellReadsWholeOrByScrollingOrInItsTooltip)
+{
+    NoticeAnswerer notices;
+    GVLWidget* view = liveOverlay();
+    drawLineCirclePolygon(view);
+    action("action_TwoCircles")->trigger();
+    for (QPoint at : {QPoint(500, 100), QPoint(530, 70), QPoint(560, 100), QPoint(700, 300), QPoint(730, 270),
+                      QPoint(760, 300)})
+        click(view, at);
+    // A polygon of many corners: a points list far wider than any screen.
+    action("action_Polygon")->trigger();
+    for (int corner = 0; corner < 40; ++corner)
+        click(view, QPoint(600 + corner * 5, 500 + (corner % 2) * 300));
+    click(view, {795, 800}, Qt::RightButton);
+
+    auto* dock = m_window->findChild<QDockWidget*>("dockWidget_Results");
+    auto* table = dock->findChild<QTableView*>();
+    QHeaderView* header = table->horizontalHeader();
+    const ScreenCase cases[] = {{"en", {1366, 768}}, {"de", {1366, 768}}, {"fr", {1366, 768}},
+                                {"en", {1920, 1080}}, {"de", {1920, 1080}}};
+    for (const ScreenCase& screen : cases) {
+        SCOPED_TRACE(std::string(screen.szLanguage) + " " + std::to_string(screen.window.width()));
+        ASSERT_TRUE(m_window->loadLanguageFile(korvexResourceDir() + "/g11n/" + screen.szLanguage + ".xml"));
+        m_window->resize(screen.window);
+        dock->hide();
+        action("action_Results")->trigger();
+        settle();
+        ASSERT_EQ(model().rowCount(), 7);
+
+        // The table takes no more than a third of the window from the picture.
+        EXPECT_GE(tabs()->height(), screen.window.height() / 2);
+        const bool bScrolls = table->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+                              table->horizontalScrollBar()->maximum() > 0;
+        for (int column = 0; column < ResultsTableModel::ColumnCount; ++column) {
+            const int nRight = header->sectionPosition(column) + header->sectionSize(column);
+            EXPECT_TRUE(nRight <= table->viewport()->width() || bScrolls) << "column " << column << " out of reach";
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << "caption " << column;
+            for (int row = 0; row < model().rowCount(); ++row) {
+                const QModelIndex index = model().index(row, column);
+                if (table->sizeHintForIndex(index).width() <= header->sectionSize(column))
+                    continue;
+                EXPECT_EQ(model().data(index, Qt::ToolTipRole).toString(), model().data(index).toString())
+                    << "cell " << row << "," << column << " cut short with no tooltip";
+            }
+        }
+        // Whatever the points take, the picture's name after them stays in view.
+        EXPECT_LE(header->sectionPosition(ResultsTableModel::Source) + header->sectionSize(ResultsTableModel::Source),
+                  table->viewport()->width());
+    }
 }
 
 TEST_F(ResultsWindow, RowsMatchTheLabelsAndFollowDragsAndMagnification)

@@ -311,13 +311,18 @@ std::vector<double> darkRunCentres(const Picture& p, int y, int threshold) {
     return centres;
 }
 
-TEST(ZelcamControl, StageMicrometerHasItsDocumentedSpacing) {
+// Every full-sensor 4:3 mode shows the same field, 256 um wide, only read out at another size:
+// what calibrations made at one of these sizes rely on when they are used at another.
+TEST(ZelcamControl, StageMicrometerHasItsDocumentedSpacingAndEveryModeTheSameField) {
     DemoSdk sdk(1);
     OpenCamera camera;
+    constexpr double kFieldWidthUm = 256.0;
     const struct {
         int index;
-        int pixelsPerDivision;
-    } cases[] = {{0, ZELCAM_PIXELS_PER_DIVISION_0}, {2, ZELCAM_PIXELS_PER_DIVISION_2}, {3, ZELCAM_PIXELS_PER_DIVISION_3}};
+        double pixelsPerDivision;
+    } cases[] = {{0, ZELCAM_PIXELS_PER_DIVISION_0},
+                 {2, ZELCAM_PIXELS_PER_DIVISION_2},
+                 {3, ZELCAM_PIXELS_PER_DIVISION_3}};
     for (const auto& c : cases) {
         ZelCamera_Set_ResolutionIndex(camera.handle(), c.index);
         int width = 0, height = 0;
@@ -325,16 +330,19 @@ TEST(ZelcamControl, StageMicrometerHasItsDocumentedSpacing) {
         ASSERT_TRUE(camera.waitForFrameSize(width, height));
         const Picture picture = camera.process(camera.freshFrame(2));
         // The scale lies 50 um below the centre; the stage drifts a few um.
-        const int scaleY = height / 2 + 5 * c.pixelsPerDivision;
+        const int scaleY = height / 2 + int(5 * c.pixelsPerDivision);
         const int threshold = inkThreshold(picture);
         std::vector<double> marks;
-        for (int y = scaleY - c.pixelsPerDivision; y < scaleY + c.pixelsPerDivision / 2; ++y) {
+        for (int y = scaleY - int(c.pixelsPerDivision); y < scaleY + int(c.pixelsPerDivision / 2); ++y) {
             const auto centres = darkRunCentres(picture, y, threshold);
             if (centres.size() > marks.size()) marks = centres;
         }
         ASSERT_EQ(marks.size(), 21u) << "resolution " << c.index;
         for (size_t i = 1; i < marks.size(); ++i)
             EXPECT_NEAR(marks[i] - marks[i - 1], c.pixelsPerDivision, 1.0) << "resolution " << c.index;
+        // Measured over the whole 200 um scale, the field's width is good to about 0.2 %.
+        const double measuredPixelsPerUm = (marks.back() - marks.front()) / 200.0;
+        EXPECT_NEAR(width / measuredPixelsPerUm, kFieldWidthUm, 0.5) << "resolution " << c.index;
     }
 }
 

@@ -95,12 +95,14 @@ extern "C" {
  * frame time and raises gain first where it may (Get_SupportAutoGain). */
 #define ZELCAM_DEFAULT_RESOLUTION_INDEX 2
 
-/* Pixels per 10 um division of the stage micrometer, by resolution index. */
-#define ZELCAM_PIXELS_PER_DIVISION_0 100
+/* Pixels per 10 um division of the stage micrometer, by resolution index. The full-sensor
+ * modes (0 to 3) all show a field 256 um wide, so 2592 pixels make 101.25 per division;
+ * the region of interest (4) is a crop at the full sensor's scale. */
+#define ZELCAM_PIXELS_PER_DIVISION_0 101.25
 #define ZELCAM_PIXELS_PER_DIVISION_1 75
 #define ZELCAM_PIXELS_PER_DIVISION_2 50
 #define ZELCAM_PIXELS_PER_DIVISION_3 25
-#define ZELCAM_PIXELS_PER_DIVISION_4 100
+#define ZELCAM_PIXELS_PER_DIVISION_4 101.25
 
 /* Property ranges and defaults (int32 unless noted). */
 #define ZELCAM_BRIGHTNESS_MIN (-100)

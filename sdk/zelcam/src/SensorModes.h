@@ -11,7 +11,7 @@ namespace zelcam {
 struct SensorMode {
     int width;
     int height;
-    int pixelsPerDivision;  // stage micrometer: pixels per 10 um
+    double pixelsPerDivision;  // stage micrometer: pixels per 10 um
     double centreYUm;       // specimen point shown at the frame centre (ROI is off-centre)
     std::array<double, 3> framesPerSecond;  // by frame speed level 1..3
 };

@@ -5,6 +5,7 @@
 #include "WhiteBalance.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace zelcam;
 
@@ -55,7 +56,7 @@ BITMAPINFOHEADER rawHeader(const SensorMode& mode) {
     header.biCompression = ZELCAM_FOURCC_RGGB;
     header.biSizeImage = uint32_t(mode.width * mode.height);
     // The specimen plane's scale: pixels per 10 um times 100000 is pixels per metre.
-    header.biXPelsPerMeter = mode.pixelsPerDivision * 100000;
+    header.biXPelsPerMeter = int32_t(std::lround(mode.pixelsPerDivision * 100000));
     header.biYPelsPerMeter = header.biXPelsPerMeter;
     return header;
 }
