@@ -26,6 +26,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -44,9 +45,14 @@ constexpr int kSettleSeconds = 5;  // the recording's own allocations are made b
 std::atomic<int64_t> g_offered{0};
 // Frames offered up to the stop click; later ones meet a movie being finished.
 int64_t g_offeredBeforeStop = 0;
-// Resident memory a few seconds into the recording and just before the stop, in kB.
+// Resident memory a few seconds into the recording, halfway and just before the stop, in kB.
 int64_t g_rssStartKb = 0;
+int64_t g_rssMidKb = 0;
 int64_t g_rssEndKb = 0;
+// From the stop click until the movie is finished, and the longest the GUI thread
+// went without handling a timer meanwhile.
+double g_finishSeconds = 0.0;
+int64_t g_finishLongestGapMs = 0;
 
 int64_t residentKb()
 {
@@ -118,6 +124,28 @@ void countFramesOf(MainWindow& window)
     g_pCameraHub->Play();
 }
 
+// Stops the recording and waits for its movie, ticking a 10 ms timer meanwhile: a GUI
+// thread busy with the movie shows as a long gap between ticks.
+void stopAndFinish(RecordDialog* dialog)
+{
+    QElapsedTimer finishing;
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+    });
+    ticker.start(10);
+    finishing.start();
+    sinceTick.start();
+    dialog->findChild<QPushButton*>("btn_stop")->click();
+    longestGap = std::max(longestGap, sinceTick.restart());
+    if (!QTest::qWaitFor([dialog] { return !dialog->isFinishingMovie(); }, 600000))
+        qWarning("the movie was not finished within ten minutes");
+    g_finishSeconds = finishing.elapsed() / 1000.0;
+    g_finishLongestGapMs = std::max(longestGap, sinceTick.elapsed());
+}
+
 // Runs the record button's dialog: start, `seconds` of recording, stop, close.
 QString recordFor(MainWindow& window, int seconds)
 {
@@ -131,10 +159,13 @@ QString recordFor(MainWindow& window, int seconds)
         movie = started.value(0).value(0).toString();
         QTest::qWait(kSettleSeconds * 1000);
         g_rssStartKb = residentKb();
-        QTest::qWait((seconds - kSettleSeconds) * 1000);
+        const int halfMs = (seconds - kSettleSeconds) * 500;
+        QTest::qWait(halfMs);
+        g_rssMidKb = residentKb();
+        QTest::qWait(halfMs);
         g_rssEndKb = residentKb();
         g_offeredBeforeStop = g_offered;
-        dialog->findChild<QPushButton*>("btn_stop")->click();
+        stopAndFinish(dialog);
         dialog->close();
     });
     window.findChild<QPushButton*>("pushButton_Record")->click();
@@ -168,7 +199,10 @@ void reportMovie(benchmark::State& state, const QString& movie, int width, int h
     state.counters["decode_errors"] = info.decodeErrors;
     state.counters["header_frames"] = static_cast<double>(header.frameCount);
     state.counters["header_s"] = header.durationSeconds;
+    state.counters["finish_s"] = g_finishSeconds;
+    state.counters["finish_longest_gui_gap_ms"] = static_cast<double>(g_finishLongestGapMs);
     state.counters["rss_start_mb"] = g_rssStartKb / 1024.0;
+    state.counters["rss_mid_mb"] = g_rssMidKb / 1024.0;
     state.counters["rss_end_mb"] = g_rssEndKb / 1024.0;
     state.counters["rss_growth_mb"] = (g_rssEndKb - g_rssStartKb) / 1024.0;
 }
