@@ -124,26 +124,45 @@ void countFramesOf(MainWindow& window)
     g_pCameraHub->Play();
 }
 
-// Stops the recording and waits for its movie, ticking a 10 ms timer meanwhile: a GUI
-// thread busy with the movie shows as a long gap between ticks.
+// The longest the GUI thread goes without handling a 10 ms timer: a thread busy with
+// something else shows as a long gap between ticks.
+class GuiGapMeter {
+public:
+    GuiGapMeter()
+    {
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] { tick(); });
+        m_ticker.start(10);
+        m_sinceTick.start();
+    }
+    void tick() { m_longest = std::max(m_longest, m_sinceTick.restart()); }
+    qint64 longest()
+    {
+        tick();
+        return m_longest;
+    }
+
+private:
+    QTimer m_ticker;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longest = 0;
+};
+
+// The GUI thread's longest pause in the last seconds of recording, for comparison.
+int64_t g_recordingLongestGapMs = 0;
+constexpr int kGapBaselineMs = 5000;
+
+// Stops the recording and waits for its movie.
 void stopAndFinish(RecordDialog* dialog)
 {
     QElapsedTimer finishing;
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-    });
-    ticker.start(10);
     finishing.start();
-    sinceTick.start();
+    GuiGapMeter gaps;
     dialog->findChild<QPushButton*>("btn_stop")->click();
-    longestGap = std::max(longestGap, sinceTick.restart());
+    gaps.tick();
     if (!QTest::qWaitFor([dialog] { return !dialog->isFinishingMovie(); }, 600000))
         qWarning("the movie was not finished within ten minutes");
     g_finishSeconds = finishing.elapsed() / 1000.0;
-    g_finishLongestGapMs = std::max(longestGap, sinceTick.elapsed());
+    g_finishLongestGapMs = gaps.longest();
 }
 
 // Runs the record button's dialog: start, `seconds` of recording, stop, close.
@@ -162,7 +181,12 @@ QString recordFor(MainWindow& window, int seconds)
         const int halfMs = (seconds - kSettleSeconds) * 500;
         QTest::qWait(halfMs);
         g_rssMidKb = residentKb();
-        QTest::qWait(halfMs);
+        QTest::qWait(halfMs - kGapBaselineMs);
+        {
+            GuiGapMeter gaps;
+            QTest::qWait(kGapBaselineMs);
+            g_recordingLongestGapMs = gaps.longest();
+        }
         g_rssEndKb = residentKb();
         g_offeredBeforeStop = g_offered;
         stopAndFinish(dialog);
@@ -201,6 +225,7 @@ void reportMovie(benchmark::State& state, const QString& movie, int width, int h
     state.counters["header_s"] = header.durationSeconds;
     state.counters["finish_s"] = g_finishSeconds;
     state.counters["finish_longest_gui_gap_ms"] = static_cast<double>(g_finishLongestGapMs);
+    state.counters["recording_longest_gui_gap_ms"] = static_cast<double>(g_recordingLongestGapMs);
     state.counters["rss_start_mb"] = g_rssStartKb / 1024.0;
     state.counters["rss_mid_mb"] = g_rssMidKb / 1024.0;
     state.counters["rss_end_mb"] = g_rssEndKb / 1024.0;

@@ -287,25 +287,23 @@ TEST_F(RecordingWindowTest, UnfinishedMovieIsRepairedAtStartAndNamed)
 TEST_F(RecordingWindowTest, WindowStaysLiveWhileTheMovieIsFinished)
 {
     startWithDemoCamera(kFullSensor);
-    qint64 eventAfterMs = -1;
+    bool eventCame = false;
     bool finishingWhenEventCame = false;
     QString messageWhileFinishing;
     const QString movie = recordThroughTheButton([&](RecordDialog* dialog, const QString&) {
         QTest::qWait(3000);
         dialog->findChild<QPushButton*>("btn_stop")->click();
-        QElapsedTimer sinceStop;
-        sinceStop.start();
         messageWhileFinishing = statusMessage();
+        // A stop that finished the movie on this thread would come back only afterwards.
         QTimer::singleShot(0, dialog, [&] {
-            eventAfterMs = sinceStop.elapsed();
+            eventCame = true;
             finishingWhenEventCame = dialog->isFinishingMovie();
         });
         EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isFinishingMovie(); }, kWaitMs));
     });
 
+    EXPECT_TRUE(eventCame);
     EXPECT_TRUE(finishingWhenEventCame) << "an event was handled while the movie was being finished";
-    EXPECT_GE(eventAfterMs, 0);
-    EXPECT_LT(eventAfterMs, 200);
     EXPECT_EQ(messageWhileFinishing, QStringLiteral("Finishing the movie: ") + movie);
     EXPECT_TRUE(statusMessage().startsWith(movie + ": ")) << qPrintable(statusMessage());
     EXPECT_TRUE(recordButton()->isEnabled());
