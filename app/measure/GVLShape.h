@@ -20,7 +20,6 @@ class CGVLText;
 class CGVLShape {
 public:
     explicit CGVLShape(CGVLElemMgr* pMgr);
-    CGVLShape(const CGVLShape&) = delete;
     CGVLShape& operator=(const CGVLShape&) = delete;
     virtual ~CGVLShape();
 
@@ -71,6 +70,8 @@ public:
     QString m_strText;
 
 protected:
+    // A deep copy with the same manager, children included; only CloneShape() copies.
+    CGVLShape(const CGVLShape& other);
     // The outline pen: the manager's pen, dotted while the element is being edited.
     QPen OutlinePen() const;
     void UseOutlinePenAndFont(QPainter& painter) const;

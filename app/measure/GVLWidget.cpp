@@ -12,9 +12,12 @@ GVLWidget::GVLWidget(QWidget* parent)
     : QLabel(parent),
       m_pElemMgr(std::make_unique<CGVLElemMgr>()),
       m_strCaption(QStringLiteral("文本编辑")),
-      m_pixFrame(640, 480)
+      m_pixFrame(640, 480),
+      m_history(*m_pElemMgr)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Undone and redone shapes show at once.
+    connect(m_history.Stack(), &QUndoStack::indexChanged, this, [this] { update(); });
 }
 
 void GVLWidget::CopyCalibration(const CalibrationEntry& entry)
@@ -48,8 +51,8 @@ void GVLWidget::useFileScale()
 
 QSize GVLWidget::ImageSize() const
 {
-    if (m_bLive)
-        return m_bHasFrame ? m_pixFrame.size() : QSize();
+    if (m_bLive) // the camera's announced size until its first frame comes
+        return m_pixFrame.size();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     return pixmap().size();
 #else
@@ -82,6 +85,7 @@ void GVLWidget::mouseReleaseEvent(QMouseEvent* event)
     // Every button's release ends a press for the elements, so right and middle too.
     m_ptMouse = event->localPos().toPoint();
     m_pElemMgr->OnLButtonUp(m_ptMouse);
+    m_history.Record();
     update();
 }
 
@@ -118,6 +122,7 @@ void GVLWidget::paintEvent(QPaintEvent* event)
     }
     QPainter painter(this);
     paintVisiblePart(painter, m_bLive ? m_pixFrame : pixmap(Qt::ReturnByValue), event->rect());
+    paintGuides(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     m_pElemMgr->DrawAll(painter);
     if (const std::optional<ScaleBarDrawing> bar = m_scaleBarSource ? m_scaleBarSource() : std::nullopt)
@@ -150,6 +155,7 @@ void GVLWidget::getTextString()
         pText->m_strText = strText;
         m_pElemMgr->m_lEditID = 0;
     }
+    m_history.Record();
     closeTextEdit();
     update();
 }
@@ -159,4 +165,31 @@ void GVLWidget::closeTextEdit()
     m_pLineEdit = nullptr;
     if (m_pTextDialog)
         m_pTextDialog->deleteLater();
+}
+
+bool GVLWidget::CancelDrawing()
+{
+    if (!m_history.CancelPending())
+        return false;
+    update();
+    return true;
+}
+
+bool GVLWidget::DeleteSelectedShapes()
+{
+    if (!m_history.DeleteSelected())
+        return false;
+    update();
+    return true;
+}
+
+void GVLWidget::SetGuides(const ViewGuides& guides)
+{
+    m_guides = guides;
+    update();
+}
+
+void GVLWidget::paintGuides(QPainter& painter) const
+{
+    PaintGuides(painter, m_guides, ImageSize(), m_pElemMgr->m_fZoom);
 }

@@ -3,6 +3,9 @@
 #include "GVLElemMgr.h"
 #include "PictureScale.h"
 #include "ScaleBar.h"
+#include "ShapeHistory.h"
+#include "ViewGuides.h"
+#include "ViewZoom.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -13,6 +16,7 @@
 #include <optional>
 
 class QLineEdit;
+class QPainter;
 class TextEditDialog;
 struct CalibrationEntry;
 
@@ -28,13 +32,20 @@ public:
     // A new view takes the entry's values; its factors follow when its tab becomes current.
     void CopyCalibration(const CalibrationEntry& entry);
     void ApplyCalibration(const CalibrationEntry& entry, double dScale = 1.0);
-    // The size of the picture this view measures on: the live frame, or the opened
-    // picture; empty while a live view has no frame yet.
+    // The size of the picture this view shows and measures on: the live frame (the
+    // camera's announced size before the first one), or the opened picture.
     QSize ImageSize() const;
     // A picture that brought its own scale keeps measuring in it, whatever the magnification.
     void SetPictureScale(const PictureScale& scale);
     const PictureScale& PictureScaleOfFile() const { return m_fileScale; }
 
+    // The undo history of this view's shapes.
+    ShapeHistory& History() { return m_history; }
+    // Escape: drops the shape being drawn or dragged; false when there is none.
+    bool CancelDrawing();
+    // Delete: removes the selected shapes; false when none is selected.
+    bool DeleteSelectedShapes();
+    void SetGuides(const ViewGuides& guides);
     // The part of a picture shown stretched over a widget of widgetSize that lies under
     // area (widget coordinates).
     static QRectF pictureAreaUnder(const QRect& area, const QSize& widgetSize, const QSize& pictureSize);
@@ -44,7 +55,9 @@ public:
     QLineEdit* m_pLineEdit = nullptr;
     QString m_strCaption;
     QPixmap m_pixFrame;
-    int m_nZoomIndex = 4;
+    int m_nZoomIndex = ViewZoom::kEntry100;
+    // The picture fills the view and follows its size.
+    bool m_bFitted = false;
     bool m_bLive = true;
     bool m_bHasFrame = false;
     // The scale bar to draw over the view; empty or giving nothing: none.
@@ -66,9 +79,12 @@ protected:
 
 private:
     void closeTextEdit();
+    void paintGuides(QPainter& painter) const;
     void paintVisiblePart(QPainter& painter, const QPixmap& picture, const QRect& area) const;
     void useFileScale();
 
     QPointer<TextEditDialog> m_pTextDialog;
     PictureScale m_fileScale;
+    ShapeHistory m_history;
+    ViewGuides m_guides;
 };

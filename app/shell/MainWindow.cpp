@@ -14,6 +14,7 @@
 #include "SaveLocations.h"
 #include "SettingDialog.h"
 #include "Version.h"
+#include "ViewZoom.h"
 #include "SettingsStore.h"
 
 #include <QComboBox>
@@ -31,9 +32,8 @@
 
 namespace {
 
-const QStringList kZoomEntries = {"250%", "200%", "150%", "125%", "100%", "75%", "67%", "50%", "33%", "25%"};
+const QStringList kZoomEntries = {QStringLiteral("适应"), "250%", "200%", "150%", "125%", "100%", "75%", "67%", "50%", "33%", "25%"};
 const QStringList kRateEntries = {"X4", "X10", "X20", "X40", "X100"};
-constexpr int kZoomIndex100 = 4;
 
 enum PanelMode { ZelPanels = 0, UvcPanels = 1, WifiPanels = 2 };
 
@@ -90,6 +90,7 @@ MainWindow::MainWindow(QWidget* parent)
     setUpResults();
     setUpViewAids();
     setUpEdf();
+    setUpShortcuts();
 
     loadCalibration();
     loadSavedFolders();
@@ -184,7 +185,7 @@ void MainWindow::setUpWindowAdditions()
     m_pZoomCombo = new QComboBox(this);
     m_pZoomCombo->setFixedWidth(80);
     m_pZoomCombo->addItems(kZoomEntries);
-    m_pZoomCombo->setCurrentIndex(kZoomIndex100);
+    m_pZoomCombo->setCurrentIndex(ViewZoom::kEntry100);
     m_pRateCombo = new QComboBox(this);
     m_pRateCombo->addItems(kRateEntries);
     m_pRateCombo->setCurrentIndex(0);

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QImage>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMutex>
 #include <QPixmap>
@@ -22,6 +23,7 @@
 #include "PanelSection.h"
 #include "PictureFileDialogs.h"
 #include "ScaleBar.h"
+#include "ViewGuides.h"
 
 class CameraHub;
 class Cameralist;
@@ -55,6 +57,8 @@ class ResultsPanel;
 class FrameAnalysisPanel;
 class EdfSession;
 class DemoStage;
+class ViewNavigation;
+class QUndoGroup;
 struct PictureScale;
 struct LanguageChoice;
 struct PictureRead;
@@ -121,6 +125,13 @@ public:
     QString langText(const QString& id) const;
 
     static constexpr int kConvBufferPixels = 2592 * 1944;
+
+    // Zoom of the current tab: an entry of the zoom selector (0 is "Fit"), kept around a
+    // point of the viewport (its centre when none is given).
+    void setZoomEntry(int entry, std::optional<QPoint> anchor);
+    // One zoom entry up (direction > 0) or down from what the current tab shows.
+    void stepZoom(int direction, std::optional<QPoint> anchor);
+    bool isViewFullScreen() const { return m_bViewFullScreen; }
 
 signals:
     void dispSignal();
@@ -226,6 +237,31 @@ private slots:
     void on_action_showRuler_triggered(bool checked);
 
 private:
+    QScrollArea* pageOf(GVLWidget* overlay) const;
+    double zoomFactorOfEntry(int entry, const GVLWidget& overlay, const QScrollArea* page) const;
+    void zoomOverlay(GVLWidget* overlay, int entry, std::optional<QPoint> anchor);
+    void keepPictureAt(QScrollArea* page, GVLWidget* overlay, QPointF picturePoint, QPoint viewportPos);
+    void watchViewPage(QScrollArea* page);
+    void refitPage(QScrollArea* page);
+    void setUpShortcuts();
+    QAction* addShortcutAction(const char* name, const QKeySequence& keys, void (MainWindow::*handler)());
+    void addEditActions();
+    void addZoomActions();
+    void addGuideActions();
+    void assignToolShortcuts();
+    void applyShortcutTooltips();
+    void applyShortcutTexts();
+    void takeSnapshot();
+    void toggleRecording();
+    void deleteSelectedShape();
+    void cancelOrLeaveFullScreen();
+    void toggleViewFullScreen();
+    void setViewFullScreen(bool on);
+    void showGuides();
+    void applyGuides(const QList<GVLWidget*>& overlays) const;
+    bool askDrawGuidesInto() const;
+    void writeViewPicture(const QString& fileName, bool withGuides);
+    void paintGuidesOnPicture(QImage& picture) const;
     void setUpWindowAdditions();
     // The recording indicator, the record button that needs live frames, and the
     // repair of movies a crash left unfinished in the recording folder.
@@ -265,8 +301,6 @@ private:
     static void toggleSection(QWidget* body, QPushButton* foldButton);
     void showPanelAlone(QWidget* panel, QAction* action, bool checked);
     void handleFrame(unsigned char* pixels, int width, int height);
-    // A live view takes the size of the frames it shows, whatever the camera's list said.
-    void fitLiveOverlayToFrame(GVLWidget* overlay, const QSize& frameSize) const;
     // Tells the user when the open WiFi camera has sent no picture for a while.
     void checkCameraSendsPictures();
     static qint64 monotonicMs();
@@ -424,4 +458,15 @@ private:
     QDockWidget* m_pDemoStageDock = nullptr;
     QString m_strEdfTab = QStringLiteral("景深扩展");
     QString m_strEdfStatus = QStringLiteral("景深扩展：已融合 %1 帧，跳过 %2 帧，无法对齐 %3 帧");
+    ViewNavigation* m_pViewNavigation = nullptr;
+    QUndoGroup* m_pUndoGroup = nullptr;
+    ViewGuides m_guides;
+    QAction* m_pActCrosshair = nullptr;
+    QAction* m_pActGrid = nullptr;
+    bool m_bViewFullScreen = false;
+    bool m_bWasMaximized = false;
+    // What the full-screen view hid, to show again when it ends.
+    QList<QWidget*> m_hiddenForFullScreen;
+    QString m_strGuidesTitle = QStringLiteral("辅助线");
+    QString m_strGuidesQuestion = QStringLiteral("把十字线和网格也画进保存的图片吗？");
 };

@@ -13,6 +13,7 @@
 #include "FrameAnalysisPanel.h"
 #include "GVLWidget.h"
 #include "TimelapseDialog.h"
+#include "ViewZoom.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -26,34 +27,6 @@
 #include <chrono>
 #include <cmath>
 
-namespace {
-
-// A picture tab's pixmap; Qt 6 hands it out by value, Qt 5.15 when asked to.
-QPixmap labelPixmap(const QLabel& label)
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    return label.pixmap();
-#else
-    return label.pixmap(Qt::ReturnByValue);
-#endif
-}
-
-// The zoom entry of a factor, by its whole percentage; -1 for none.
-int zoomIndexForPercent(int percent)
-{
-    static const int kPercents[] = {250, 200, 150, 125, 100, 75, 67, 50, 33, 25};
-    for (int i = 0; i < 10; ++i)
-        if (kPercents[i] == percent)
-            return i;
-    return -1;
-}
-
-QSize scaledSize(int width, int height, double factor)
-{
-    return QSize(int(width * factor), int(height * factor));
-}
-
-} // namespace
 
 int MainWindow::frameCallback(int, unsigned char* pixels, BITMAPINFOHEADER* header, void* context)
 {
@@ -125,9 +98,11 @@ void MainWindow::slotDispImage()
                     continue;
                 m_pCapture_Resolution->setLastFrame(frame);
                 const bool newSize = !overlay->m_bHasFrame || overlay->m_pixFrame.size() != frame.size();
-                fitLiveOverlayToFrame(overlay, frame.size());
+                const bool resized = overlay->m_pixFrame.size() != frame.size();
                 overlay->m_bHasFrame = true;
                 overlay->m_pixFrame = frame;
+                if (resized) // the frames' own size, whatever the camera's list said
+                    zoomOverlay(overlay, overlay->m_nZoomIndex, std::nullopt);
                 if (newSize)
                     m_calib->FrameSizeChanged(overlay, calibrationNotice(), this);
                 overlay->update();
@@ -139,14 +114,6 @@ void MainWindow::slotDispImage()
         updateRateLabels();
         m_nDispCount = 0;
     }
-}
-
-void MainWindow::fitLiveOverlayToFrame(GVLWidget* overlay, const QSize& frameSize) const
-{
-    const int zoomIndex = qBound(0, overlay->m_nZoomIndex, int(m_zoomFactors.size()) - 1);
-    const QSize shown = scaledSize(frameSize.width(), frameSize.height(), m_zoomFactors[size_t(zoomIndex)]);
-    if (overlay->size() != shown)
-        overlay->setFixedSize(shown);
 }
 
 void MainWindow::updateRateLabels()
@@ -166,34 +133,23 @@ void MainWindow::clearRateLabels()
 
 void MainWindow::zoomComboBoxCurrentIndexChanged(int index)
 {
-    if (index < 0 || index >= int(m_zoomFactors.size()))
+    if (index < 0 || index >= ViewZoom::kEntryCount)
         return;
-    const double factor = m_zoomFactors[size_t(index)];
-    QWidget* page = ui->tabWidget_View->currentWidget();
-    if (!page)
-        return;
-    for (GVLWidget* overlay : page->findChildren<GVLWidget*>()) {
-        overlay->GetElemMgr()->m_fZoom = float(factor);
-        if (overlay->m_bLive) {
-            overlay->m_nZoomIndex = index;
-            overlay->setFixedSize(scaledSize(overlay->m_pixFrame.width(), overlay->m_pixFrame.height(), factor));
-        } else if (const QPixmap picture = labelPixmap(*overlay); !picture.isNull()) {
-            overlay->setFixedSize(scaledSize(picture.width(), picture.height(), factor));
-        }
-    }
+    for (GVLWidget* overlay : currentOverlays())
+        zoomOverlay(overlay, index, std::nullopt);
 }
 
 void MainWindow::ImageSizeSolt(int w, int h)
 {
     if (w <= 0 || h <= 0)
         return; // no size known: the frames give the view theirs
-    const int index = m_pZoomCombo->currentIndex();
-    const double factor = m_zoomFactors[size_t(qBound(0, index, int(m_zoomFactors.size()) - 1))];
+    const int index = qBound(0, m_pZoomCombo->currentIndex(), ViewZoom::kEntryCount - 1);
     for (GVLWidget* overlay : ui->tabWidget_View->findChildren<GVLWidget*>()) {
         if (!overlay->m_bLive)
             continue;
-        overlay->m_nZoomIndex = index;
-        overlay->setFixedSize(scaledSize(w, h, factor));
+        // Until frames of the new size arrive, the last one stands in for them.
+        overlay->m_pixFrame = overlay->m_pixFrame.scaled(w, h);
+        zoomOverlay(overlay, index, std::nullopt);
     }
 }
 
@@ -211,13 +167,18 @@ void MainWindow::createCameraView()
     g_pCameraHub->GetResolutionByIndex(index, &width, &height);
     m_calib->SetCameraSizes(cameraPictureSizes());
     overlay->setFixedSize(width, height);
-    overlay->m_nZoomIndex = 4;
+    // Sized like the camera's frames from the start, so the view fits before they arrive.
+    if (width > 0 && height > 0)
+        overlay->m_pixFrame = QPixmap(width, height);
     m_lastFrameMs = monotonicMs(); // the camera's time to send its first picture starts now
 
     QScrollArea* page = wrapInScrollArea(overlay);
     page->setProperty(kTabKeyProperty, name);
+    watchViewPage(page);
     ui->tabWidget_View->setCurrentIndex(
         ui->tabWidget_View->addTab(page, QIcon(":/img/img/icon/Cameraicon.png"), name));
+    // A new live view shows the whole picture.
+    setZoomEntry(ViewZoom::kFitEntry, std::nullopt);
 }
 
 std::vector<QSize> MainWindow::cameraPictureSizes() const
@@ -256,9 +217,9 @@ void MainWindow::on_tabWidget_View_currentChanged(int index)
 {
     m_calib->ApplyCurrentEntry(allOverlays());
     if (GVLWidget* overlay = overlayOf(ui->tabWidget_View->widget(index))) {
-        const int zoomIndex = overlay->m_bLive
-                                  ? overlay->m_nZoomIndex
-                                  : zoomIndexForPercent(int(overlay->GetElemMgr()->m_fZoom * 100));
+        const int zoomIndex = overlay->m_bFitted ? ViewZoom::kFitEntry
+                              : overlay->m_bLive ? overlay->m_nZoomIndex
+                                                 : ViewZoom::EntryForPercent(int(overlay->GetElemMgr()->m_fZoom * 100));
         if (zoomIndex >= 0)
             m_pZoomCombo->setCurrentIndex(zoomIndex);
         overlay->GetElemMgr()->SetDrawType(m_nCurrentTool);

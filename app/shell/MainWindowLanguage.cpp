@@ -205,6 +205,7 @@ void MainWindow::applyLanguage(const LanguageMap& texts)
     applyResultsTexts();
     applyViewAidTexts();
     applyEdfTexts();
+    applyShortcutTexts();
 }
 
 void MainWindow::applyPanelTexts()

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QUndoGroup>
 
 namespace {
 
@@ -47,6 +48,8 @@ void MainWindow::prepareOverlay(GVLWidget* overlay, bool live)
     overlay->CopyCalibration(m_calib->CurrentEntry());
     overlay->setScaledContents(true);
     overlay->m_scaleBarSource = [this, overlay] { return scaleBarOf(*overlay); };
+    overlay->SetGuides(m_guides);
+    m_pUndoGroup->addStack(overlay->History().Stack());
 }
 
 QList<GVLWidget*> MainWindow::currentOverlays() const

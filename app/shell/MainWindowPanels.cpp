@@ -12,6 +12,7 @@
 #include "LightSourceFrequency.h"
 #include "Overturn.h"
 #include "RecordDialog.h"
+#include "SliderSpinBox.h"
 #include "UVCColor_Adjustment.h"
 #include "UVCExposureControl.h"
 #include "UVCWhite_Balance.h"
@@ -55,6 +56,10 @@ void MainWindow::createPanels()
     m_pUVCWhite_Balance = new UVCWhite_Balance(this);
     m_pUVCColor_Adjustment = new UVCColor_Adjustment(this);
     createWifiPanels();
+    for (QWidget* panel : std::initializer_list<QWidget*>{
+             m_pExposure_Gain, m_pWhiteBalance, m_pColorAdjustment, m_pUVCExposureControl, m_pUVCWhite_Balance,
+             m_pUVCColor_Adjustment, m_pWifiExposure_Gain, m_pWifiWhiteBalance, m_pWifiColor_Adjust})
+        AddSliderSpinBoxes(panel);
     connect(m_pCapture_Resolution, &Capture_Resolution::sizeImageSignal, this, &MainWindow::ImageSizeSolt);
     connect(m_pCapture_Resolution->recordDialog(), &RecordDialog::RecordingStateSignal, this,
             &MainWindow::RecordingStateSlot);

@@ -19,7 +19,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScrollArea>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +70,7 @@ QString MainWindow::openImageTab(const QString& path, const QString& name)
 
     QScrollArea* page = wrapInScrollArea(overlay);
     page->setProperty(kTabKeyProperty, path);
+    watchViewPage(page);
     m_openTabs << path;
     ui->tabWidget_View->setCurrentIndex(
         ui->tabWidget_View->addTab(page, QIcon(QStringLiteral(":/img/img/icon/browsing.png")), name));
@@ -207,7 +211,7 @@ void MainWindow::on_actionSave_triggered()
                                                             kSaveFilters.join(QStringLiteral(";;")), &filter);
     if (fileName.isEmpty())
         return;
-    saveImage(0, withFilterSuffix(fileName, filter));
+    writeViewPicture(withFilterSuffix(fileName, filter), askDrawGuidesInto());
 }
 
 QImage MainWindow::currentPicture(const GVLWidget& overlay) const
@@ -217,12 +221,19 @@ QImage MainWindow::currentPicture(const GVLWidget& overlay) const
 
 void MainWindow::saveImage(int, QString fileName)
 {
+    writeViewPicture(fileName, false);
+}
+
+void MainWindow::writeViewPicture(const QString& fileName, bool withGuides)
+{
     GVLWidget* overlay = overlayOf(ui->tabWidget_View->currentWidget());
     if (!overlay)
         return;
     QImage picture = currentPicture(*overlay);
     if (!picture.isNull()) {
         picture = paintable(picture);
+        if (withGuides)
+            paintGuidesOnPicture(picture);
         PaintShapesOnPicture(*overlay->GetElemMgr(), picture);
         if (const std::optional<ScaleBarDrawing> bar = scaleBarOf(*overlay))
             paintScaleBarOnPicture(picture, bar->scale, bar->style);
@@ -231,6 +242,14 @@ void MainWindow::saveImage(int, QString fileName)
     const PictureWrite result = writePicture(picture, fileName);
     if (!result.ok())
         reportFailedWrite(fileName, result.error);
+}
+
+void MainWindow::paintGuidesOnPicture(QImage& picture) const
+{
+    // As thick on the saved picture as on a screen that shows about a thousand of its pixels.
+    const int lineWidth = std::max(1, std::min(picture.width(), picture.height()) / 1000);
+    QPainter painter(&picture);
+    PaintGuides(painter, m_guides, picture.size(), 1.0, lineWidth);
 }
 
 void MainWindow::reportFailedWrite(const QString& path, const QString& reason)

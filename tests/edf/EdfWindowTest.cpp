@@ -6,6 +6,7 @@
 #include "EdfSession.h"
 #include "GVLWidget.h"
 #include "MainWindow.h"
+#include "ViewZoom.h"
 #include "PictureScale.h"
 #include "SetScaleDialog.h"
 #include "SettingsFixture.h"
@@ -42,7 +43,8 @@ protected:
         m_window->show();
         g_snapDir = m_folder.path() + QLatin1Char('/');
         g_snapFormat = 1;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; }, 10000));        // These tests point at picture pixels.
+        m_window->setZoomEntry(ViewZoom::kEntry100, std::nullopt);
     }
     void TearDown() override
     {

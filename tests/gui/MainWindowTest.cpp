@@ -17,6 +17,7 @@
 #include "wificolor_adjust.h"
 #include "wifiexposure_gain.h"
 #include "wifiwhitebalance.h"
+#include "ViewZoom.h"
 
 #include <zelcam.h>
 
@@ -95,7 +96,9 @@ TEST_F(MainWindowTest, DemoCameraPlaysInLiveTabAndReopensAfterClose)
     g_pCameraHub->GetResolutionIndex(&index);
     g_pCameraHub->GetResolutionByIndex(index, &width, &height);
     EXPECT_EQ(overlay->m_pixFrame.size(), QSize(width, height));
-    EXPECT_EQ(overlay->size(), QSize(width, height));
+    EXPECT_EQ(m_window->zoomSelector()->currentIndex(), ViewZoom::kFitEntry) << "a new live view fits";
+    EXPECT_NEAR(overlay->width(), width * overlay->GetElemMgr()->m_fZoom, 1.0);
+    EXPECT_NEAR(overlay->height(), height * overlay->GetElemMgr()->m_fZoom, 1.0);
     const QImage frame = m_window->latestFrame();
     EXPECT_GT(frame.pixelColor(width / 2, height / 2).value(), 0) << "the demo specimen is lit";
 
@@ -183,9 +186,9 @@ TEST_F(MainWindowTest, ZoomSizesTheLiveOverlayByTruncation)
     GVLWidget* overlay = liveOverlay();
     ASSERT_NE(overlay, nullptr);
     overlay->m_pixFrame = QPixmap(1280, 720);
-    m_window->zoomSelector()->setCurrentIndex(6); // "67%"
+    m_window->zoomSelector()->setCurrentIndex(ViewZoom::EntryForPercent(67));
     EXPECT_EQ(overlay->size(), QSize(857, 482));
-    EXPECT_EQ(overlay->m_nZoomIndex, 6);
+    EXPECT_EQ(overlay->m_nZoomIndex, ViewZoom::EntryForPercent(67));
     EXPECT_FLOAT_EQ(overlay->GetElemMgr()->m_fZoom, 0.67f);
     m_window->ImageSizeSolt(640, 480);
     EXPECT_EQ(overlay->size(), QSize(428, 321));

@@ -4,6 +4,7 @@
 
 #include "CameraGlobals.h"
 #include "GVLWidget.h"
+#include "ViewZoom.h"
 #include "KorvexResources.h"
 #include "MainWindow.h"
 #include "SettingsFixture.h"
@@ -160,7 +161,10 @@ TEST_F(HostileCameraWindowTest, FloodingEventStreamsCostFewDeviceListsAndNoWaiti
 TEST_F(HostileCameraWindowTest, WithoutResolutionListTheLiveViewTakesTheFrameSize)
 {
     openCamera(Behaviour::NoResolutions);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->size() == QSize(320, 240); }, kWaitMs));
-    EXPECT_EQ(liveOverlay()->m_pixFrame.size(), QSize(320, 240));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->ImageSize() == QSize(320, 240); }, kWaitMs));
+    // Shown at the view's zoom, whatever it is, of the frames' own size.
+    const QSize zoomed = ViewZoom::ZoomedSize(QSize(320, 240), liveOverlay()->GetElemMgr()->m_fZoom);
+    EXPECT_NEAR(liveOverlay()->width(), zoomed.width(), 1);
+    EXPECT_NEAR(liveOverlay()->height(), zoomed.height(), 1);
     EXPECT_LE(closingTime(), kQuitMs);
 }

@@ -44,6 +44,8 @@ const QStringList kTextIds = {
     "ids_rec_startfailed", "ids_rec_writefailed", "ids_rec_nothingkept", "ids_rec_noframes",
     "ids_rec_saved", "ids_rec_dropped", "ids_rec_indicator", "ids_rec_repaired",
     "ids_rec_removedempty", "ids_rec_repairfailed", "ids_rec_finishing",
+    "ids_zoomfit", "ids_undo", "ids_redo", "ids_crosshair", "ids_grid", "ids_fullscreen", "ids_guidestitle",
+    "ids_guidesquestion",
     "ids_results", "ids_results_angle", "ids_results_angle4", "ids_results_angle_caption",
     "ids_results_area", "ids_results_circle", "ids_results_circle3p", "ids_results_csvfilter",
     "ids_results_export", "ids_results_exporttitle", "ids_results_kind", "ids_results_length",

@@ -60,7 +60,7 @@ TEST_F(LanguageLoadingTest, SwitchesEveryGroupOfTextsBetweenLanguages)
     ASSERT_TRUE(loadShipped("zh.xml"));
     ASSERT_TRUE(loadShipped("en.xml"));
 
-    EXPECT_EQ(find<QAction>("action_Line")->toolTip(), QStringLiteral("Line"));
+    EXPECT_EQ(find<QAction>("action_Line")->toolTip(), QStringLiteral("Line (L)")) << "with its key";
     EXPECT_EQ(find<QAction>("actLineColor")->text(), QStringLiteral("Line color"));
     EXPECT_EQ(find<QAction>("actDelALL")->text(), QStringLiteral("Delete all"));
     EXPECT_EQ(find<QPushButton>("pushButton_Exposure_Gain")->text(), QStringLiteral("Exposure and gain"));
@@ -83,7 +83,7 @@ TEST_F(LanguageLoadingTest, SwitchesEveryGroupOfTextsBetweenLanguages)
               QStringLiteral("Vertical"));
 
     ASSERT_TRUE(loadShipped("zh.xml"));
-    EXPECT_EQ(find<QAction>("action_Line")->toolTip(), QStringLiteral("直线"));
+    EXPECT_EQ(find<QAction>("action_Line")->toolTip(), QStringLiteral("直线 (L)"));
     EXPECT_EQ(calibration->unitBox()->itemText(0), QStringLiteral("微米"));
     EXPECT_EQ(m_window->langText("ids_setting"), QStringLiteral("设置"));
 }

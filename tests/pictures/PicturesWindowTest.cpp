@@ -11,6 +11,7 @@
 #include "SettingsFixture.h"
 #include "SettingsStore.h"
 #include "SnapshotFiles.h"
+#include "ViewZoom.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -338,12 +339,12 @@ TEST_F(PicturesWindowTest, ZoomingALargePictureCostsTheViewNotTheZoomedPicture)
     ASSERT_EQ(tabs()->count(), 1);
     QComboBox* zoom = nullptr;
     for (QComboBox* box : m_window->findChildren<QComboBox*>())
-        if (box->count() > 0 && box->itemText(0) == "250%")
+        if (box->findText("250%") >= 0)
             zoom = box;
     ASSERT_NE(zoom, nullptr);
     const qint64 peakBefore = peakResidentKb();
 
-    zoom->setCurrentIndex(0);
+    zoom->setCurrentIndex(zoom->findText("250%"));
     const QImage shown = tabs()->currentWidget()->grab().toImage();
 
     EXPECT_EQ(currentOverlay()->size(), QSize(10000, 7500));
@@ -484,7 +485,7 @@ TEST_F(PicturesWindowTest, SaveAsOfLiveViewAtHalfZoomIsFullSizeWithShapesAtImage
 {
     start(1);
     waitForFrame();
-    m_window->zoomSelector()->setCurrentIndex(7); // 50 %
+    m_window->zoomSelector()->setCurrentIndex(ViewZoom::EntryForPercent(50));
     GVLWidget* view = currentOverlay();
     ASSERT_FLOAT_EQ(view->GetElemMgr()->m_fZoom, 0.5f);
     drawRectangle(view, {100, 80}, {300, 200});
@@ -507,7 +508,7 @@ TEST_F(PicturesWindowTest, SaveAsOfPictureAtDoubleZoomDrawsIntoPictureItself)
 {
     start(1);
     m_window->openImageTab(writePicture("grey.png", Qt::gray), "grey.png");
-    m_window->zoomSelector()->setCurrentIndex(1); // 200 %
+    m_window->zoomSelector()->setCurrentIndex(ViewZoom::EntryForPercent(200));
     drawRectangle(currentOverlay(), {100, 80}, {300, 200});
 
     SaveDialogScript script{m_files.path() + "/measured.bmp"};
@@ -520,6 +521,28 @@ TEST_F(PicturesWindowTest, SaveAsOfPictureAtDoubleZoomDrawsIntoPictureItself)
     EXPECT_EQ(saved.pixelColor(250, 200), QColor(Qt::gray));
     EXPECT_EQ(QImage(m_files.path() + "/grey.png").pixelColor(100, 40), QColor(Qt::gray))
         << "the opened file is not changed";
+}
+
+TEST_F(PicturesWindowTest, SaveAsDrawsTheCrosshairAndGridOnlyWhenTheUserSaysSo)
+{
+    start(1);
+    m_window->openImageTab(writePicture("grey.png", Qt::gray), "grey.png");
+    action("action_Crosshair")->trigger();
+    action("action_Grid")->trigger();
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SaveDialogScript script{m_files.path() + (answer == QMessageBox::Yes ? "/guides.png" : "/plain.png")};
+        answerSaveDialog(*m_window, script);
+        ModalAnswerer asked([answer](QWidget* dialog) { clickButton(dialog, answer); });
+        action("actionSave")->trigger();
+        EXPECT_EQ(asked.answered(), 1) << "Save As asks while guides are shown";
+
+        const QImage saved(script.answer);
+        ASSERT_EQ(saved.size(), QSize(320, 240));
+        const bool drawn = answer == QMessageBox::Yes;
+        EXPECT_EQ(saved.pixelColor(160, 20) != QColor(Qt::gray), drawn) << "the crosshair's vertical line";
+        EXPECT_EQ(saved.pixelColor(25, 120) != QColor(Qt::gray), drawn) << "the crosshair's horizontal line";
+        EXPECT_EQ(saved.pixelColor(25, 25), QColor(Qt::gray)) << "inside a grid cell";
+    }
 }
 
 TEST_F(PicturesWindowTest, SaveDialogProposesTimeStampedNameAndPreferredFormat)

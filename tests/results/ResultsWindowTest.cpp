@@ -8,6 +8,7 @@
 #include "PictureScale.h"
 #include "ResourceDir.h"
 #include "ResultsPanel.h"
+#include "ViewZoom.h"
 #include "SetScaleDialog.h"
 #include "SettingsFixture.h"
 #include "SnapshotFiles.h"
@@ -90,6 +91,8 @@ protected:
         g_snapDir = m_folder.path() + QLatin1Char('/');
         g_snapFormat = 1;
         ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; }, 10000));
+        // These tests point at picture pixels.
+        m_window->setZoomEntry(ViewZoom::kEntry100, std::nullopt);
     }
     void TearDown() override
     {

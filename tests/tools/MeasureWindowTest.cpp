@@ -11,6 +11,7 @@
 #include "SettingsFixture.h"
 #include "SettingsStore.h"
 #include "SpinValueDialog.h"
+#include "ViewZoom.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -105,6 +106,8 @@ protected:
         m_window->show();
         ASSERT_NE(liveOverlay(), nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay()->m_bHasFrame; }, 10000));
+        // These tests point at picture pixels.
+        m_window->setZoomEntry(ViewZoom::kEntry100, std::nullopt);
     }
 
     // Quits as the user would, then starts again over the same settings file.

@@ -3,6 +3,7 @@
 #include "FrameAnalysisPanel.h"
 #include "GVLWidget.h"
 #include "MainWindow.h"
+#include "ViewZoom.h"
 #include "ModalDriver.h"
 #include "PictureScale.h"
 #include "SetScaleDialog.h"
@@ -42,7 +43,8 @@ protected:
         m_window = std::make_unique<MainWindow>();
         m_window->show();
         g_snapDir = m_folder.path() + QLatin1Char('/');
-        ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; }, 10000));        // These tests point at picture pixels.
+        m_window->setZoomEntry(ViewZoom::kEntry100, std::nullopt);
     }
     void TearDown() override
     {

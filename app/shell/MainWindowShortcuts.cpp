@@ -1,0 +1,192 @@
+// Keyboard shortcuts of the main window and the undo history of the shapes. Every
+// shortcut belongs to the window, so it works whichever of its widgets has the focus
+// (and while the toolbars are hidden); text fields keep the keys they edit with.
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "Capture_Resolution.h"
+#include "GVLWidget.h"
+#include "RecordDialog.h"
+#include "ViewZoom.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QUndoGroup>
+
+namespace {
+
+// "Save picture" becomes "Save picture (Ctrl+S)"; applying it twice changes nothing.
+QString withShortcutHint(const QString& tip, const QKeySequence& keys)
+{
+    if (keys.isEmpty())
+        return tip;
+    const QString hint = QStringLiteral(" (%1)").arg(keys.toString(QKeySequence::NativeText));
+    return tip.endsWith(hint) ? tip : tip + hint;
+}
+
+void setButtonShortcut(QWidget* root, const char* name, const QKeySequence& keys)
+{
+    if (auto* button = root->findChild<QPushButton*>(QLatin1String(name)))
+        button->setShortcut(keys);
+}
+
+} // namespace
+
+void MainWindow::setUpShortcuts()
+{
+    m_pUndoGroup = new QUndoGroup(this);
+    connect(ui->tabWidget_View, &QTabWidget::currentChanged, this, [this] {
+        GVLWidget* overlay = overlayOf(ui->tabWidget_View->currentWidget());
+        m_pUndoGroup->setActiveStack(overlay ? overlay->History().Stack() : nullptr);
+    });
+    assignToolShortcuts();
+    addEditActions();
+    addZoomActions();
+    addGuideActions();
+    applyShortcutTooltips();
+}
+
+QAction* MainWindow::addShortcutAction(const char* name, const QKeySequence& keys, void (MainWindow::*handler)())
+{
+    auto* action = new QAction(this);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(keys);
+    if (handler)
+        connect(action, &QAction::triggered, this, handler);
+    addAction(action);
+    return action;
+}
+
+void MainWindow::assignToolShortcuts()
+{
+    const std::pair<QAction*, QKeySequence> keys[] = {
+        {ui->actionFile, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {ui->actionSave, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {ui->action_Line, QKeySequence(Qt::Key_L)},
+        {ui->action_Rect, QKeySequence(Qt::Key_R)},
+        {ui->action_Circle, QKeySequence(Qt::Key_C)},
+        {ui->action_ShapeLabe, QKeySequence(Qt::Key_T)},
+        {ui->action_Angle4, QKeySequence(Qt::SHIFT | Qt::Key_A)},
+        {ui->action_Angle, QKeySequence(Qt::Key_A)},
+        {ui->action_Polygon, QKeySequence(Qt::Key_P)},
+        {ui->action_CircleT, QKeySequence(Qt::SHIFT | Qt::Key_C)},
+        {ui->action_TwoCircles, QKeySequence(Qt::Key_D)},
+        {ui->action_VertLines, QKeySequence(Qt::Key_V)},
+        {ui->action_Move, QKeySequence(Qt::Key_M)},
+    };
+    for (const auto& [action, sequence] : keys) {
+        action->setShortcut(sequence);
+        addAction(action);
+    }
+}
+
+void MainWindow::addEditActions()
+{
+    addShortcutAction("action_Snapshot", QKeySequence(Qt::Key_Space), &MainWindow::takeSnapshot);
+    addShortcutAction("action_Record", QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::toggleRecording);
+    addShortcutAction("action_DeleteShape", QKeySequence(Qt::Key_Delete), &MainWindow::deleteSelectedShape);
+    addShortcutAction("action_CancelShape", QKeySequence(Qt::Key_Escape), &MainWindow::cancelOrLeaveFullScreen);
+
+    QAction* undo = addShortcutAction("action_Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), nullptr);
+    undo->setToolTip(QStringLiteral("撤销"));
+    undo->setIcon(QIcon(QStringLiteral(":/img/img/icon/action_Undo.png")));
+    undo->setEnabled(false);
+    connect(undo, &QAction::triggered, m_pUndoGroup, &QUndoGroup::undo);
+    connect(m_pUndoGroup, &QUndoGroup::canUndoChanged, undo, &QAction::setEnabled);
+    QAction* redo = addShortcutAction("action_Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), nullptr);
+    redo->setToolTip(QStringLiteral("重做"));
+    redo->setIcon(QIcon(QStringLiteral(":/img/img/icon/action_Redo.png")));
+    redo->setEnabled(false);
+    connect(redo, &QAction::triggered, m_pUndoGroup, &QUndoGroup::redo);
+    connect(m_pUndoGroup, &QUndoGroup::canRedoChanged, redo, &QAction::setEnabled);
+    ui->mainToolBar->insertActions(ui->action_Setting, {undo, redo});
+    ui->mainToolBar->insertSeparator(ui->action_Setting);
+}
+
+void MainWindow::addZoomActions()
+{
+    QAction* zoomIn = addShortcutAction("action_ZoomIn", QKeySequence(Qt::CTRL | Qt::Key_Plus), nullptr);
+    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    connect(zoomIn, &QAction::triggered, this, [this] { stepZoom(1, std::nullopt); });
+    QAction* zoomOut = addShortcutAction("action_ZoomOut", QKeySequence(Qt::CTRL | Qt::Key_Minus), nullptr);
+    connect(zoomOut, &QAction::triggered, this, [this] { stepZoom(-1, std::nullopt); });
+    QAction* fit = addShortcutAction("action_ZoomFit", QKeySequence(Qt::CTRL | Qt::Key_0), nullptr);
+    connect(fit, &QAction::triggered, this, [this] { setZoomEntry(ViewZoom::kFitEntry, std::nullopt); });
+    QAction* actual = addShortcutAction("action_Zoom100", QKeySequence(Qt::CTRL | Qt::Key_1), nullptr);
+    connect(actual, &QAction::triggered, this, [this] { setZoomEntry(ViewZoom::kEntry100, std::nullopt); });
+}
+
+void MainWindow::applyShortcutTexts()
+{
+    const std::pair<const char*, const char*> tips[] = {
+        {"action_Undo", "ids_undo"},           {"action_Redo", "ids_redo"}, {"action_Crosshair", "ids_crosshair"},
+        {"action_Grid", "ids_grid"},           {"action_FullScreen", "ids_fullscreen"},
+    };
+    for (const auto& [name, id] : tips)
+        if (auto* action = findChild<QAction*>(QLatin1String(name)))
+            action->setToolTip(langTextOr(id, action->toolTip().section(QStringLiteral(" ("), 0, 0)));
+    m_pZoomCombo->setItemText(ViewZoom::kFitEntry, langTextOr("ids_zoomfit", m_pZoomCombo->itemText(0)));
+    m_strGuidesTitle = langTextOr("ids_guidestitle", m_strGuidesTitle);
+    m_strGuidesQuestion = langTextOr("ids_guidesquestion", m_strGuidesQuestion);
+    applyShortcutTooltips();
+}
+
+void MainWindow::applyShortcutTooltips()
+{
+    for (QAction* action : actions())
+        action->setToolTip(withShortcutHint(action->toolTip(), action->shortcut()));
+    const QKeySequence zoomKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                                     QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(Qt::CTRL | Qt::Key_1)};
+    QStringList zoomHints;
+    for (const QKeySequence& keys : zoomKeys)
+        zoomHints << keys.toString(QKeySequence::NativeText);
+    const QString zoomTip = m_pZoomCombo->toolTip().section(QStringLiteral(" ("), 0, 0);
+    m_pZoomCombo->setToolTip(zoomTip + QStringLiteral(" (%1, Ctrl+wheel)").arg(zoomHints.join(QStringLiteral(", "))));
+    for (const auto& [name, keys] : {std::pair<const char*, QKeySequence>{"pushButton_Capture", QKeySequence(Qt::Key_Space)},
+                                     {"pushButton_Record", QKeySequence(Qt::CTRL | Qt::Key_R)}}) {
+        if (auto* button = m_pCapture_Resolution->findChild<QPushButton*>(QLatin1String(name)))
+            button->setToolTip(withShortcutHint(button->text(), keys));
+    }
+}
+
+void MainWindow::takeSnapshot()
+{
+    if (auto* button = m_pCapture_Resolution->findChild<QPushButton*>(QStringLiteral("pushButton_Capture")))
+        if (button->isEnabled())
+            button->click();
+}
+
+// The recording window is modal, so the window's shortcut opens it and starts at once;
+// inside it the same keys press Start or Stop, whichever is enabled.
+void MainWindow::toggleRecording()
+{
+    auto* button = m_pCapture_Resolution->findChild<QPushButton*>(QStringLiteral("pushButton_Record"));
+    RecordDialog* dialog = m_pCapture_Resolution->recordDialog();
+    if (!button || !button->isEnabled() || !dialog)
+        return;
+    const QKeySequence keys(Qt::CTRL | Qt::Key_R);
+    setButtonShortcut(dialog, "btn_start", keys);
+    setButtonShortcut(dialog, "btn_stop", keys);
+    QTimer::singleShot(0, dialog, [dialog] {
+        if (auto* start = dialog->findChild<QPushButton*>(QStringLiteral("btn_start")); start && start->isEnabled())
+            start->click();
+    });
+    button->click();
+}
+
+void MainWindow::deleteSelectedShape()
+{
+    for (GVLWidget* overlay : currentOverlays())
+        overlay->DeleteSelectedShapes();
+}
+
+void MainWindow::cancelOrLeaveFullScreen()
+{
+    bool cancelled = false;
+    for (GVLWidget* overlay : currentOverlays())
+        cancelled = overlay->CancelDrawing() || cancelled;
+    // Escape first drops what is being drawn; only then does it end the full-screen view.
+    if (!cancelled && m_bViewFullScreen)
+        setViewFullScreen(false);
+}
