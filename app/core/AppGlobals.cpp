@@ -6,3 +6,4 @@ bool g_bFirstSnap = true;
 QString g_recordDir;
 QString g_resourceDir;
 std::atomic<bool> g_bRecording{false};
+std::atomic<bool> g_bFinishingMovie{false};

@@ -11,3 +11,4 @@ extern bool g_bFirstSnap;     // the first snapshot added to the strip shows the
 extern QString g_recordDir;   // movie folder, ends in "/"
 extern QString g_resourceDir; // holds the language files under /g11n/
 extern std::atomic<bool> g_bRecording; // written on the GUI thread, read by frame callbacks
+extern std::atomic<bool> g_bFinishingMovie; // the recorder still rewrites the movie just stopped

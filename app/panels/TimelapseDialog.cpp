@@ -118,7 +118,7 @@ void TimelapseDialog::setRunning(bool running)
 void TimelapseDialog::makeMovie()
 {
     // The recorder is shared with the recording dialog and cannot serve both at once.
-    if (g_bRecording) {
+    if (g_bRecording || g_bFinishingMovie) {
         warn(m_strRecorderBusy);
         return;
     }

@@ -6,8 +6,8 @@
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "Logging.h"
+#include "MovieFinisher.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -44,11 +44,13 @@ float movieFrameRate()
 } // namespace
 
 RecordDialog::RecordDialog(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::RecordDialog>()), m_pTimer(new QTimer(this))
+    : QDialog(parent), ui(std::make_unique<Ui::RecordDialog>()), m_pTimer(new QTimer(this)),
+      m_finisher(new MovieFinisher(this))
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     connect(m_pTimer, &QTimer::timeout, this, &RecordDialog::updateDisplay);
+    connect(m_finisher, &MovieFinisher::finished, this, &RecordDialog::onMovieFinished);
     showTime(kZeroTime);
     ui->btn_pause->hide();
     ui->btn_pause->setEnabled(false);
@@ -58,6 +60,22 @@ RecordDialog::RecordDialog(QWidget* parent)
 }
 
 RecordDialog::~RecordDialog() = default;
+
+bool RecordDialog::isFinishingMovie() const
+{
+    return m_finisher->isRunning();
+}
+
+// Quitting must not cut a movie short, and no message box can show any more.
+void RecordDialog::finishMovieBeforeQuit()
+{
+    stopRecording();
+    if (!m_finisher->isRunning())
+        return;
+    m_finisher->wait();
+    qCInfo(lcRecord) << "movie finished before quitting:" << m_moviePath << m_finisher->status().nFramesTaken
+                     << "frames";
+}
 
 void RecordDialog::setPathText(const QString& folder)
 {
@@ -181,7 +199,7 @@ void RecordDialog::reject()
 
 void RecordDialog::showStopped()
 {
-    ui->btn_start->setEnabled(true);
+    ui->btn_start->setEnabled(!m_finisher->isRunning());
     ui->btn_pause->setEnabled(false);
     ui->btn_pause->setText(m_strPause);
     ui->btn_stop->setEnabled(false);
@@ -201,23 +219,35 @@ void RecordDialog::showTime(const QString& text)
     ui->lcd_play->display(text);
 }
 
+// Finishing a long movie takes seconds; the window stays live meanwhile.
 void RecordDialog::stopRecording()
 {
     if (!g_bRecording)
         return;
-    // Writing the movie's header takes a moment for a long recording.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    g_pCameraHub->StopRecord();
-    QApplication::restoreOverrideCursor();
     g_bRecording = false;
     emit RecordingClockSignal(QString());
-    reportFinishedMovie();
+    m_finisher->start();
+    showFinishing(true);
+    emit RecordingFinishingSignal(m_moviePath);
 }
 
-void RecordDialog::reportFinishedMovie()
+void RecordDialog::showFinishing(bool finishing)
 {
-    UVCRecordStatus status{};
-    g_pCameraHub->GetRecordStatus(&status);
+    const QString name = QFileInfo(m_moviePath).fileName();
+    ui->label_Finishing->setText(
+        finishing ? text(QStringLiteral("ids_rec_finishing"), QStringLiteral("正在完成录像：%1")).arg(name) : QString());
+    ui->label_Finishing->setVisible(finishing);
+    ui->btn_start->setEnabled(!finishing);
+}
+
+void RecordDialog::onMovieFinished()
+{
+    showFinishing(false);
+    reportFinishedMovie(m_finisher->status());
+}
+
+void RecordDialog::reportFinishedMovie(const UVCRecordStatus& status)
+{
     const QString frames = QString::number(status.nFramesTaken);
     const QString length = QTime(0, 0).addMSecs(int(status.nDurationMs)).toString(QStringLiteral("hh:mm:ss"));
     if (status.nFramesTaken == 0) {

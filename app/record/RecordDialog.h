@@ -1,5 +1,7 @@
 #pragma once
 
+#include <uvcbridge/UVCCamera.h>
+
 #include <QDateTime>
 #include <QDialog>
 #include <QMap>
@@ -17,7 +19,10 @@ class RecordDialog;
 // Records the open camera's live picture into "yyyyMMddhhmmss.mp4" in the recording
 // folder and shows the time since the start. Runs modally, so the camera and its
 // resolution stay as they are while a movie is written. Stop, closing the dialog and
-// Escape all finish the movie; a write error stops the recording as soon as it shows.
+// Escape all finish the movie, beside the event loop; a write error stops the recording
+// as soon as it shows.
+class MovieFinisher;
+
 class RecordDialog : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +39,10 @@ public:
     void applyLanguage(const QMap<QString, QString>& texts);
     // The elapsed time the clock shows now, "hh:mm:ss".
     QString shownTime() const { return m_strTime; }
+    // True while the movie just stopped is still being finished; Start waits for it.
+    bool isFinishingMovie() const;
+    // Stops the recording, if any, and waits until its movie is finished: at the program's end.
+    void finishMovieBeforeQuit();
 
 signals:
     void RecordingStateSignal(QString filename, int state);
@@ -41,6 +50,8 @@ signals:
     void RecordingClockSignal(QString elapsed);
     // One line on the movie just finished: its file, frames and length.
     void RecordingFinishedSignal(QString summary);
+    // The movie at path is being finished; RecordingFinishedSignal follows.
+    void RecordingFinishingSignal(QString path);
 
 private slots:
     void on_pushButton_SelectionPath_clicked();
@@ -64,11 +75,14 @@ private:
     void resetToIdle();
     // Finishes the running movie, if any, and tells the user what became of it.
     void stopRecording();
-    void reportFinishedMovie();
+    void showFinishing(bool finishing);
+    void onMovieFinished();
+    void reportFinishedMovie(const UVCRecordStatus& status);
     QString text(const QString& id, const QString& fallback) const;
 
     std::unique_ptr<Ui::RecordDialog> ui;
     QTimer* m_pTimer = nullptr;
+    MovieFinisher* m_finisher = nullptr;
     QTime m_startTime;
     QString m_strTime;
     QString m_strPause = QStringLiteral("暂停");

@@ -9,6 +9,7 @@
 #include "Capture_Resolution.h"
 #include "EdfSession.h"
 #include "GVLWidget.h"
+#include "RecordDialog.h"
 #include "ResourceDir.h"
 #include "SaveLocations.h"
 #include "SettingDialog.h"
@@ -127,6 +128,7 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    m_pCapture_Resolution->recordDialog()->finishMovieBeforeQuit();
     m_pRepairThread->wait();
     delete m_pEdfSession; // its thread reports to this window
     g_bRecording = false;

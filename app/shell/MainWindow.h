@@ -150,6 +150,8 @@ public slots:
     void RecordingClockSlot(QString elapsed);
     // The movie just finished, in one line in the status bar.
     void RecordingFinishedSlot(QString summary);
+    // The movie at path is being finished after the recording stopped.
+    void RecordingFinishingSlot(QString path);
     void DisableCameraControlUI();
     // Hides every panel shown beside the side toolbar and unchecks the panel actions.
     void HideAllDlg();

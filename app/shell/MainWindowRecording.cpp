@@ -52,6 +52,11 @@ void MainWindow::RecordingClockSlot(QString elapsed)
         QStringLiteral("\u25CF ") + langTextOr("ids_rec_indicator", QStringLiteral("录像中 %1")).arg(elapsed));
 }
 
+void MainWindow::RecordingFinishingSlot(QString path)
+{
+    m_pMessage->setText(langTextOr("ids_rec_finishing", QStringLiteral("正在完成录像：%1")).arg(path));
+}
+
 void MainWindow::RecordingFinishedSlot(QString summary)
 {
     m_pMessage->setText(summary);
@@ -66,6 +71,7 @@ void MainWindow::setUpRecording()
     ui->statusBar->addWidget(m_pRecordingIndicator);
     RecordDialog* dialog = m_pCapture_Resolution->recordDialog();
     connect(dialog, &RecordDialog::RecordingClockSignal, this, &MainWindow::RecordingClockSlot);
+    connect(dialog, &RecordDialog::RecordingFinishingSignal, this, &MainWindow::RecordingFinishingSlot);
     connect(dialog, &RecordDialog::RecordingFinishedSignal, this, &MainWindow::RecordingFinishedSlot);
 
     auto* liveWatch = new QTimer(this);

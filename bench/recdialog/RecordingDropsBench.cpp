@@ -26,6 +26,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -44,9 +45,14 @@ constexpr int kSettleSeconds = 5;  // the recording's own allocations are made b
 std::atomic<int64_t> g_offered{0};
 // Frames offered up to the stop click; later ones meet a movie being finished.
 int64_t g_offeredBeforeStop = 0;
-// Resident memory a few seconds into the recording and just before the stop, in kB.
+// Resident memory a few seconds into the recording, halfway and just before the stop, in kB.
 int64_t g_rssStartKb = 0;
+int64_t g_rssMidKb = 0;
 int64_t g_rssEndKb = 0;
+// From the stop click until the movie is finished, and the longest the GUI thread
+// went without handling a timer meanwhile.
+double g_finishSeconds = 0.0;
+int64_t g_finishLongestGapMs = 0;
 
 int64_t residentKb()
 {
@@ -118,6 +124,47 @@ void countFramesOf(MainWindow& window)
     g_pCameraHub->Play();
 }
 
+// The longest the GUI thread goes without handling a 10 ms timer: a thread busy with
+// something else shows as a long gap between ticks.
+class GuiGapMeter {
+public:
+    GuiGapMeter()
+    {
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] { tick(); });
+        m_ticker.start(10);
+        m_sinceTick.start();
+    }
+    void tick() { m_longest = std::max(m_longest, m_sinceTick.restart()); }
+    qint64 longest()
+    {
+        tick();
+        return m_longest;
+    }
+
+private:
+    QTimer m_ticker;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longest = 0;
+};
+
+// The GUI thread's longest pause in the last seconds of recording, for comparison.
+int64_t g_recordingLongestGapMs = 0;
+constexpr int kGapBaselineMs = 5000;
+
+// Stops the recording and waits for its movie.
+void stopAndFinish(RecordDialog* dialog)
+{
+    QElapsedTimer finishing;
+    finishing.start();
+    GuiGapMeter gaps;
+    dialog->findChild<QPushButton*>("btn_stop")->click();
+    gaps.tick();
+    if (!QTest::qWaitFor([dialog] { return !dialog->isFinishingMovie(); }, 600000))
+        qWarning("the movie was not finished within ten minutes");
+    g_finishSeconds = finishing.elapsed() / 1000.0;
+    g_finishLongestGapMs = gaps.longest();
+}
+
 // Runs the record button's dialog: start, `seconds` of recording, stop, close.
 QString recordFor(MainWindow& window, int seconds)
 {
@@ -131,10 +178,18 @@ QString recordFor(MainWindow& window, int seconds)
         movie = started.value(0).value(0).toString();
         QTest::qWait(kSettleSeconds * 1000);
         g_rssStartKb = residentKb();
-        QTest::qWait((seconds - kSettleSeconds) * 1000);
+        const int halfMs = (seconds - kSettleSeconds) * 500;
+        QTest::qWait(halfMs);
+        g_rssMidKb = residentKb();
+        QTest::qWait(halfMs - kGapBaselineMs);
+        {
+            GuiGapMeter gaps;
+            QTest::qWait(kGapBaselineMs);
+            g_recordingLongestGapMs = gaps.longest();
+        }
         g_rssEndKb = residentKb();
         g_offeredBeforeStop = g_offered;
-        dialog->findChild<QPushButton*>("btn_stop")->click();
+        stopAndFinish(dialog);
         dialog->close();
     });
     window.findChild<QPushButton*>("pushButton_Record")->click();
@@ -168,7 +223,11 @@ void reportMovie(benchmark::State& state, const QString& movie, int width, int h
     state.counters["decode_errors"] = info.decodeErrors;
     state.counters["header_frames"] = static_cast<double>(header.frameCount);
     state.counters["header_s"] = header.durationSeconds;
+    state.counters["finish_s"] = g_finishSeconds;
+    state.counters["finish_longest_gui_gap_ms"] = static_cast<double>(g_finishLongestGapMs);
+    state.counters["recording_longest_gui_gap_ms"] = static_cast<double>(g_recordingLongestGapMs);
     state.counters["rss_start_mb"] = g_rssStartKb / 1024.0;
+    state.counters["rss_mid_mb"] = g_rssMidKb / 1024.0;
     state.counters["rss_end_mb"] = g_rssEndKb / 1024.0;
     state.counters["rss_growth_mb"] = (g_rssEndKb - g_rssStartKb) / 1024.0;
 }

@@ -43,7 +43,7 @@ const QStringList kTextIds = {
     "ids_timelapse_writefailed",
     "ids_rec_startfailed", "ids_rec_writefailed", "ids_rec_nothingkept", "ids_rec_noframes",
     "ids_rec_saved", "ids_rec_dropped", "ids_rec_indicator", "ids_rec_repaired",
-    "ids_rec_removedempty", "ids_rec_repairfailed",
+    "ids_rec_removedempty", "ids_rec_repairfailed", "ids_rec_finishing",
     "ids_zoomfit", "ids_undo", "ids_redo", "ids_crosshair", "ids_grid", "ids_fullscreen", "ids_guidestitle",
     "ids_guidesquestion",
     "ids_results", "ids_results_angle", "ids_results_angle4", "ids_results_angle_caption",

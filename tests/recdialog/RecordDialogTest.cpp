@@ -84,6 +84,16 @@ protected:
     {
         return QTest::qWaitFor([] { return recordStatus().nFramesTaken > 0; }, kWaitMs);
     }
+    // The movie just stopped is finished beside the event loop; Start waits for it.
+    bool movieFinished() const
+    {
+        return QTest::qWaitFor([&] { return !m_dialog->isFinishingMovie(); }, kWaitMs);
+    }
+    void stopAndFinish()
+    {
+        button("btn_stop")->click();
+        ASSERT_TRUE(movieFinished());
+    }
     // Starts a movie and waits for its first frames.
     void startWithFrames()
     {
@@ -134,6 +144,11 @@ TEST_F(RecordDialogTest, StartNamesTheMovieRunsTheClockAndStopKeepsTheFinalTime)
     ASSERT_TRUE(framesRecorded());
     button("btn_stop")->click();
     EXPECT_FALSE(g_bRecording);
+    auto* finishing = m_dialog->findChild<QLabel*>("label_Finishing");
+    EXPECT_FALSE(finishing->isHidden());
+    EXPECT_EQ(finishing->text(), QStringLiteral("正在完成录像：20240131143005.mp4"));
+    ASSERT_TRUE(movieFinished());
+    EXPECT_TRUE(finishing->isHidden());
     EXPECT_EQ(buttonStates(), kIdle);
     m_now = m_now.addSecs(30);
     QTest::qWait(700); // longer than a tick: a stopped clock must not move
@@ -150,7 +165,7 @@ TEST_F(RecordDialogTest, StartAfterStopBeginsANewMovieAndCloseResetsTheClock)
 {
     startWithFrames();
     ASSERT_TRUE(clockShowsAfter(12, QStringLiteral("00:00:12")));
-    button("btn_stop")->click();
+    stopAndFinish();
 
     m_now = m_now.addSecs(60);
     QSignalSpy started(m_dialog.get(), &RecordDialog::RecordingStateSignal);
@@ -162,6 +177,7 @@ TEST_F(RecordDialogTest, StartAfterStopBeginsANewMovieAndCloseResetsTheClock)
     m_dialog->show();
     m_dialog->close();
     EXPECT_FALSE(g_bRecording);
+    ASSERT_TRUE(movieFinished());
     EXPECT_EQ(buttonStates(), kIdle);
     EXPECT_EQ(m_dialog->shownTime(), QStringLiteral("00:00:00"));
     EXPECT_EQ(moviesInFolder(), (QStringList{"20240131143005.mp4", "20240131143117.mp4"}));
@@ -172,11 +188,11 @@ TEST_F(RecordDialogTest, StartAfterStopBeginsANewMovieAndCloseResetsTheClock)
 TEST_F(RecordDialogTest, SecondMovieInTheSameSecondKeepsTheFirst)
 {
     startWithFrames();
-    button("btn_stop")->click();
+    stopAndFinish();
     QSignalSpy started(m_dialog.get(), &RecordDialog::RecordingStateSignal);
     startWithFrames(); // the clock has not moved on
     EXPECT_EQ(started.at(0).at(0).toString(), g_recordDir + QStringLiteral("20240131143005_1.mp4"));
-    button("btn_stop")->click();
+    stopAndFinish();
     EXPECT_EQ(moviesInFolder(), (QStringList{"20240131143005.mp4", "20240131143005_1.mp4"}));
     EXPECT_TRUE(ReadMovie((g_recordDir + QStringLiteral("20240131143005.mp4")).toStdString()).opened)
         << "the first movie is still whole";
@@ -304,7 +320,7 @@ TEST_F(RecordDialogTest, LanguageTextsReachTheFormButtonsAndMessage)
     startWithFrames();
     button("btn_pause")->click();
     EXPECT_EQ(button("btn_pause")->text(), QStringLiteral("Continue"));
-    button("btn_stop")->click();
+    stopAndFinish();
     EXPECT_EQ(button("btn_pause")->text(), QStringLiteral("Pause"));
 
     g_recordDir = m_files.path() + QStringLiteral("/gone/");
@@ -342,6 +358,9 @@ TEST_F(RecordDialogTest, StopCloseAndEscapeFinishTheMovie)
         c.finish(m_dialog.get());
 
         EXPECT_FALSE(g_bRecording);
+        EXPECT_TRUE(m_dialog->isFinishingMovie()) << "the movie is finished beside the event loop";
+        EXPECT_FALSE(button("btn_start")->isEnabled()) << "a new movie waits for the recorder";
+        ASSERT_TRUE(movieFinished());
         EXPECT_EQ(buttonStates(), kIdle);
         const std::string movie = started.at(0).at(0).toString().toStdString();
         const UVCRecordStatus status = recordStatus();
@@ -370,6 +389,7 @@ TEST_F(RecordDialogTest, RecordingWithoutFramesIsToldAndLeavesNoFile)
         box->accept();
     });
     button("btn_stop")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, kWaitMs));
 
     EXPECT_TRUE(text.startsWith(g_recordDir + QStringLiteral("20240131143005.mp4\n"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("相机没有送来任何画面"))) << qPrintable(text);

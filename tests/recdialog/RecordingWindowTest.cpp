@@ -14,6 +14,7 @@
 #include "WifiCameraSimulator.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -35,6 +37,7 @@
 namespace {
 
 constexpr int kWaitMs = 30000; // only ends a test that would otherwise hang
+constexpr int kFullSensor = 0;
 constexpr int k640x480 = 3;
 
 class RecordingWindowTest : public SettingsFixture {
@@ -56,11 +59,11 @@ protected:
         m_window->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return liveFrameShown(); }, kWaitMs));
     }
-    // The demo camera at 640 x 480, chosen in the capture panel as a user would.
-    void startWithDemoCamera()
+    // The demo camera at a size chosen in the capture panel as a user would.
+    void startWithDemoCamera(int sizeIndex = k640x480)
     {
         startWindow();
-        m_window->findChild<QComboBox*>("comboBox_Preview")->setCurrentIndex(k640x480);
+        m_window->findChild<QComboBox*>("comboBox_Preview")->setCurrentIndex(sizeIndex);
         ASSERT_TRUE(QTest::qWaitFor([&] { return liveFrameShown() && recordButton()->isEnabled(); }, kWaitMs));
     }
     QPushButton* recordButton() const { return m_window->findChild<QPushButton*>("pushButton_Record"); }
@@ -86,8 +89,11 @@ protected:
         return false;
     }
     // Clicks the record button; inside the dialog it runs, starts a movie, lets `whileRecording`
-    // act once the movie holds frames, and closes the dialog. Returns the movie's path.
-    QString recordThroughTheButton(const std::function<void(RecordDialog*, const QString&)>& whileRecording)
+    // act once the movie holds frames, and closes the dialog. Returns the movie's path once
+    // the movie is finished, or at once when told not to wait.
+    enum class Finished { Wait, DontWait };
+    QString recordThroughTheButton(const std::function<void(RecordDialog*, const QString&)>& whileRecording,
+                                   Finished finished = Finished::Wait)
     {
         QString movie;
         onNextModal<RecordDialog>([&](RecordDialog* dialog) {
@@ -103,8 +109,11 @@ protected:
                 dialog->close();
         });
         recordButton()->click();
+        if (finished == Finished::Wait)
+            EXPECT_TRUE(QTest::qWaitFor([] { return !g_bFinishingMovie; }, kWaitMs));
         return movie;
     }
+    QString statusMessage() const { return m_window->findChild<QLabel*>("label_Message")->text(); }
     QLabel* indicator() const { return m_window->findChild<QLabel*>("label_Recording"); }
     static UVCRecordStatus recordStatus()
     {
@@ -271,4 +280,64 @@ TEST_F(RecordingWindowTest, UnfinishedMovieIsRepairedAtStartAndNamed)
     EXPECT_LT(decoded.frames, 35);
     EXPECT_EQ(ReadHeaderWithFfprobe(movie.toStdString()).frameCount, decoded.frames);
     EXPECT_EQ(ReadHeaderWithMediaInfo(movie.toStdString()).frameCount, decoded.frames);
+}
+
+// Finishing a 5 MP movie takes a while: the window handles events meanwhile, tells that
+// the movie is being finished, and the movie it finishes is whole.
+TEST_F(RecordingWindowTest, WindowStaysLiveWhileTheMovieIsFinished)
+{
+    startWithDemoCamera(kFullSensor);
+    bool eventCame = false;
+    bool finishingWhenEventCame = false;
+    QString messageWhileFinishing;
+    const QString movie = recordThroughTheButton([&](RecordDialog* dialog, const QString&) {
+        QTest::qWait(3000);
+        dialog->findChild<QPushButton*>("btn_stop")->click();
+        messageWhileFinishing = statusMessage();
+        // A stop that finished the movie on this thread would come back only afterwards.
+        QTimer::singleShot(0, dialog, [&] {
+            eventCame = true;
+            finishingWhenEventCame = dialog->isFinishingMovie();
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isFinishingMovie(); }, kWaitMs));
+    });
+
+    EXPECT_TRUE(eventCame);
+    EXPECT_TRUE(finishingWhenEventCame) << "an event was handled while the movie was being finished";
+    EXPECT_EQ(messageWhileFinishing, QStringLiteral("Finishing the movie: ") + movie);
+    EXPECT_TRUE(statusMessage().startsWith(movie + ": ")) << qPrintable(statusMessage());
+    EXPECT_TRUE(recordButton()->isEnabled());
+    checkHeader(movie);
+    const MovieInfo info = ReadMovie(movie.toStdString());
+    EXPECT_EQ(QSize(info.width, info.height), QSize(2592, 1944));
+    EXPECT_EQ(info.decodedFrames, info.packetCount);
+    EXPECT_EQ(info.decodeErrors, 0);
+}
+
+// Quitting (the window closing, as SIGTERM makes it) while a movie is being finished
+// waits for it: the movie is whole and its header knows its frames.
+TEST_F(RecordingWindowTest, QuittingWhileTheMovieIsFinishedKeepsItWhole)
+{
+    startWithDemoCamera(kFullSensor);
+    const QString movie = recordThroughTheButton([](RecordDialog* dialog, const QString&) {
+        QTest::qWait(2000);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    }, Finished::DontWait);
+    ASSERT_TRUE(g_bFinishingMovie) << "the dialog closed while its movie was still being finished";
+    m_window.reset();
+
+    EXPECT_FALSE(g_bFinishingMovie);
+    const MovieInfo info = ReadMovie(movie.toStdString());
+    ASSERT_TRUE(info.opened);
+    EXPECT_GT(info.packetCount, 0);
+    EXPECT_EQ(info.decodedFrames, info.packetCount);
+    EXPECT_EQ(info.decodeErrors, 0);
+    const HeaderFields probe = ReadHeaderWithFfprobe(movie.toStdString());
+    const HeaderFields header = ReadHeaderWithMediaInfo(movie.toStdString());
+    EXPECT_EQ(probe.frameCount, info.packetCount);
+    EXPECT_EQ(header.frameCount, info.packetCount);
+    EXPECT_NEAR(header.durationSeconds, probe.durationSeconds, 0.002);
+    EXPECT_GT(probe.durationSeconds, 1.0);
+    EXPECT_TRUE(QDir(m_movies.path()).entryList(QDir::Files | QDir::Hidden) == QStringList{QFileInfo(movie).fileName()})
+        << "no half-written copy beside it";
 }

@@ -45,6 +45,9 @@ Input OpenMovie(const std::string& path)
 {
     AVFormatContext* format = nullptr;
     AVDictionary* options = FileOnlyOptions();
+    // The container already says where each frame starts and when it shows: running
+    // the H.264 parser over every packet would only cost a zeroed copy of each.
+    av_dict_set(&options, "fflags", "+noparse+nofillin", 0);
     const int opened = avformat_open_input(&format, ("file:" + path).c_str(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0)
