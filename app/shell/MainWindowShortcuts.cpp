@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QUndoGroup>
 
@@ -25,10 +26,18 @@ QString withShortcutHint(const QString& tip, const QKeySequence& keys)
     return tip.endsWith(hint) ? tip : tip + hint;
 }
 
-void setButtonShortcut(QWidget* root, const char* name, const QKeySequence& keys)
+// One shortcut for both buttons: the same keys on Start and Stop would be ambiguous,
+// and Qt presses neither.
+void pressStartOrStopOn(QWidget* dialog, const QKeySequence& keys)
 {
-    if (auto* button = root->findChild<QPushButton*>(QLatin1String(name)))
-        button->setShortcut(keys);
+    auto* shortcut = new QShortcut(keys, dialog);
+    QObject::connect(shortcut, &QShortcut::activated, dialog, [dialog] {
+        for (const char* name : {"btn_start", "btn_stop"}) {
+            auto* button = dialog->findChild<QPushButton*>(QLatin1String(name));
+            if (button && button->isEnabled())
+                return button->click();
+        }
+    });
 }
 
 } // namespace
@@ -85,6 +94,7 @@ void MainWindow::addEditActions()
 {
     addShortcutAction("action_Snapshot", QKeySequence(Qt::Key_Space), &MainWindow::takeSnapshot);
     addShortcutAction("action_Record", QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::toggleRecording);
+    pressStartOrStopOn(m_pCapture_Resolution->recordDialog(), QKeySequence(Qt::CTRL | Qt::Key_R));
     addShortcutAction("action_DeleteShape", QKeySequence(Qt::Key_Delete), &MainWindow::deleteSelectedShape);
     addShortcutAction("action_CancelShape", QKeySequence(Qt::Key_Escape), &MainWindow::cancelOrLeaveFullScreen);
 
@@ -145,14 +155,14 @@ void MainWindow::applyShortcutTooltips()
     m_pZoomCombo->setToolTip(zoomTip + QStringLiteral(" (%1, Ctrl+wheel)").arg(zoomHints.join(QStringLiteral(", "))));
     for (const auto& [name, keys] : {std::pair<const char*, QKeySequence>{"pushButton_Capture", QKeySequence(Qt::Key_Space)},
                                      {"pushButton_Record", QKeySequence(Qt::CTRL | Qt::Key_R)}}) {
-        if (auto* button = m_pCapture_Resolution->findChild<QPushButton*>(QLatin1String(name)))
+        if (auto* button = findChild<QPushButton*>(QLatin1String(name)))
             button->setToolTip(withShortcutHint(button->text(), keys));
     }
 }
 
 void MainWindow::takeSnapshot()
 {
-    if (auto* button = m_pCapture_Resolution->findChild<QPushButton*>(QStringLiteral("pushButton_Capture")))
+    if (auto* button = findChild<QPushButton*>(QStringLiteral("pushButton_Capture")))
         if (button->isEnabled())
             button->click();
 }
@@ -161,13 +171,10 @@ void MainWindow::takeSnapshot()
 // inside it the same keys press Start or Stop, whichever is enabled.
 void MainWindow::toggleRecording()
 {
-    auto* button = m_pCapture_Resolution->findChild<QPushButton*>(QStringLiteral("pushButton_Record"));
+    auto* button = findChild<QPushButton*>(QStringLiteral("pushButton_Record"));
     RecordDialog* dialog = m_pCapture_Resolution->recordDialog();
     if (!button || !button->isEnabled() || !dialog)
         return;
-    const QKeySequence keys(Qt::CTRL | Qt::Key_R);
-    setButtonShortcut(dialog, "btn_start", keys);
-    setButtonShortcut(dialog, "btn_stop", keys);
     QTimer::singleShot(0, dialog, [dialog] {
         if (auto* start = dialog->findChild<QPushButton*>(QStringLiteral("btn_start")); start && start->isEnabled())
             start->click();

@@ -19,12 +19,14 @@
 #include <QDockWidget>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <memory>
@@ -369,6 +371,35 @@ INSTANTIATE_TEST_SUITE_P(Keys, ViewingTooltips,
                                            TooltipCase{"action_Undo", "Ctrl+Z"},
                                            TooltipCase{"action_Redo", "Ctrl+Shift+Z"},
                                            TooltipCase{"action_FullScreen", "F11"}));
+
+TEST_F(ViewingWindow, CtrlRStartsAndStopsARecordingAndSpaceTakesASnapshot)
+{
+    start();
+    auto* record = m_window->findChild<QPushButton*>("pushButton_Record");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record->isEnabled(); }, 5000)) << "Record waits for live frames";
+    bool recordingByKey = false, stoppedByKey = false;
+    QTimer::singleShot(1500, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        auto* stop = dialog->findChild<QPushButton*>("btn_stop");
+        recordingByKey = stop && stop->isEnabled();
+        QApplication::setActiveWindow(dialog);
+        QTest::keyClick(dialog, Qt::Key_R, Qt::ControlModifier);
+        stoppedByKey = stop && !stop->isEnabled();
+        dialog->close();
+    });
+    key(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(recordingByKey);
+    EXPECT_TRUE(stoppedByKey);
+
+    auto* strip = m_window->findChild<QListWidget*>("listWidget_PictureBrowsing");
+    const int picturesBefore = strip->count();
+    QApplication::setActiveWindow(m_window.get());
+    overlay()->setFocus();
+    key(Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip->count() == picturesBefore + 1; }, 5000));
+}
 
 TEST_F(ViewingWindow, FullScreenShowsTheViewAloneUntilEscapeOrF11)
 {
