@@ -166,9 +166,12 @@ Record::Status Record::FinishMovie(bool complete, int64_t lastFrameTicks)
         ReadMovieSummary(m_path, summary);
     status.framesTaken = summary.frames;
     status.durationMs = summary.durationMs;
-    // A file without a frame is no movie.
-    if (summary.frames == 0)
+    // A file without a frame is no movie; one that took frames is never removed, even
+    // when it cannot be read back here.
+    if (summary.frames == 0 && mFrameNum == 0)
         RemoveIfRegularFile(m_path);
+    else if (summary.frames == 0)
+        status.framesTaken = static_cast<int64_t>(mFrameNum);
     return status;
 }
 
