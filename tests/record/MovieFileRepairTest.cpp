@@ -1,4 +1,5 @@
 #include "MovieFileRepair.h"
+#include "MovieWriteLock.h"
 #include "Record.h"
 
 #include "MovieReader.h"
@@ -81,6 +82,24 @@ TEST_F(MovieFileRepairTest, FinishedMovieIsLeftAsItIs)
     EXPECT_EQ(RepairUnfinishedMovie(path), MovieRepair::NotNeeded);
     EXPECT_EQ(std::filesystem::file_size(path), size);
     ExpectOrdinaryMovie(path, 30, "finished");
+}
+
+// A second program starting up beside a running recording must not repair it.
+TEST_F(MovieFileRepairTest, MovieBeingRecordedIsNotRepairedUntilItsRecordingStops)
+{
+    Record record;
+    std::string path = PathOf("running.mp4");
+    ASSERT_EQ(record.StartRecord(path.data(), kWidth, kHeight, kFps, Record::FrameTiming::Even), 0);
+    ASSERT_TRUE(RecordNoiseFrames(record, kWidth, kHeight, 40));
+    ASSERT_TRUE(IsUnfinishedMovie(path)) << "looks unfinished while recording";
+
+    EXPECT_TRUE(IsMovieBeingWritten(path));
+    EXPECT_EQ(RepairUnfinishedMovie(path), MovieRepair::NotNeeded);
+    ASSERT_TRUE(RecordNoiseFrames(record, kWidth, kHeight, 20));
+    ASSERT_EQ(record.StopRecord(), 0);
+
+    EXPECT_FALSE(IsMovieBeingWritten(path));
+    ExpectOrdinaryMovie(path, 60, "recorded beside a repair");
 }
 
 TEST_F(MovieFileRepairTest, TruncatedMovieIsCutToWholeFragments)

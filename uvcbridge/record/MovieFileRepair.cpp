@@ -1,6 +1,7 @@
 #include "MovieFileRepair.h"
 
 #include "MovieRemux.h"
+#include "MovieWriteLock.h"
 #include "MovieWriter.h"
 
 #include <array>
@@ -128,7 +129,8 @@ bool IsUnfinishedMovie(const std::string& path)
 
 MovieRepair RepairUnfinishedMovie(const std::string& path)
 {
-    if (!IsUnfinishedMovie(path))
+    // A movie still being recorded is unfinished only in appearance.
+    if (IsMovieBeingWritten(path) || !IsUnfinishedMovie(path))
         return MovieRepair::NotNeeded;
     MovieSummary summary;
     if (!CutToCompleteFragments(path) || !ReadMovieSummary(path, summary))

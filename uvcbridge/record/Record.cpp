@@ -1,6 +1,7 @@
 #include "Record.h"
 
 #include "MovieRemux.h"
+#include "MovieWriteLock.h"
 #include "MovieWriter.h"
 #include "MovieWriterInput.h"
 #include "PixelBufferAdaptor.h"
@@ -67,6 +68,7 @@ bool Record::OpenMovie(const char* path, int width, int height, float fps)
     if (!writer)
         return false;
     auto adaptor = std::make_unique<PixelBufferAdaptor>(*input, *writer, EvenPart(width), EvenPart(height));
+    m_writeLock = std::make_unique<MovieWriteLock>(path);
 
     std::lock_guard<std::mutex> lock(mHasNewFrame);
     mMovieWriterInput = std::move(input);
@@ -141,6 +143,7 @@ int Record::StopRecord()
     adaptor.reset();
     const bool written = writer->FinishWriting();
     const Status status = FinishMovie(encoded && written, lastFrameTicks);
+    m_writeLock.reset();
     std::lock_guard<std::mutex> lock(mHasNewFrame);
     m_lastStatus = status;
     return status.writeFailed ? 1 : 0;

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 
+class MovieWriteLock;
 class MovieWriter;
 class MovieWriterInput;
 class PixelBufferAdaptor;
@@ -100,6 +101,7 @@ private:
     // Start and stop are each one transaction; this keeps them apart.
     std::mutex m_controlMutex;
     std::string m_path;
+    std::unique_ptr<MovieWriteLock> m_writeLock;  // held from start to the end of stop
     int m_nWidth = 0;  // of the frames taken; the movie's size may be one less
     int m_nHeight = 0;
     FrameTiming m_timing = FrameTiming::Arrival;
