@@ -117,6 +117,9 @@ void GVLWidget::paintVisiblePart(QPainter& painter, const QPixmap& picture, cons
 void GVLWidget::paintEvent(QPaintEvent* event)
 {
     if (m_bLive && !m_bHasFrame) {
+        // The view paints opaquely, so before the first frame it must clear itself, or what
+        // was on screen there (the previous camera's picture) stays under this camera's name.
+        QPainter(this).fillRect(event->rect(), palette().brush(backgroundRole()));
         QLabel::paintEvent(event);
         return;
     }

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QSlider>
@@ -143,6 +144,22 @@ TEST_F(HostileCameraWindowTest, StreamWithoutPicturesIsReopenedAndTheUserIsTold)
         EXPECT_LE(closingTime(), kQuitMs);
         m_camera.reset();
     }
+}
+
+TEST_F(HostileCameraWindowTest, ViewWithoutPicturesLeavesNothingOfWhatWasOnScreen)
+{
+    openCamera(Behaviour::EndlessJunk);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_camera->streamConnections() >= 1; }, kWaitMs));
+    // Whatever was on screen before stands in for the magenta: the view must cover all of it.
+    GVLWidget* view = liveOverlay();
+    QImage shown(view->size(), QImage::Format_RGB32);
+    shown.fill(Qt::magenta);
+    view->render(&shown, QPoint(), QRegion(), {});
+    int leftover = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            leftover += shown.pixelColor(x, y) == QColor(Qt::magenta);
+    EXPECT_EQ(leftover, 0) << "of " << shown.width() << " x " << shown.height();
 }
 
 TEST_F(HostileCameraWindowTest, FloodingEventStreamsCostFewDeviceListsAndNoWaiting)
