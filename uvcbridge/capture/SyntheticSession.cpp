@@ -33,6 +33,9 @@ bool SyntheticSession::startRunning()
     if (m_running || m_formats.empty() || !*m_present)
         return false;
     m_running = true;
+    // The first frame comes one interval after start, as from a real sensor;
+    // a zero start point would let it out at once.
+    m_nextFrame = std::chrono::steady_clock::now();
     m_thread = std::thread(&SyntheticSession::captureLoop, this);
     return true;
 }
