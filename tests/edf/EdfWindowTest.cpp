@@ -6,6 +6,7 @@
 #include "EdfSession.h"
 #include "GVLWidget.h"
 #include "MainWindow.h"
+#include "SanitizerSlowdown.h"
 #include "ViewZoom.h"
 #include "PictureScale.h"
 #include "SetScaleDialog.h"
@@ -43,7 +44,9 @@ protected:
         m_window->show();
         g_snapDir = m_folder.path() + QLatin1Char('/');
         g_snapFormat = 1;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; }, 10000));        // These tests point at picture pixels.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; },
+                                    10000 * kSanitizerSlowdown));
+        // These tests point at picture pixels.
         m_window->setZoomEntry(ViewZoom::kEntry100, std::nullopt);
     }
     void TearDown() override
@@ -91,7 +94,7 @@ protected:
             ASSERT_TRUE(QTest::qWaitFor([&] {
                 const EdfSession::Counts now = m_window->edfSession()->counts();
                 return now.fused + now.dropped >= before.fused + before.dropped + 3;
-            }, 20000)) << "focus " << focus;
+            }, 20000 * kSanitizerSlowdown)) << "focus " << focus;
         }
     }
 
@@ -127,13 +130,15 @@ TEST_F(EdfWindow, SweepBuildsAPictureThatStopKeepsMeasurableAndScaled)
     GVLWidget* building = currentOverlay();
     EXPECT_FALSE(building->m_bLive);
     sweepFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return building->pixmap(Qt::ReturnByValue).width() == 1280; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return building->pixmap(Qt::ReturnByValue).width() == 1280; },
+                                5000 * kSanitizerSlowdown));
     EXPECT_TRUE(liveOverlay()->m_bHasFrame) << "the live view goes on";
     keepForInspection("window-building.png");
 
     const QImage picture = building->pixmap(Qt::ReturnByValue).toImage();
     action("action_EdfDepthMap")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return building->pixmap(Qt::ReturnByValue).toImage() != picture; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return building->pixmap(Qt::ReturnByValue).toImage() != picture; },
+                                5000 * kSanitizerSlowdown));
     keepForInspection("window-depth-map.png");
     action("action_EdfDepthMap")->trigger();
 
@@ -170,7 +175,8 @@ TEST_F(EdfWindow, SweepBuildsAPictureThatStopKeepsMeasurableAndScaled)
 TEST_F(EdfWindow, ClosingTheLiveViewStopsAndKeepsThePicture)
 {
     action("action_Edf")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->edfSession()->counts().fused >= 2; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->edfSession()->counts().fused >= 2; },
+                                20000 * kSanitizerSlowdown));
     QWidget* building = tabs()->currentWidget();
     tabs()->setCurrentWidget(liveOverlay()->parentWidget()->parentWidget()->parentWidget());
     m_window->tabCloseSlot();

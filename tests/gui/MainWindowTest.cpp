@@ -11,6 +11,7 @@
 #include "MainWindow.h"
 #include "ModalDriver.h"
 #include "ResourceDir.h"
+#include "SanitizerSlowdown.h"
 #include "SettingsFixture.h"
 #include "SettingsStore.h"
 #include "WhiteBalance.h"
@@ -91,7 +92,7 @@ TEST_F(MainWindowTest, DemoCameraPlaysInLiveTabAndReopensAfterClose)
 
     GVLWidget* overlay = liveOverlay();
     ASSERT_NE(overlay, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->m_bHasFrame; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->m_bHasFrame; }, 10000 * kSanitizerSlowdown));
     int index = 0, width = 0, height = 0;
     g_pCameraHub->GetResolutionIndex(&index);
     g_pCameraHub->GetResolutionByIndex(index, &width, &height);
@@ -117,7 +118,7 @@ TEST_F(MainWindowTest, DemoCameraPlaysInLiveTabAndReopensAfterClose)
     EXPECT_TRUE(g_pSettings->contains("ZEL_CAM_500-5a43/ResolutionIndex"));
     GVLWidget* reopened = liveOverlay();
     ASSERT_NE(reopened, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return reopened->m_bHasFrame; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reopened->m_bHasFrame; }, 10000 * kSanitizerSlowdown));
 }
 
 TEST_F(MainWindowTest, ClickOnAnotherCameraSwitchesInOneStep)
@@ -136,7 +137,7 @@ TEST_F(MainWindowTest, ClickOnAnotherCameraSwitchesInOneStep)
     EXPECT_TRUE(m_window->findChild<Exposure_Gain*>()->contentWidget()->isEnabled());
     GVLWidget* overlay = liveOverlay();
     ASSERT_NE(overlay, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->m_bHasFrame; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->m_bHasFrame; }, 10000 * kSanitizerSlowdown));
 }
 
 TEST_F(MainWindowTest, WithoutCameraNoTabAndToolsDisabled)
@@ -157,7 +158,7 @@ TEST_F(MainWindowTest, HotPluggedCameraAppearsInList)
 {
     start(0);
     ASSERT_GE(ZelCamera_AttachDemoCamera(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return g_devCount == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g_devCount == 1; }, 5000 * kSanitizerSlowdown));
     EXPECT_EQ(cameraRows()->count(), 1);
     EXPECT_EQ(cameraRows()->item(0)->text(), QStringLiteral("Demo Microscope Camera 1"));
     // Start-up found nothing, so the first camera to arrive opens as it would have then.
@@ -218,7 +219,7 @@ TEST_F(MainWindowTest, RateLabelsShowOnlyALiveCamerasRates)
         start(1);
         captureRate = m_window->findChild<QLabel*>("label_CaptureRate");
         displayRate = m_window->findChild<QLabel*>("label_DisplayRate");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !displayRate->text().isEmpty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !displayRate->text().isEmpty(); }, 10000 * kSanitizerSlowdown));
         const QRegularExpression rate(QStringLiteral("^\\d+\\.\\d") + QString::fromUtf8(c.unit) + QLatin1Char('$'));
         EXPECT_TRUE(rate.match(displayRate->text()).hasMatch()) << displayRate->text().toStdString();
         EXPECT_TRUE(rate.match(captureRate->text()).hasMatch()) << captureRate->text().toStdString();
@@ -358,7 +359,7 @@ TEST_F(MainWindowTest, WithoutLiveCameraNothingActsOnTheStoppedCamera)
     start(1);
     g_snapDir = snapFolder.path() + QLatin1Char('/');
     auto* capture = m_window->findChild<Capture_Resolution*>();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !capture->lastFrame().isNull(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !capture->lastFrame().isNull(); }, 10000 * kSanitizerSlowdown));
     m_window->tabCloseSlot();
 
     const auto allDisabled = [&] {

@@ -1,6 +1,7 @@
 // UVC cameras plugged in and out while the main window runs.
 #include "CameraGlobals.h"
 #include "MainWindow.h"
+#include "SanitizerSlowdown.h"
 #include "SettingsFixture.h"
 
 #include <QDir>
@@ -64,7 +65,7 @@ protected:
     // The watcher reports from its own thread in its own time; only a lost event times out.
     bool waitForDevices(int count)
     {
-        return QTest::qWaitFor([&] { return g_devCount == count; }, 20000);
+        return QTest::qWaitFor([&] { return g_devCount == count; }, 20000 * kSanitizerSlowdown);
     }
 
     std::unique_ptr<MainWindow> m_window;

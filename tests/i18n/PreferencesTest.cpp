@@ -3,6 +3,7 @@
 
 #include "AppGlobals.h"
 #include "Capture_Resolution.h"
+#include "SanitizerSlowdown.h"
 #include "SaveLocations.h"
 #include "SettingDialog.h"
 #include "SettingsStore.h"
@@ -187,7 +188,7 @@ TEST_F(PreferencesTest, ApplyingStoresFormatAndFoldersEverywhere)
     EXPECT_EQ(remembered("Korvex_VideoPath").toString(), "file://" + movies);
 
     auto* capture = m_window->findChild<Capture_Resolution*>();
-    ASSERT_TRUE(QTest::qWaitFor([capture] { return !capture->lastFrame().isNull(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([capture] { return !capture->lastFrame().isNull(); }, 10000 * kSanitizerSlowdown));
     find<QPushButton>("pushButton_Capture")->click();
     const QStringList snapshots = QDir(snaps).entryList({"IMG*"}, QDir::Files);
     ASSERT_EQ(snapshots.size(), 1);

@@ -10,6 +10,7 @@
 #include "MainWindow.h"
 #include "MySlider.h"
 #include "Overturn.h"
+#include "SanitizerSlowdown.h"
 #include "SettingsFixture.h"
 #include "UVCExposureControl.h"
 #include "WhiteBalance.h"
@@ -66,7 +67,7 @@ protected:
     QImage nextFrame()
     {
         const QImage before = m_window->latestFrame();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->latestFrame() != before; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->latestFrame() != before; }, 5000 * kSanitizerSlowdown));
         QTest::qWait(300); // let a frame made after the change arrive
         return m_window->latestFrame();
     }
@@ -193,14 +194,14 @@ TEST_F(PanelHostingTest, CapturePanelHoldsTheFrameShown)
 {
     start(1);
     auto* capture = m_window->findChild<Capture_Resolution*>();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !capture->lastFrame().isNull(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !capture->lastFrame().isNull(); }, 10000 * kSanitizerSlowdown));
     EXPECT_EQ(capture->lastFrame().size(), m_window->latestFrame().size());
 }
 
 TEST_F(PanelHostingTest, PanelsChangeTheLivePicture)
 {
     start(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->latestFrame().isNull(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->latestFrame().isNull(); }, 10000 * kSanitizerSlowdown));
 
     m_window->findChild<WhiteBalance*>()->contentWidget()->findChild<MySlider*>("Slider_Red")->setValue(400);
     const QImage reddened = nextFrame();

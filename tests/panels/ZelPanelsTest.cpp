@@ -10,6 +10,7 @@
 #include "LightSourceFrequency.h"
 #include "MySlider.h"
 #include "Overturn.h"
+#include "SanitizerSlowdown.h"
 #include "SettingsStore.h"
 #include "WhiteBalance.h"
 
@@ -106,7 +107,7 @@ TEST_F(ZelPanelsTest, PollShowsTheExposureTimeTheCameraChose)
     panel.refreshFromCamera();
     setCameraValue(VideoProperty_ExposureTime, 12300); // as automatic exposure would
     auto* exposureTime = control<MySlider>(&panel, "Slider_ExposureTime");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return exposureTime->value() == 123; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return exposureTime->value() == 123; }, 5000 * kSanitizerSlowdown));
     EXPECT_EQ(labelText(&panel, "label_ExposureTime"), QStringLiteral("12.30ms"));
 }
 
@@ -221,7 +222,7 @@ TEST_F(ZelPanelsTest, OneShotWhiteBalanceStoresAtOnceAndMovesSlidersLater)
         EXPECT_TRUE(g_pSettings->contains(key)) << key;
     EXPECT_EQ(red->value(), 400) << "the sliders wait for the camera's result";
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return red->value() != 400; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return red->value() != 400; }, 10000 * kSanitizerSlowdown));
     g_cameraKeyPrefix.clear();
     EXPECT_EQ(cameraValue(VideoProperty_RedGain), red->value());
     EXPECT_EQ(cameraValue(VideoProperty_BlueGain), control<MySlider>(&panel, "Slider_Blue")->value());

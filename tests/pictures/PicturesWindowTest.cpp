@@ -7,6 +7,7 @@
 #include "MeasureTypes.h"
 #include "ModalAnswerer.h"
 #include "ProcessMemory.h"
+#include "SanitizerSlowdown.h"
 #include "SettingDialog.h"
 #include "SettingsFixture.h"
 #include "SettingsStore.h"
@@ -77,7 +78,8 @@ protected:
 
     void waitForFrame()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !capturePanel()->lastFrame().isNull(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !capturePanel()->lastFrame().isNull(); },
+                                    10000 * kSanitizerSlowdown));
     }
     void snapAt(const QDateTime& time)
     {
@@ -188,7 +190,8 @@ TEST_F(PicturesWindowTest, TwoSnapshotsInOneMillisecondKeepBoth)
     snapAt(kSnapTime);
     const QImage first = QImage(m_snapFolder + "IMG2403051407090.bmp").convertToFormat(QImage::Format_RGB32);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return capturePanel()->lastFrame().toImage().convertToFormat(QImage::Format_RGB32) != first; }, 10000))
+        [&] { return capturePanel()->lastFrame().toImage().convertToFormat(QImage::Format_RGB32) != first; },
+        10000 * kSanitizerSlowdown))
         << "a later frame differs";
     snapAt(kSnapTime);
 

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "ModalAnswerer.h"
 #include "MovieReader.h"
+#include "SanitizerSlowdown.h"
 #include "SettingsFixture.h"
 #include "SnapshotFiles.h"
 #include "TimelapseDialog.h"
@@ -40,7 +41,8 @@ protected:
         g_recordDir = m_movies.path() + "/";
         g_snapFormat = 1;
         dialog()->series().setClock([this] { return m_nNowMs; });
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !capturePanel()->lastFrame().isNull(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !capturePanel()->lastFrame().isNull(); },
+                                    10000 * kSanitizerSlowdown));
     }
     void TearDown() override
     {

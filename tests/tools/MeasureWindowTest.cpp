@@ -7,6 +7,7 @@
 #include "GVLWidget.h"
 #include "MainWindow.h"
 #include "MeasureTypes.h"
+#include "SanitizerSlowdown.h"
 #include "SetScaleDialog.h"
 #include "SettingsFixture.h"
 #include "SettingsStore.h"
@@ -105,7 +106,7 @@ protected:
         m_window = std::make_unique<MainWindow>();
         m_window->show();
         ASSERT_NE(liveOverlay(), nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay()->m_bHasFrame; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay()->m_bHasFrame; }, 10000 * kSanitizerSlowdown));
         // These tests point at picture pixels.
         m_window->setZoomEntry(ViewZoom::kEntry100, std::nullopt);
     }

@@ -3,6 +3,7 @@
 #include "FrameAnalysisPanel.h"
 #include "GVLWidget.h"
 #include "MainWindow.h"
+#include "SanitizerSlowdown.h"
 #include "ViewZoom.h"
 #include "ModalDriver.h"
 #include "PictureScale.h"
@@ -43,7 +44,9 @@ protected:
         m_window = std::make_unique<MainWindow>();
         m_window->show();
         g_snapDir = m_folder.path() + QLatin1Char('/');
-        ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; }, 10000));        // These tests point at picture pixels.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; },
+                                    10000 * kSanitizerSlowdown));
+        // These tests point at picture pixels.
         m_window->setZoomEntry(ViewZoom::kEntry100, std::nullopt);
     }
     void TearDown() override
@@ -219,7 +222,7 @@ TEST_F(ViewAidsWindow, HistogramDockMeasuresLiveFramesWhileOpen)
 
     action("action_Histogram")->trigger();
     ASSERT_TRUE(m_window->frameAnalysisDock()->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() >= 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() >= 3; }, 10000 * kSanitizerSlowdown));
     const FrameStatistics& stats = panel->statistics();
     const QImage frame = m_window->latestFrame();
     EXPECT_EQ(stats.step, statisticsStep(frame.width(), frame.height()));

@@ -8,6 +8,7 @@
 #include "GVLWidget.h"
 #include "MainWindow.h"
 #include "MeasureTypes.h"
+#include "SanitizerSlowdown.h"
 #include "SettingsFixture.h"
 #include "SliderSpinBox.h"
 #include "ViewZoom.h"
@@ -51,7 +52,7 @@ protected:
         QApplication::setActiveWindow(m_window.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         ASSERT_NE(overlay(), nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay()->m_bHasFrame; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay()->m_bHasFrame; }, 10000 * kSanitizerSlowdown));
         showLargestSize();
         overlay()->setFocus();
     }
@@ -67,8 +68,10 @@ protected:
         g_pCameraHub->GetResolutionByIndex(index, &width, &height);
         ASSERT_EQ(QSize(width, height), QSize(2592, 1944));
         // Frames of the old size may still be on their way when the new size is chosen.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->latestFrame().size() == QSize(width, height); }, 10000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay()->m_pixFrame.size() == QSize(width, height); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->latestFrame().size() == QSize(width, height); },
+                                    10000 * kSanitizerSlowdown));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay()->m_pixFrame.size() == QSize(width, height); },
+                                    10000 * kSanitizerSlowdown));
     }
 
     QTabWidget* tabs() const { return m_window->findChild<QTabWidget*>("tabWidget_View"); }
@@ -376,7 +379,8 @@ TEST_F(ViewingWindow, CtrlRStartsAndStopsARecordingAndSpaceTakesASnapshot)
 {
     start();
     auto* record = m_window->findChild<QPushButton*>("pushButton_Record");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return record->isEnabled(); }, 5000)) << "Record waits for live frames";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record->isEnabled(); },
+                                5000 * kSanitizerSlowdown)) << "Record waits for live frames";
     bool recordingByKey = false, stoppedByKey = false;
     QTimer::singleShot(1500, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
@@ -398,7 +402,7 @@ TEST_F(ViewingWindow, CtrlRStartsAndStopsARecordingAndSpaceTakesASnapshot)
     QApplication::setActiveWindow(m_window.get());
     overlay()->setFocus();
     key(Qt::Key_Space);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return strip->count() == picturesBefore + 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip->count() == picturesBefore + 1; }, 5000 * kSanitizerSlowdown));
 }
 
 TEST_F(ViewingWindow, FullScreenShowsTheViewAloneUntilEscapeOrF11)

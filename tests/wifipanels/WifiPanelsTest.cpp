@@ -1,6 +1,7 @@
 // The three WiFi camera panels against the simulated WiFi camera: they write only what
 // the user drags or clicks, and follow what the camera reports.
 #include "MySlider.h"
+#include "SanitizerSlowdown.h"
 #include "SliderActions.h"
 #include "WifiCameraFixture.h"
 #include "wificolor_adjust.h"
@@ -56,7 +57,7 @@ protected:
     // arrived: the panels' requests travel on the camera's own thread.
     std::vector<Sent> sentSince(std::size_t first, std::size_t expected = 0) const
     {
-        QTest::qWaitFor([&] { return m_sim->requestCount() >= first + expected; }, 10000);
+        QTest::qWaitFor([&] { return m_sim->requestCount() >= first + expected; }, 10000 * kSanitizerSlowdown);
         std::vector<Sent> sent;
         for (const SimulatedCamera::Request& request : m_sim->requestsSince(first))
             sent.emplace_back(request.code, request.value);
