@@ -57,7 +57,8 @@ protected:
     // arrived: the panels' requests travel on the camera's own thread.
     std::vector<Sent> sentSince(std::size_t first, std::size_t expected = 0) const
     {
-        QTest::qWaitFor([&] { return m_sim->requestCount() >= first + expected; }, 10000 * kSanitizerSlowdown);
+        // A shortfall shows in what the caller compares, so the wait's own result is not needed.
+        (void)QTest::qWaitFor([&] { return m_sim->requestCount() >= first + expected; }, 10000 * kSanitizerSlowdown);
         std::vector<Sent> sent;
         for (const SimulatedCamera::Request& request : m_sim->requestsSince(first))
             sent.emplace_back(request.code, request.value);
