@@ -1,6 +1,7 @@
 // The viewer essentials on the running main window with the demo camera: zoom to fit,
 // Ctrl+wheel, the zoom keys, undo and redo of shapes, Delete and Escape, and a typed
 // exposure time.
+#include "AppGlobals.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "GVLShape.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -26,6 +28,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -378,6 +381,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, ViewingTooltips,
 TEST_F(ViewingWindow, CtrlRStartsAndStopsARecordingAndSpaceTakesASnapshot)
 {
     start();
+    // The movie and the picture go to a folder of the test's own, not the user's.
+    QTemporaryDir saved;
+    g_snapDir = g_recordDir = saved.path() + QLatin1Char('/');
     auto* record = m_window->findChild<QPushButton*>("pushButton_Record");
     ASSERT_TRUE(QTest::qWaitFor([&] { return record->isEnabled(); },
                                 5000 * kSanitizerSlowdown)) << "Record waits for live frames";
@@ -403,6 +409,7 @@ TEST_F(ViewingWindow, CtrlRStartsAndStopsARecordingAndSpaceTakesASnapshot)
     overlay()->setFocus();
     key(Qt::Key_Space);
     EXPECT_TRUE(QTest::qWaitFor([&] { return strip->count() == picturesBefore + 1; }, 5000 * kSanitizerSlowdown));
+    EXPECT_EQ(QDir(saved.path()).entryList(QDir::Files).size(), 2) << "one movie and one picture";
 }
 
 TEST_F(ViewingWindow, FullScreenShowsTheViewAloneUntilEscapeOrF11)
