@@ -226,6 +226,11 @@ int CameraHub::SetEventCall(CameraEventCallback eventCallback, CameraParamCallba
     return 0;
 }
 
+bool CameraHub::isResolutionReport(int code)
+{
+    return code == TAVRAWCAM_PARAM_RESOLUTION;
+}
+
 int CameraHub::StartRecord(char* path, int width, int height, float fps)
 {
     return m_pUvcCamera->StartRecord(path, width, height, fps);

@@ -40,6 +40,8 @@ public:
     int Play();
     int Stop();
     int SetEventCall(CameraEventCallback eventCallback, CameraParamCallback paramCallback, void* context);
+    // True for the parameter report that says a WiFi camera's picture size changed.
+    static bool isResolutionReport(int code);
 
     // Movies, written by libuvcbridge whatever the camera kind.
     int StartRecord(char* path, int width, int height, float fps);

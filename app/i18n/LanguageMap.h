@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QMap>
-#include <QString>
-
-// Text id to text, as read from one language file.
-using LanguageMap = QMap<QString, QString>;
+#include "LanguageTexts.h"
 
 // What reading a language file gave: its texts, or why there are none. The file is read
 // as a stream with bounds on its size, its nesting and its number of entries, so no file

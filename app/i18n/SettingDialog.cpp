@@ -1,7 +1,6 @@
 #include "SettingDialog.h"
 #include "ui_SettingDialog.h"
 
-#include "AppGlobals.h"
 #include "Languages.h"
 
 #include <QColorDialog>
@@ -14,7 +13,6 @@ SettingDialog::SettingDialog(QWidget* parent) : QDialog(parent), ui(std::make_un
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     ui->comboBoxSnapFormat->setView(new QListView(ui->comboBoxSnapFormat));
-    g_snapFormat = 0;
     showScaleBarColour(ScaleBarStyle().colour);
 }
 

@@ -1,7 +1,7 @@
 #include "Capture_Resolution.h"
 #include "ui_Capture_Resolution.h"
 
-#include "AppGlobals.h"
+#include "SaveTargets.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "PanelStyle.h"
@@ -16,11 +16,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-Capture_Resolution::Capture_Resolution(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::Capture_Resolution>()), m_pROIDlg(std::make_unique<ROIDlg>()),
-      m_pRecordDialog(std::make_unique<RecordDialog>()),
+Capture_Resolution::Capture_Resolution(SaveTargets& targets, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::Capture_Resolution>()), m_targets(targets),
+      m_pROIDlg(std::make_unique<ROIDlg>()), m_pRecordDialog(std::make_unique<RecordDialog>(targets)),
       // A child, so an open series window never keeps the program running on its own.
-      m_pTimelapseDialog(std::make_unique<TimelapseDialog>([this] { return takeSnapshot(); }, this))
+      m_pTimelapseDialog(std::make_unique<TimelapseDialog>(
+          [this] { return takeSnapshot(); }, targets,
+          [this] { return m_pRecordDialog->isRecording() || m_pRecordDialog->isFinishingMovie(); }, this))
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
@@ -90,37 +92,37 @@ void Capture_Resolution::setMissingFolderTexts(const QString& title, const QStri
 // by its bare name, so the main window can add it to the picture strip.
 void Capture_Resolution::on_pushButton_Capture_clicked()
 {
-    if (!QFileInfo(g_snapDir).isDir()) {
+    if (!QFileInfo(m_targets.snapDir).isDir()) {
         showMissingFolderMessage();
         return;
     }
     const QString name = snapshotName(snapshotTime());
-    qCDebug(lcPictures) << "snapshot" << g_snapDir + name;
+    qCDebug(lcPictures) << "snapshot" << m_targets.snapDir + name;
     if (m_lastFrame.isNull())
         return;
     const PictureWrite result = writeSnapshot(name);
     if (!result.ok()) {
         // The user asked for a picture; keeping quiet would let them believe it exists.
         QMessageBox::warning(this, m_strNotice,
-                             g_snapDir + name + snapshotExtension(g_snapFormat) + QLatin1Char('\n') + result.error);
+                             m_targets.snapDir + name + snapshotExtension(m_targets.snapFormat) + QLatin1Char('\n') + result.error);
     }
 }
 
 PictureWrite Capture_Resolution::takeSnapshot()
 {
-    if (!QFileInfo(g_snapDir).isDir())
+    if (!QFileInfo(m_targets.snapDir).isDir())
         return {{}, m_strNoDir};
     if (m_lastFrame.isNull())
         return {};
     PictureWrite result = writeSnapshot(snapshotName(snapshotTime()));
     if (result.ok())
-        result.name = g_snapDir + result.name + snapshotExtension(g_snapFormat);
+        result.name = m_targets.snapDir + result.name + snapshotExtension(m_targets.snapFormat);
     return result;
 }
 
 PictureWrite Capture_Resolution::writeSnapshot(const QString& name)
 {
-    const PictureWrite result = writeNewPicture(m_lastFrame.toImage(), g_snapDir, name, snapshotExtension(g_snapFormat));
+    const PictureWrite result = writeNewPicture(m_lastFrame.toImage(), m_targets.snapDir, name, snapshotExtension(m_targets.snapFormat));
     if (result.ok())
         emit loadImageSignal(result.name, 0);
     return result;
@@ -133,7 +135,7 @@ void Capture_Resolution::setRecordingAvailable(bool available)
 
 void Capture_Resolution::on_pushButton_Record_clicked()
 {
-    m_pRecordDialog->setPathText(g_recordDir);
+    m_pRecordDialog->setPathText(m_targets.recordDir);
     m_pRecordDialog->exec();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 class ROIDlg;
+struct SaveTargets;
 class RecordDialog;
 class TimelapseDialog;
 namespace Ui {
@@ -18,7 +19,8 @@ class Capture_Resolution;
 class Capture_Resolution : public QWidget {
     Q_OBJECT
 public:
-    explicit Capture_Resolution(QWidget* parent = nullptr);
+    // Snapshots and movies go to the folders of targets, snapshots in its format.
+    explicit Capture_Resolution(SaveTargets& targets, QWidget* parent = nullptr);
     ~Capture_Resolution() override;
 
     // Fills both resolution combos from the camera without changing its resolution.
@@ -57,6 +59,7 @@ private:
     PictureWrite writeSnapshot(const QString& name);
 
     std::unique_ptr<Ui::Capture_Resolution> ui;
+    SaveTargets& m_targets;
     std::unique_ptr<ROIDlg> m_pROIDlg;
     std::unique_ptr<RecordDialog> m_pRecordDialog;
     std::unique_ptr<TimelapseDialog> m_pTimelapseDialog;

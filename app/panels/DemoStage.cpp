@@ -32,12 +32,10 @@ DemoStage::DemoStage(QWidget* parent) : QWidget(parent)
     showFocus(0);
 }
 
-void DemoStage::setCamera(ZelCameraHandle camera)
+void DemoStage::setStage(DemoStageControl stage)
 {
-    m_hCamera = camera;
-    int focus = ZELCAM_DEMO_FOCUS_DEFAULT;
-    if (camera)
-        ZelCamera_Demo_GetFocus(camera, &focus);
+    m_stage = stage;
+    const int focus = m_stage.focus();
     const QSignalBlocker quiet(m_pSlider);
     m_pSlider->setValue(focus);
     showFocus(focus);
@@ -50,8 +48,7 @@ void DemoStage::setFocusCaption(const QString& caption)
 
 void DemoStage::applyFocus(int tenthsOfMicrometre)
 {
-    if (m_hCamera)
-        ZelCamera_Demo_SetFocus(m_hCamera, tenthsOfMicrometre);
+    m_stage.setFocus(tenthsOfMicrometre);
     showFocus(tenthsOfMicrometre);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <zelcam.h>
+#include "DemoStageControl.h"
 
 #include <QWidget>
 
@@ -14,8 +14,8 @@ class DemoStage : public QWidget {
 public:
     explicit DemoStage(QWidget* parent = nullptr);
 
-    // The camera the knob drives, null for none; the knob takes the camera's focus.
-    void setCamera(ZelCameraHandle camera);
+    // The stage the knob drives, which may be none; the knob takes the stage's focus.
+    void setStage(DemoStageControl stage);
     void setFocusCaption(const QString& caption);
     QSlider* focusSlider() const { return m_pSlider; }
 
@@ -23,7 +23,7 @@ private:
     void applyFocus(int tenthsOfMicrometre);
     void showFocus(int tenthsOfMicrometre);
 
-    ZelCameraHandle m_hCamera = nullptr;
+    DemoStageControl m_stage;
     QLabel* m_pCaption = nullptr;
     QLabel* m_pValue = nullptr;
     QSlider* m_pSlider = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <uvcbridge/UVCCamera.h>
+#include "CameraProperty.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "TimelapseDialog.h"
 #include "ui_TimelapseDialog.h"
 
-#include "AppGlobals.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
+#include "SaveTargets.h"
 #include "SnapshotFiles.h"
 #include "TimelapseMovie.h"
 
@@ -27,8 +27,10 @@ QString countdown(qint64 ms)
 
 } // namespace
 
-TimelapseDialog::TimelapseDialog(TimelapseSeries::Shot shot, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TimelapseDialog>()), m_series(std::move(shot))
+TimelapseDialog::TimelapseDialog(TimelapseSeries::Shot shot, const SaveTargets& targets, RecorderBusy recorderBusy,
+                                 QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TimelapseDialog>()), m_series(std::move(shot)), m_targets(targets),
+      m_recorderBusy(std::move(recorderBusy))
 {
     ui->setupUi(this);
     m_progressTimer.setInterval(kProgressPeriodMs);
@@ -84,7 +86,7 @@ void TimelapseDialog::onSeriesStopped(int reason, const QString& error)
     setRunning(false);
     showProgress();
     if (reason == TimelapseSeries::WriteFailed)
-        warn(m_strWriteFailed + QLatin1Char('\n') + g_snapDir + QLatin1Char('\n') + error);
+        warn(m_strWriteFailed + QLatin1Char('\n') + m_targets.snapDir + QLatin1Char('\n') + error);
     if (ui->checkBox_Movie->isChecked() && m_series.shotsTaken() > 0)
         makeMovie();
 }
@@ -118,11 +120,11 @@ void TimelapseDialog::setRunning(bool running)
 void TimelapseDialog::makeMovie()
 {
     // The recorder is shared with the recording dialog and cannot serve both at once.
-    if (g_bRecording || g_bFinishingMovie) {
+    if (m_recorderBusy()) {
         warn(m_strRecorderBusy);
         return;
     }
-    const QString path = g_recordDir + snapshotTime().toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".mp4");
+    const QString path = m_targets.recordDir + snapshotTime().toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".mp4");
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString error = assembleTimelapseMovie(m_series.pictures(), path, ui->spinBox_MovieFps->value(), *g_pCameraHub);
     QApplication::restoreOverrideCursor();

@@ -6,7 +6,10 @@
 #include <QMap>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+
+struct SaveTargets;
 
 namespace Ui {
 class TimelapseDialog;
@@ -17,7 +20,12 @@ class TimelapseDialog;
 class TimelapseDialog : public QDialog {
     Q_OBJECT
 public:
-    TimelapseDialog(TimelapseSeries::Shot shot, QWidget* parent = nullptr);
+    // True while the recorder is busy with a movie, which a series cannot then be put into.
+    using RecorderBusy = std::function<bool()>;
+
+    // Snapshots and the series movie go to the folders of targets.
+    TimelapseDialog(TimelapseSeries::Shot shot, const SaveTargets& targets, RecorderBusy recorderBusy,
+                    QWidget* parent = nullptr);
     ~TimelapseDialog() override;
 
     TimelapseSeries& series() { return m_series; }
@@ -43,6 +51,8 @@ private:
 
     std::unique_ptr<Ui::TimelapseDialog> ui;
     TimelapseSeries m_series;
+    const SaveTargets& m_targets;
+    RecorderBusy m_recorderBusy;
     QTimer m_progressTimer;
     QString m_strLastMovie;
     QString m_strTaken = QStringLiteral("已拍：%1");

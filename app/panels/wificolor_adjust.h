@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include <uvcbridge/UVCCamera.h>
+#include "CameraProperty.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,5 @@
 #include "MovieFinisher.h"
 
-#include "AppGlobals.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 
@@ -17,7 +16,6 @@ void MovieFinisher::start()
 {
     if (m_thread)
         return;
-    g_bFinishingMovie = true;
     m_status = UVCRecordStatus{};
     m_thread = QThread::create([this] {
         g_pCameraHub->StopRecord();
@@ -49,5 +47,4 @@ void MovieFinisher::joinThread()
     m_thread->wait();
     delete m_thread;
     m_thread = nullptr;
-    g_bFinishingMovie = false;
 }

@@ -1,12 +1,12 @@
 #include "RecordDialog.h"
 #include "ui_RecordDialog.h"
 
-#include "AppGlobals.h"
 #include "CameraDeviceInfo.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "Logging.h"
 #include "MovieFinisher.h"
+#include "SaveTargets.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -43,8 +43,8 @@ float movieFrameRate()
 
 } // namespace
 
-RecordDialog::RecordDialog(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::RecordDialog>()), m_pTimer(new QTimer(this)),
+RecordDialog::RecordDialog(SaveTargets& targets, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::RecordDialog>()), m_targets(targets), m_pTimer(new QTimer(this)),
       m_finisher(new MovieFinisher(this))
 {
     ui->setupUi(this);
@@ -102,24 +102,24 @@ void RecordDialog::applyLanguage(const QMap<QString, QString>& texts)
 void RecordDialog::on_pushButton_SelectionPath_clicked()
 {
     const QString folder = QFileDialog::getExistingDirectory(
-        this, ui->pushButton_SelectionPath->text(), g_recordDir,
+        this, ui->pushButton_SelectionPath->text(), m_targets.recordDir,
         QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (folder.isEmpty())
         return;
     const QString text = folder + QLatin1Char('/');
     ui->lineEditRecordPath->setText(text);
-    g_recordDir = text;
+    m_targets.recordDir = text;
     qCDebug(lcRecord) << "movie folder" << text;
 }
 
 void RecordDialog::on_btn_start_clicked()
 {
-    if (!QFileInfo(g_recordDir).isDir()) {
+    if (!QFileInfo(m_targets.recordDir).isDir()) {
         showMissingFolderMessage();
         return;
     }
     const QDateTime now = m_clock();
-    const QString path = freeMoviePath(g_recordDir, now.toString(QStringLiteral("yyyyMMddhhmmss")));
+    const QString path = freeMoviePath(m_targets.recordDir, now.toString(QStringLiteral("yyyyMMddhhmmss")));
     int index = 0, width = 0, height = 0;
     g_pCameraHub->GetResolutionIndex(&index);
     g_pCameraHub->GetResolutionByIndex(index, &width, &height);
@@ -131,11 +131,11 @@ void RecordDialog::on_btn_start_clicked()
                          QStringLiteral("无法开始录像：文件夹可能不可写入，或者磁盘已满。")));
         return;
     }
-    g_bRecording = true;
+    m_bRecording = true;
     m_moviePath = path;
 
     // The field names the folder; the status bar names the file.
-    ui->lineEditRecordPath->setText(g_recordDir);
+    ui->lineEditRecordPath->setText(m_targets.recordDir);
     emit RecordingStateSignal(path, 0);
     m_startTime = now.time();
     updateDisplay();
@@ -173,7 +173,7 @@ void RecordDialog::updateDisplay()
 {
     const int seconds = m_startTime.secsTo(m_clock().time());
     showTime(QTime(0, 0).addSecs(seconds).toString(QStringLiteral("hh:mm:ss")));
-    if (!g_bRecording)
+    if (!m_bRecording)
         return;
     emit RecordingClockSignal(m_strTime);
     UVCRecordStatus status{};
@@ -222,9 +222,9 @@ void RecordDialog::showTime(const QString& text)
 // Finishing a long movie takes seconds; the window stays live meanwhile.
 void RecordDialog::stopRecording()
 {
-    if (!g_bRecording)
+    if (!m_bRecording)
         return;
-    g_bRecording = false;
+    m_bRecording = false;
     emit RecordingClockSignal(QString());
     m_finisher->start();
     showFinishing(true);

@@ -9,8 +9,11 @@
 #include <QTime>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+
+struct SaveTargets;
 
 namespace Ui {
 class RecordDialog;
@@ -29,7 +32,8 @@ public:
     // The local date and time; tests give their own.
     using Clock = std::function<QDateTime()>;
 
-    explicit RecordDialog(QWidget* parent = nullptr);
+    // Movies go to targets.recordDir; choosing another folder here changes it there.
+    explicit RecordDialog(SaveTargets& targets, QWidget* parent = nullptr);
     ~RecordDialog() override;
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
@@ -39,6 +43,8 @@ public:
     void applyLanguage(const QMap<QString, QString>& texts);
     // The elapsed time the clock shows now, "hh:mm:ss".
     QString shownTime() const { return m_strTime; }
+    // True from Start until Stop; read by the frame threads, which feed the recorder meanwhile.
+    bool isRecording() const { return m_bRecording; }
     // True while the movie just stopped is still being finished; Start waits for it.
     bool isFinishingMovie() const;
     // Stops the recording, if any, and waits until its movie is finished: at the program's end.
@@ -81,6 +87,8 @@ private:
     QString text(const QString& id, const QString& fallback) const;
 
     std::unique_ptr<Ui::RecordDialog> ui;
+    SaveTargets& m_targets;
+    std::atomic<bool> m_bRecording{false};
     QTimer* m_pTimer = nullptr;
     MovieFinisher* m_finisher = nullptr;
     QTime m_startTime;

@@ -1,15 +1,16 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
-#include "AppGlobals.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "CameraParameters.h"
 #include "Cameralist.h"
 #include "Capture_Resolution.h"
-#include "EdfSession.h"
+#include "DepthOfField.h"
+#include "ViewTabs.h"
 #include "GVLWidget.h"
 #include "RecordDialog.h"
+#include "RecordingStatus.h"
 #include "ResourceDir.h"
 #include "SaveLocations.h"
 #include "SettingDialog.h"
@@ -75,6 +76,7 @@ MainWindow::MainWindow(QWidget* parent)
     std::memset(m_pConvBuffer.get(), 0, size_t(kConvBufferPixels) * 4);
 
     ui->setupUi(this);
+    m_pViews = new ViewTabs(ui->tabWidget_View, m_texts, this);
     setUpWindowAdditions();
     setUpStatusBar();
 
@@ -89,7 +91,7 @@ MainWindow::MainWindow(QWidget* parent)
     setUpCalibration();
     setUpResults();
     setUpViewAids();
-    setUpEdf();
+    createFeatures();
     setUpShortcuts();
 
     loadCalibration();
@@ -119,19 +121,17 @@ MainWindow::MainWindow(QWidget* parent)
     m_strLineWidthPrompt = QStringLiteral("线宽：");
     m_strSaveAs = QStringLiteral("Save As");
     m_strOpenImage = QStringLiteral("Open Image");
-    g_resourceDir = korvexResourceDir();
+    m_resourceDir = korvexResourceDir();
     loadStartupLanguage();
     ui->action_showRuler->setCheckable(true);
     restorePanelMode();
-    setUpRecording();
+    m_pRecordingStatus->repairUnfinishedMovies(m_saveTargets.recordDir);
 }
 
 MainWindow::~MainWindow()
 {
     m_pCapture_Resolution->recordDialog()->finishMovieBeforeQuit();
-    m_pRepairThread->wait();
-    delete m_pEdfSession; // its thread reports to this window
-    g_bRecording = false;
+    delete m_pDepthOfField; // its thread reports to the window
     g_pCameraHub->Stop();
     if (m_bNoLiveView == 0)
         SaveCameraParameters();
@@ -139,6 +139,48 @@ MainWindow::~MainWindow()
     g_pCameraHub->Close();
     g_pCameraHub->UnInitApi();
     SettingsStore::close();
+}
+
+const QStringList& MainWindow::openTabKeys() const
+{
+    return m_pViews->openKeys();
+}
+
+void MainWindow::createFeatures()
+{
+    m_context.emplace(WindowContext{*this, *m_pViews, m_texts, m_saveTargets, *m_pMessage, *m_calib, m_fileDialogs});
+    connect(m_pViews, &ViewTabs::overlayPrepared, this, &MainWindow::prepareOverlay);
+    connect(m_pViews, &ViewTabs::pageAdded, this, &MainWindow::watchViewPage);
+    connect(m_pViews, &ViewTabs::pageClosing, this, [this](QWidget*, bool live) {
+        if (!live)
+            return;
+        SaveCameraParameters();
+        g_pCameraHub->Stop();
+        m_pDepthOfField->setLive(false);
+    });
+    connect(m_pViews, &ViewTabs::liveViewClosed, this, &MainWindow::endLiveView);
+
+    m_pDepthOfField = new DepthOfField(*m_context, this);
+    m_features << m_pDepthOfField;
+    for (QAction* action : m_pDepthOfField->actions())
+        ui->mainToolBar->insertAction(ui->action_CalibrationRuler, action);
+    addDockWidget(Qt::RightDockWidgetArea, m_pDepthOfField->demoStageDock());
+    m_pDepthOfField->demoStageDock()->hide();
+    connect(m_pDepthOfField, &DepthOfField::pictureWritten, this, [this](const QString& name) { loadImage(name, 0); });
+
+    m_pRecordingStatus = new RecordingStatus(*m_pMessage, m_texts, this);
+    m_features << m_pRecordingStatus;
+    ui->statusBar->addWidget(m_pRecordingStatus->indicator());
+    RecordDialog* dialog = m_pCapture_Resolution->recordDialog();
+    connect(dialog, &RecordDialog::RecordingStateSignal, m_pRecordingStatus, &RecordingStatus::RecordingStateSlot);
+    connect(dialog, &RecordDialog::RecordingClockSignal, m_pRecordingStatus, &RecordingStatus::RecordingClockSlot);
+    connect(dialog, &RecordDialog::RecordingFinishingSignal, m_pRecordingStatus,
+            &RecordingStatus::RecordingFinishingSlot);
+    connect(dialog, &RecordDialog::RecordingFinishedSignal, m_pRecordingStatus,
+            &RecordingStatus::RecordingFinishedSlot);
+    connect(m_pRecordingStatus, &RecordingStatus::recordingAvailable, m_pCapture_Resolution,
+            &Capture_Resolution::setRecordingAvailable);
+    m_pCapture_Resolution->setRecordingAvailable(false); // until live frames arrive
 }
 
 void MainWindow::prepareDefaultFolders()
@@ -155,14 +197,14 @@ void MainWindow::loadSavedFolders()
     if (!g_pSettings)
         return;
     char folder[SaveLocations::kPathBufferSize] = {};
-    g_snapFormat = readSnapFormat();
+    m_saveTargets.snapFormat = readSnapFormat();
     defaultSnapDir(folder);
-    g_snapDir = SettingsStore::readText(*g_pSettings, "snapDir", QString::fromUtf8(folder), isFolderText);
+    m_saveTargets.snapDir = SettingsStore::readText(*g_pSettings, "snapDir", QString::fromUtf8(folder), isFolderText);
     defaultRecordDir(folder);
-    g_recordDir = SettingsStore::readText(*g_pSettings, "recordDir", QString::fromUtf8(folder), isFolderText);
-    m_pSettingDialog->setSnapFormat(g_snapFormat);
-    m_pSettingDialog->setSnapFolder(g_snapDir);
-    m_pSettingDialog->setRecordFolder(g_recordDir);
+    m_saveTargets.recordDir = SettingsStore::readText(*g_pSettings, "recordDir", QString::fromUtf8(folder), isFolderText);
+    m_pSettingDialog->setSnapFormat(m_saveTargets.snapFormat);
+    m_pSettingDialog->setSnapFolder(m_saveTargets.snapDir);
+    m_pSettingDialog->setRecordFolder(m_saveTargets.recordDir);
 }
 
 void MainWindow::setUpWindowAdditions()

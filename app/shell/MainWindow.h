@@ -21,7 +21,10 @@
 #include "CalibrationController.h"
 #include "LanguageMap.h"
 #include "PanelSection.h"
+#include "LanguageTexts.h"
 #include "PictureFileDialogs.h"
+#include "WindowContext.h"
+#include "SaveTargets.h"
 #include "ScaleBar.h"
 #include "ViewGuides.h"
 
@@ -55,8 +58,10 @@ class QToolButton;
 class QDockWidget;
 class ResultsPanel;
 class FrameAnalysisPanel;
-class EdfSession;
-class DemoStage;
+class DepthOfField;
+class RecordingStatus;
+class ViewTabs;
+class WindowFeature;
 class ViewNavigation;
 class QUndoGroup;
 struct PictureScale;
@@ -89,9 +94,6 @@ public:
 
     void createCameraView();
     void setMainToolState(int cnt);
-    // Readies a new view for a tab: ruler updates, the cursor of the drawing mode, the
-    // text editor's caption and the calibration of the toolbar's magnification.
-    void prepareOverlay(GVLWidget* overlay, bool live);
 
     // The latest camera frame (a copy), for snapshots and tests.
     QImage latestFrame() const;
@@ -99,7 +101,7 @@ public:
     QComboBox* zoomSelector() const { return m_pZoomCombo; }
     QComboBox* rateSelector() const { return m_pRateCombo; }
     bool hasLiveView() const { return m_bNoLiveView == 0; }
-    const QStringList& openTabKeys() const { return m_openTabs; }
+    const QStringList& openTabKeys() const;
     // Opens the picture at path in a tab of its own titled name, unless it is open already.
     // Returns why a picture could not be opened (no picture, or too large), else empty.
     QString openImageTab(const QString& path, const QString& name);
@@ -112,8 +114,6 @@ public:
     FrameAnalysisPanel* frameAnalysisPanel() const;
     QDockWidget* frameAnalysisDock() const;
     QAction* scaleBarAction() const;
-    // The extended-depth-of-field picture being built, null when none is.
-    EdfSession* edfSession() const { return m_pEdfSession; }
 
     // Reads a language file and applies its texts; false (with nothing changed) when the
     // file cannot be read or is not a language file.
@@ -122,7 +122,7 @@ public:
     // they are (the built-in ones at start-up) only when English cannot be read either.
     bool loadLanguageOrEnglish(const QString& folder, const LanguageChoice& language);
     void applyLanguage(const LanguageMap& texts);
-    QString langText(const QString& id) const;
+    QString langText(const QString& id) const { return m_texts.text(id); }
 
     static constexpr int kConvBufferPixels = 2592 * 1944;
 
@@ -132,6 +132,8 @@ public:
     // One zoom entry up (direction > 0) or down from what the current tab shows.
     void stepZoom(int direction, std::optional<QPoint> anchor);
     bool isViewFullScreen() const { return m_bViewFullScreen; }
+    SaveTargets& saveTargets() { return m_saveTargets; }
+    void setResourceDir(const QString& folder) { m_resourceDir = folder; }
 
 signals:
     void dispSignal();
@@ -144,14 +146,6 @@ public slots:
     // Adds a snapshot just written to the snapshot folder to the picture strip.
     void loadImage(QString strSnapName, int flag);
     void selectCameraSlot(int index);
-    // A recording started: its movie file goes into the status bar.
-    void RecordingStateSlot(QString filename, int state);
-    // The recording indicator beside the rates: the elapsed time; hidden when empty.
-    void RecordingClockSlot(QString elapsed);
-    // The movie just finished, in one line in the status bar.
-    void RecordingFinishedSlot(QString summary);
-    // The movie at path is being finished after the recording stopped.
-    void RecordingFinishingSlot(QString path);
     void DisableCameraControlUI();
     // Hides every panel shown beside the side toolbar and unchecks the panel actions.
     void HideAllDlg();
@@ -237,7 +231,6 @@ private slots:
     void on_action_showRuler_triggered(bool checked);
 
 private:
-    QScrollArea* pageOf(GVLWidget* overlay) const;
     double zoomFactorOfEntry(int entry, const GVLWidget& overlay, const QScrollArea* page) const;
     void zoomOverlay(GVLWidget* overlay, int entry, std::optional<QPoint> anchor);
     void keepPictureAt(QScrollArea* page, GVLWidget* overlay, QPointF picturePoint, QPoint viewportPos);
@@ -263,12 +256,6 @@ private:
     void writeViewPicture(const QString& fileName, bool withGuides);
     void paintGuidesOnPicture(QImage& picture) const;
     void setUpWindowAdditions();
-    // The recording indicator, the record button that needs live frames, and the
-    // repair of movies a crash left unfinished in the recording folder.
-    void setUpRecording();
-    void repairUnfinishedMovies();
-    void showRepairedMovies();
-    void updateRecordAvailability();
     void setUpStatusBar();
     void placePanels();
     void prepareDefaultFolders();
@@ -277,12 +264,7 @@ private:
     void openCamera(int index);
     // Row of the open camera in the device list; -1 when it is not listed.
     int rowOfOpenCamera() const;
-    // Closes the tab at index, after asking when it holds measurements; false when the
-    // user keeps it.
-    bool closeTab(int index);
-    bool confirmDiscardMeasurements(QWidget* page);
     void endLiveView();
-    QWidget* liveTabPage() const;
     void clearRateLabels();
     void restorePanelMode();
     void applyPanelMode(int mode);
@@ -305,19 +287,19 @@ private:
     // Tells the user when the open WiFi camera has sent no picture for a while.
     void checkCameraSendsPictures();
     static qint64 monotonicMs();
-    static QScrollArea* wrapInScrollArea(GVLWidget* overlay);
     // The picture sizes the open camera lists, in its order.
     std::vector<QSize> cameraPictureSizes() const;
     void setUpCalibration();
+    // Readies a new view for a tab: ruler updates, the cursor of the drawing mode, the
+    // text editor's caption and the calibration of the toolbar's magnification.
+    void prepareOverlay(GVLWidget* overlay);
+    void createFeatures();
     void loadCalibration();
     void selectDrawTool(int drawType, bool checked);
     void setViewCursor(int mode);
     void selectTool(QAction* action, int drawType, bool checked, int cursorMode);
     void selectShapeTool(QAction* action, int drawType, bool checked);
-    QList<GVLWidget*> currentOverlays() const;
-    QList<GVLWidget*> allOverlays() const;
     CalibrationNotice calibrationNotice() const;
-    static GVLWidget* overlayOf(QWidget* page);
     void updateRateLabels();
     void showPictureStrip(bool shown);
     bool confirmPictureDeletion(const QString& question) const;
@@ -346,7 +328,6 @@ private:
     void setUpResults();
     void exportResults();
     void applyResultsTexts();
-    QString langTextOr(const char* id, const QString& builtIn) const;
     // The scale a picture of this view carries; none while the magnification is uncalibrated.
     PictureScale pictureScaleOf(const GVLWidget& overlay) const;
     PictureScale liveOverlayScale() const;
@@ -365,17 +346,21 @@ private:
     std::optional<ScaleBarDrawing> scaleBarOf(const GVLWidget& overlay) const;
     // Hands a displayed frame to the histogram and focus meter while their dock is open.
     void offerFrameForAnalysis(const QPixmap& frame);
-    // Extended depth of field: the toolbar actions, the demo stage, the tab that builds.
-    void setUpEdf();
-    void setLiveExtras(bool live);
-    void startEdf();
-    void stopEdf();
-    void discardEdf();
-    void showEdfProgress();
-    void keepEdfPicture(const QImage& picture);
-    void applyEdfTexts();
 
     std::unique_ptr<Ui::MainWindow> ui;
+    LanguageTexts m_texts;
+    SaveTargets m_saveTargets;
+    ViewTabs* m_pViews = nullptr;
+    // Made once the status bar and the calibration exist.
+    std::optional<WindowContext> m_context;
+    DepthOfField* m_pDepthOfField = nullptr;
+    RecordingStatus* m_pRecordingStatus = nullptr;
+    // Every feature, for the texts of each language loaded.
+    QList<WindowFeature*> m_features;
+    // The first snapshot added to the strip shows the strip.
+    bool m_bFirstSnap = true;
+    // Holds the language files under g11n/.
+    QString m_resourceDir;
     std::unique_ptr<unsigned char[]> m_pConvBuffer;
     int m_nDrawingMode = 0;
     QToolButton* m_pColorButton = nullptr;
@@ -398,12 +383,6 @@ private:
     QLabel* m_pCaptureRate = nullptr;
     QLabel* m_pDisplayRate = nullptr;
     QLabel* m_pMessage = nullptr;
-    QLabel* m_pRecordingIndicator = nullptr;
-    QElapsedTimer m_lastFrameShown;
-    QThread* m_pRepairThread = nullptr;
-    // Each unfinished movie and UVCCamera::RepairRecordFile's result; written by the
-    // repair thread until it ends.
-    QList<QPair<QString, int>> m_repairedMovies;
     QComboBox* m_pZoomCombo = nullptr;
     QComboBox* m_pRateCombo = nullptr;
     Cameralist* m_pCameralist = nullptr;
@@ -429,9 +408,6 @@ private:
     QString m_strLabelSizeTitle, m_strLabelSizePrompt, m_strLineWidthTitle, m_strLineWidthPrompt;
     QString m_strSaveAs, m_strOpenImage, m_strNotice, m_strNoCalibrated, m_strMessageOk;
     QString m_strOverlayCaption = QStringLiteral("文本编辑");
-    QStringList m_openTabs;
-    // Tabs can be moved, so each page carries its key in the open-tab record.
-    static constexpr const char* kTabKeyProperty = "korvexTabKey";
     // The folder of each picture in the strip, row for row.
     QStringList m_snapDirs;
     PictureFileDialogs m_fileDialogs = qtFileDialogs();
@@ -440,7 +416,6 @@ private:
     std::optional<CalibrationController> m_calib;
     SettingDialog* m_pSettingDialog = nullptr;
     Version* m_pVersion = nullptr;
-    QMap<QString, QString> m_langMap;
     ResultsPanel* m_pResults = nullptr;
     QDockWidget* m_pResultsDock = nullptr;
     QString m_strResultsExport = QStringLiteral("导出 CSV…");
@@ -451,15 +426,6 @@ private:
     bool m_bScaleBarInSnapshots = false;
     FrameAnalysisPanel* m_pAnalysis = nullptr;
     QDockWidget* m_pAnalysisDock = nullptr;
-    QAction* m_pEdfAction = nullptr;
-    QAction* m_pEdfDepthAction = nullptr;
-    EdfSession* m_pEdfSession = nullptr;
-    QWidget* m_pEdfPage = nullptr;
-    int m_nEdfShown = 0;  // frames fused when the tab last changed
-    DemoStage* m_pDemoStage = nullptr;
-    QDockWidget* m_pDemoStageDock = nullptr;
-    QString m_strEdfTab = QStringLiteral("景深扩展");
-    QString m_strEdfStatus = QStringLiteral("景深扩展：已融合 %1 帧，跳过 %2 帧，无法对齐 %3 帧");
     ViewNavigation* m_pViewNavigation = nullptr;
     QUndoGroup* m_pUndoGroup = nullptr;
     ViewGuides m_guides;

@@ -1,6 +1,8 @@
 // Camera selection, device events and the panel modes of the three camera kinds.
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
+#include "DepthOfField.h"
+#include "ViewTabs.h"
 
 #include "CameraGlobals.h"
 #include "CameraHub.h"
@@ -62,7 +64,7 @@ void MainWindow::selectCameraSlot(int index)
         if (index == rowOfOpenCamera())
             return;
         // One click switches: the live camera's settings are saved and its tab closes first.
-        if (!closeTab(ui->tabWidget_View->indexOf(liveTabPage()))) {
+        if (!m_pViews->closeView(m_pViews->livePage())) {
             m_pCameralist->setCurrentRow(rowOfOpenCamera());
             return;
         }
@@ -95,7 +97,7 @@ void MainWindow::openCamera(int index)
 void MainWindow::showCameraInUse()
 {
     const QString inUse =
-        langTextOr("ids_uvcbusy_inuse", QStringLiteral("相机“%1”正被另一个程序使用。请关闭该程序，然后重新选择此相机。"));
+        m_texts.textOr("ids_uvcbusy_inuse", QStringLiteral("相机“%1”正被另一个程序使用。请关闭该程序，然后重新选择此相机。"));
     const QString text = inUse.arg(QString::fromUtf8(g_curDevInfo.szName));
     qCWarning(lcCamera).noquote() << text;
     m_pMessage->setText(text);
@@ -118,7 +120,7 @@ int MainWindow::rowOfOpenCamera() const
 
 void MainWindow::openCameraOfType()
 {
-    setLiveExtras(true);
+    m_pDepthOfField->setLive(true);
     switch (g_curDevInfo.nType) {
     case CAMERA_UVC: showUvcPanels(); break;
     case CAMERA_WIFI: showWifiPanels(); break;

@@ -2,11 +2,15 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
-#include "AppGlobals.h"
+#include "DepthOfField.h"
+#include "ViewTabs.h"
+
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "CameraParameters.h"
 #include "Capture_Resolution.h"
+#include "RecordDialog.h"
+#include "RecordingStatus.h"
 #include "EdfSession.h"
 #include "FrameConversion.h"
 #include "Cameralist.h"
@@ -42,17 +46,18 @@ void MainWindow::handleFrame(unsigned char* pixels, int width, int height)
         return;
     m_lastFrameMs = monotonicMs();
     const int32_t type = g_curDevInfo.nType;
+    const bool recording = m_pCapture_Resolution->recordDialog()->isRecording();
     {
         QMutexLocker lock(&m_frameMutex);
         if (type == CAMERA_UVC || type == CAMERA_ZEL) {
-            if (g_bRecording)
+            if (recording)
                 g_pCameraHub->AddDataToRecord(reinterpret_cast<char*>(pixels), width, height);
             // Blue, green, red, spare in memory is Qt's RGB32 on little-endian machines, so
             // the one copy the display needs also does the byte-order conversion.
             storeLatestFrame(m_latestFrame, QImage(pixels, width, height, width * 4, QImage::Format_RGB32));
         } else {
             const bool fitsConvBuffer = qint64(width) * height <= kConvBufferPixels;
-            if (type == CAMERA_WIFI && g_bRecording && fitsConvBuffer) {
+            if (type == CAMERA_WIFI && recording && fitsConvBuffer) {
                 convertRgbToBgrx(pixels, m_pConvBuffer.get(), width, height);
                 g_pCameraHub->AddDataToRecord(reinterpret_cast<char*>(m_pConvBuffer.get()), width, height);
             }
@@ -77,23 +82,17 @@ QImage MainWindow::latestFrame() const
     return m_latestFrame.copy();
 }
 
-GVLWidget* MainWindow::overlayOf(QWidget* page)
-{
-    return page ? page->findChild<GVLWidget*>() : nullptr;
-}
-
 void MainWindow::slotDispImage()
 {
     m_bDisplayPending = false;
     {
         QMutexLocker lock(&m_frameMutex);
         if (!m_latestFrame.isNull()) {
-            m_lastFrameShown.start();
-            if (m_pEdfSession)
-                m_pEdfSession->offer(m_latestFrame);
+            m_pRecordingStatus->frameShown();
+            m_pDepthOfField->offerFrame(m_latestFrame);
             const QPixmap frame = QPixmap::fromImage(m_latestFrame);
             for (int i = 0; i < ui->tabWidget_View->count(); ++i) {
-                GVLWidget* overlay = overlayOf(ui->tabWidget_View->widget(i));
+                GVLWidget* overlay = ViewTabs::overlayOf(ui->tabWidget_View->widget(i));
                 if (!overlay || !overlay->m_bLive)
                     continue;
                 m_pCapture_Resolution->setLastFrame(frame);
@@ -120,7 +119,7 @@ void MainWindow::updateRateLabels()
 {
     if (m_bNoLiveView != 0)
         return;
-    const QString rate = langTextOr("ids_fps", QStringLiteral("%1 fps"));
+    const QString rate = m_texts.textOr("ids_fps", QStringLiteral("%1 fps"));
     m_pCaptureRate->setText(rate.arg(g_pCameraHub->GetCaptureFrameRate(), 0, 'f', 1));
     m_pDisplayRate->setText(rate.arg(g_pCameraHub->GetDisplayFrameRate(), 0, 'f', 1));
 }
@@ -135,7 +134,7 @@ void MainWindow::zoomComboBoxCurrentIndexChanged(int index)
 {
     if (index < 0 || index >= ViewZoom::kEntryCount)
         return;
-    for (GVLWidget* overlay : currentOverlays())
+    for (GVLWidget* overlay : m_pViews->currentOverlays())
         zoomOverlay(overlay, index, std::nullopt);
 }
 
@@ -156,10 +155,8 @@ void MainWindow::ImageSizeSolt(int w, int h)
 void MainWindow::createCameraView()
 {
     const QString name = m_pCameralist->currentCameraName();
-    m_openTabs << name;
-
     auto* overlay = new GVLWidget;
-    prepareOverlay(overlay, true);
+    m_pViews->prepare(overlay, true);
     m_pAnalysis->resetFocus();
 
     int index = 0, width = 0, height = 0;
@@ -172,11 +169,7 @@ void MainWindow::createCameraView()
         overlay->m_pixFrame = QPixmap(width, height);
     m_lastFrameMs = monotonicMs(); // the camera's time to send its first picture starts now
 
-    QScrollArea* page = wrapInScrollArea(overlay);
-    page->setProperty(kTabKeyProperty, name);
-    watchViewPage(page);
-    ui->tabWidget_View->setCurrentIndex(
-        ui->tabWidget_View->addTab(page, QIcon(":/img/img/icon/Cameraicon.png"), name));
+    m_pViews->addView(overlay, name, QIcon(":/img/img/icon/Cameraicon.png"), name);
     // A new live view shows the whole picture.
     setZoomEntry(ViewZoom::kFitEntry, std::nullopt);
 }
@@ -194,29 +187,10 @@ std::vector<QSize> MainWindow::cameraPictureSizes() const
     return sizes;
 }
 
-QScrollArea* MainWindow::wrapInScrollArea(GVLWidget* overlay)
-{
-    auto* container = new QWidget;
-    container->setStyleSheet(QStringLiteral("background-color:white;"));
-    auto* column = new QVBoxLayout(container);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(overlay);
-    column->addLayout(row);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(container);
-    // The scale bar keeps to the visible corner, so scrolling repaints the whole view.
-    for (QScrollBar* bar : {scroll->horizontalScrollBar(), scroll->verticalScrollBar()})
-        connect(bar, &QScrollBar::valueChanged, overlay, qOverload<>(&QWidget::update));
-    return scroll;
-}
-
 void MainWindow::on_tabWidget_View_currentChanged(int index)
 {
-    m_calib->ApplyCurrentEntry(allOverlays());
-    if (GVLWidget* overlay = overlayOf(ui->tabWidget_View->widget(index))) {
+    m_calib->ApplyCurrentEntry(m_pViews->allOverlays());
+    if (GVLWidget* overlay = ViewTabs::overlayOf(ui->tabWidget_View->widget(index))) {
         const int zoomIndex = overlay->m_bFitted ? ViewZoom::kFitEntry
                               : overlay->m_bLive ? overlay->m_nZoomIndex
                                                  : ViewZoom::EntryForPercent(int(overlay->GetElemMgr()->m_fZoom * 100));
@@ -246,31 +220,7 @@ void MainWindow::tabCloseSlot()
 {
     if (ui->tabWidget_View->count() == 0)
         return;
-    closeTab(ui->tabWidget_View->currentIndex());
-}
-
-bool MainWindow::closeTab(int index)
-{
-    QWidget* page = ui->tabWidget_View->widget(index);
-    if (!page)
-        return false;
-    GVLWidget* overlay = overlayOf(page);
-    if (overlay && overlay->GetElemMgr()->ElemCount() > 0 && !confirmDiscardMeasurements(page))
-        return false;
-    m_openTabs.removeOne(page->property(kTabKeyProperty).toString());
-    const bool live = overlay && overlay->m_bLive;
-    if (page == m_pEdfPage)
-        discardEdf();
-    if (live) {
-        SaveCameraParameters();
-        g_pCameraHub->Stop();
-        setLiveExtras(false);
-    }
-    delete overlay;
-    delete page;
-    if (live)
-        endLiveView();
-    return true;
+    m_pViews->closeView(ui->tabWidget_View->currentWidget());
 }
 
 // Nothing may act on the stopped camera or show its last picture and rates as current.
@@ -285,24 +235,4 @@ void MainWindow::endLiveView()
     m_pCapture_Resolution->setLastFrame(QPixmap());
     DisableCameraControlUI();
     clearRateLabels();
-}
-
-bool MainWindow::confirmDiscardMeasurements(QWidget* page)
-{
-    ui->tabWidget_View->setCurrentWidget(page);
-    const QString question =
-        langTextOr("ids_discardmeasurements", QStringLiteral("此视图中的测量将被丢弃。是否关闭？"));
-    QMessageBox box(QMessageBox::Question, m_strNotice, question, QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
-}
-
-QWidget* MainWindow::liveTabPage() const
-{
-    for (int i = 0; i < ui->tabWidget_View->count(); ++i) {
-        GVLWidget* overlay = overlayOf(ui->tabWidget_View->widget(i));
-        if (overlay && overlay->m_bLive)
-            return ui->tabWidget_View->widget(i);
-    }
-    return nullptr;
 }

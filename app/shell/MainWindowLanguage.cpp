@@ -2,7 +2,8 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
-#include "AppGlobals.h"
+#include "WindowFeature.h"
+
 #include "Cameralist.h"
 #include "Capture_Resolution.h"
 #include "ColorAdjustment.h"
@@ -184,16 +185,12 @@ QString MainWindow::languageFileProblem(const QString& path, const LanguageFileR
     }
 }
 
-QString MainWindow::langText(const QString& id) const
-{
-    return m_langMap.value(id);
-}
 
 // Each group sets every text it owns, so an id missing from the file empties its
 // targets instead of leaving the previous language behind.
 void MainWindow::applyLanguage(const LanguageMap& texts)
 {
-    m_langMap = texts;
+    m_texts.replace(texts);
     applyMainWindowTexts();
     applyDockSectionTexts();
     applyCameraListTexts();
@@ -204,18 +201,19 @@ void MainWindow::applyLanguage(const LanguageMap& texts)
     applyPanelTexts();
     applyResultsTexts();
     applyViewAidTexts();
-    applyEdfTexts();
+    for (WindowFeature* feature : m_features)
+        feature->applyTexts(m_texts);
     applyShortcutTexts();
 }
 
 void MainWindow::applyPanelTexts()
 {
-    applyCaptureTexts(m_pCapture_Resolution, m_langMap);
-    m_pCapture_Resolution->setMissingFolderTexts(m_strNotice, langText("ids_nodirexist"), m_strMessageOk);
-    applyExposureTexts(m_pExposure_Gain, m_pUVCExposureControl, m_langMap);
-    applyWhiteBalanceTexts(m_pWhiteBalance, m_pUVCWhite_Balance, m_langMap);
-    applyColorTexts(m_pColorAdjustment, m_pColor_Mode, m_langMap);
-    applyStreamTexts(m_pLightSourceFrequency, m_pFrameRate, m_pOverturn, m_langMap);
+    applyCaptureTexts(m_pCapture_Resolution, m_texts.map());
+    m_pCapture_Resolution->setMissingFolderTexts(m_strNotice, m_texts.text("ids_nodirexist"), m_strMessageOk);
+    applyExposureTexts(m_pExposure_Gain, m_pUVCExposureControl, m_texts.map());
+    applyWhiteBalanceTexts(m_pWhiteBalance, m_pUVCWhite_Balance, m_texts.map());
+    applyColorTexts(m_pColorAdjustment, m_pColor_Mode, m_texts.map());
+    applyStreamTexts(m_pLightSourceFrequency, m_pFrameRate, m_pOverturn, m_texts.map());
     applyWifiPanelTexts();
 }
 
@@ -254,21 +252,21 @@ void MainWindow::applyMainWindowTexts()
         {"btnDelAllItems", "text", "ids_deleteallpicture"},
         {"actDelOne", "text", "ids_deleteonepicture"},
         {"actDelALL", "text", "ids_deleteallpicture"},
-    }, m_langMap);
-    m_pColorButton->setToolTip(langText("ids_setcolor"));
-    m_pZoomCombo->setToolTip(langText("ids_zoom"));
-    m_pRateCombo->setToolTip(langText("ids_rate_toolbar"));
-    m_pCaptureCaption->setText(langText("ids_capture"));
-    m_pDisplayCaption->setText(langText("ids_display"));
-    m_strOpenImage = langText("ids_openimage");
-    m_strLabelSizeTitle = langText("ids_settextsize");
-    m_strLabelSizePrompt = langText("ids_testsize");
-    m_strLineWidthTitle = langText("ids_setlinewidth");
-    m_strLineWidthPrompt = langText("ids_linewidth");
-    m_strSaveAs = langText("ids_saveas");
-    m_strNotice = langText("ids_notice");
-    m_strNoCalibrated = langText("ids_nocalibrated");
-    m_strMessageOk = langText("ids_messageok");
+    }, m_texts.map());
+    m_pColorButton->setToolTip(m_texts.text("ids_setcolor"));
+    m_pZoomCombo->setToolTip(m_texts.text("ids_zoom"));
+    m_pRateCombo->setToolTip(m_texts.text("ids_rate_toolbar"));
+    m_pCaptureCaption->setText(m_texts.text("ids_capture"));
+    m_pDisplayCaption->setText(m_texts.text("ids_display"));
+    m_strOpenImage = m_texts.text("ids_openimage");
+    m_strLabelSizeTitle = m_texts.text("ids_settextsize");
+    m_strLabelSizePrompt = m_texts.text("ids_testsize");
+    m_strLineWidthTitle = m_texts.text("ids_setlinewidth");
+    m_strLineWidthPrompt = m_texts.text("ids_linewidth");
+    m_strSaveAs = m_texts.text("ids_saveas");
+    m_strNotice = m_texts.text("ids_notice");
+    m_strNoCalibrated = m_texts.text("ids_nocalibrated");
+    m_strMessageOk = m_texts.text("ids_messageok");
 }
 
 void MainWindow::applyDockSectionTexts()
@@ -303,18 +301,18 @@ void MainWindow::applyDockSectionTexts()
         {"action_Color_Mode", "toolTip", "ids_colorrray"},
         {"pushButton_Overturn", "text", "ids_flip"},
         {"action_Overturn", "toolTip", "ids_flip"},
-    }, m_langMap);
+    }, m_texts.map());
 }
 
 void MainWindow::applyCameraListTexts()
 {
-    applyTextTargets({m_pCameralist}, {{"label_title", "text", "ids_cameralist"}}, m_langMap);
-    m_pCameralist->setEmptyText(langText("ids_nocamera"));
+    applyTextTargets({m_pCameralist}, {{"label_title", "text", "ids_cameralist"}}, m_texts.map());
+    m_pCameralist->setEmptyText(m_texts.text("ids_nocamera"));
 }
 
 void MainWindow::applyOverlayCaption()
 {
-    m_strOverlayCaption = langText("ids_textediting");
+    m_strOverlayCaption = m_texts.text("ids_textediting");
     for (GVLWidget* overlay : ui->tabWidget_View->findChildren<GVLWidget*>())
         overlay->m_strCaption = m_strOverlayCaption;
 }
@@ -337,7 +335,7 @@ void MainWindow::applySettingDialogTexts()
         {"labelSnapFormat", "text", "ids_pictureformat"},
         {"pushButton_Confirm", "text", "ids_apply"},
         {"pushButton_Cancel", "text", "ids_cancel"},
-    }, m_langMap);
+    }, m_texts.map());
 }
 
 void MainWindow::applyVersionTexts()
@@ -346,7 +344,7 @@ void MainWindow::applyVersionTexts()
         {"Version", "windowTitle", "ids_version"},
         {"labelVersion", "text", "ids_versionno"},
         {"okButton", "text", "ids_versionok"},
-    }, m_langMap);
+    }, m_texts.map());
 }
 
 void MainWindow::applyCalibrationDialogTexts()
@@ -363,11 +361,11 @@ void MainWindow::applyCalibrationDialogTexts()
         {"label_pix", "text", "ids_pixels"},
         {"label_length", "text", "ids_physicallengths"},
         {"label_Message", "text", "ids_calibrationmessage"},
-    }, m_langMap);
+    }, m_texts.map());
     const char* const unitIds[] = {"ids_um", "ids_mm", "ids_cm", "ids_inch", "ids_dm"};
     for (int i = 0; i < 5; ++i)
-        m_pScaleDlg->unitBox()->setItemText(i, langText(unitIds[i]));
-    m_pScaleDlg->m_strPixelText = langText("ids_pixeltext");
+        m_pScaleDlg->unitBox()->setItemText(i, m_texts.text(unitIds[i]));
+    m_pScaleDlg->m_strPixelText = m_texts.text("ids_pixeltext");
     // The factor's unit is only rebuilt on a unit change; rebuild it for the new texts.
     m_pScaleDlg->on_comboBox_Unit_currentIndexChanged(m_pScaleDlg->unitBox()->currentText());
 }
@@ -396,7 +394,7 @@ void MainWindow::loadStartupLanguage()
     if (!g_pSettings)
         return;
     const LanguageChoice& language = storedLanguage() ? *storedLanguage() : languageOfSystem(QLocale::system().language());
-    loadLanguageOrEnglish(g_resourceDir, language);
+    loadLanguageOrEnglish(m_resourceDir, language);
     m_pSettingDialog->checkLanguage(language);
 }
 
@@ -415,37 +413,37 @@ void MainWindow::applyPreferences()
 {
     if (const LanguageChoice* language = m_pSettingDialog->checkedLanguage()) {
         g_pSettings->setValue("Language", QLatin1String(language->name));
-        loadLanguageFile(g_resourceDir + QLatin1String(language->file));
+        loadLanguageFile(m_resourceDir + QLatin1String(language->file));
     }
-    g_snapDir = m_pSettingDialog->snapFolder();
-    g_recordDir = m_pSettingDialog->recordFolder();
-    g_snapFormat = m_pSettingDialog->snapFormat();
-    g_pSettings->setValue("snapFormat", g_snapFormat);
-    g_pSettings->setValue("snapDir", g_snapDir);
-    g_pSettings->setValue("recordDir", g_recordDir);
-    storeSnapDir(g_snapDir.toUtf8().constData());
-    storeRecordDir(g_recordDir.toUtf8().constData());
+    m_saveTargets.snapDir = m_pSettingDialog->snapFolder();
+    m_saveTargets.recordDir = m_pSettingDialog->recordFolder();
+    m_saveTargets.snapFormat = m_pSettingDialog->snapFormat();
+    g_pSettings->setValue("snapFormat", m_saveTargets.snapFormat);
+    g_pSettings->setValue("snapDir", m_saveTargets.snapDir);
+    g_pSettings->setValue("recordDir", m_saveTargets.recordDir);
+    storeSnapDir(m_saveTargets.snapDir.toUtf8().constData());
+    storeRecordDir(m_saveTargets.recordDir.toUtf8().constData());
     storeScaleBarPreferences();
 }
 
 void MainWindow::restorePreferences()
 {
-    g_snapFormat = readSnapFormat();
-    m_pSettingDialog->setSnapFormat(g_snapFormat);
+    m_saveTargets.snapFormat = readSnapFormat();
+    m_pSettingDialog->setSnapFormat(m_saveTargets.snapFormat);
 
     const QVariant snapDir = SettingsStore::storedValue(*g_pSettings, "snapDir");
     if (snapDir.isNull() || !isFolderText(snapDir.toString()))
-        storeSnapDir(g_snapDir.toUtf8().constData());
+        storeSnapDir(m_saveTargets.snapDir.toUtf8().constData());
     else
-        g_snapDir = snapDir.toString();
-    m_pSettingDialog->setSnapFolder(g_snapDir);
+        m_saveTargets.snapDir = snapDir.toString();
+    m_pSettingDialog->setSnapFolder(m_saveTargets.snapDir);
 
     const QVariant recordDir = SettingsStore::storedValue(*g_pSettings, "recordDir");
     if (recordDir.isNull() || !isFolderText(recordDir.toString()))
-        storeRecordDir(g_recordDir.toUtf8().constData());
+        storeRecordDir(m_saveTargets.recordDir.toUtf8().constData());
     else
-        g_recordDir = recordDir.toString();
-    m_pSettingDialog->setRecordFolder(g_recordDir);
+        m_saveTargets.recordDir = recordDir.toString();
+    m_pSettingDialog->setRecordFolder(m_saveTargets.recordDir);
     loadScaleBarPreferences();
 }
 

@@ -1,6 +1,7 @@
 // The measurement tools of the main toolbar, the calibration and the magnification.
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
+#include "ViewTabs.h"
 
 #include "GVLWidget.h"
 #include "MeasureTools.h"
@@ -36,14 +37,13 @@ void MainWindow::loadCalibration()
 {
     if (!g_pSettings)
         return;
-    m_calib->LoadCalibration(allOverlays());
+    m_calib->LoadCalibration(m_pViews->allOverlays());
 }
 
-void MainWindow::prepareOverlay(GVLWidget* overlay, bool live)
+void MainWindow::prepareOverlay(GVLWidget* overlay)
 {
     connect(overlay, &GVLWidget::updateRulerValSignal, this, &MainWindow::upadteRulerValue);
     MeasureTools::SetViewCursor({overlay}, m_nDrawingMode);
-    overlay->m_bLive = live;
     overlay->m_strCaption = m_strOverlayCaption;
     overlay->CopyCalibration(m_calib->CurrentEntry());
     overlay->setScaledContents(true);
@@ -52,24 +52,14 @@ void MainWindow::prepareOverlay(GVLWidget* overlay, bool live)
     m_pUndoGroup->addStack(overlay->History().Stack());
 }
 
-QList<GVLWidget*> MainWindow::currentOverlays() const
-{
-    return MeasureTools::OverlaysOf(ui->tabWidget_View->currentWidget());
-}
-
-QList<GVLWidget*> MainWindow::allOverlays() const
-{
-    return MeasureTools::OverlaysOf(ui->tabWidget_View);
-}
-
 CalibrationNotice MainWindow::calibrationNotice() const
 {
     return {m_strNotice,
             m_strNoCalibrated,
             m_strMessageOk,
-            langTextOr("ids_calib_zerolength", QStringLiteral("实际长度必须大于0。")),
-            langTextOr("ids_calib_zeroruler", QStringLiteral("标尺长度为0：请先拖开标尺的两端。")),
-            langTextOr("ids_calib_framesize", QStringLiteral("此倍率是在%1下标定的；测量前请在%2下重新标定。"))};
+            m_texts.textOr("ids_calib_zerolength", QStringLiteral("实际长度必须大于0。")),
+            m_texts.textOr("ids_calib_zeroruler", QStringLiteral("标尺长度为0：请先拖开标尺的两端。")),
+            m_texts.textOr("ids_calib_framesize", QStringLiteral("此倍率是在%1下标定的；测量前请在%2下重新标定。"))};
 }
 
 void MainWindow::UnAllChicked()
@@ -84,14 +74,14 @@ void MainWindow::UnAllChicked()
 void MainWindow::selectDrawTool(int drawType, bool checked)
 {
     UnAllChicked();
-    m_nCurrentTool = MeasureTools::SelectDrawType(currentOverlays(), drawType, checked);
+    m_nCurrentTool = MeasureTools::SelectDrawType(m_pViews->currentOverlays(), drawType, checked);
 }
 
 // New views take the cursor of the last mode, so they match the tool they are given
 // when their tab becomes current.
 void MainWindow::setViewCursor(int mode)
 {
-    MeasureTools::SetViewCursor(currentOverlays(), mode);
+    MeasureTools::SetViewCursor(m_pViews->currentOverlays(), mode);
     if (mode >= 0 && mode <= 2)
         m_nDrawingMode = mode;
 }
@@ -170,8 +160,8 @@ void MainWindow::on_action_DeleteSelect_triggered(bool checked)
 
 void MainWindow::on_action_DeleteAll_triggered(bool checked)
 {
-    if (!MeasureTools::ConfirmDeleteAll(this, langText("ids_delete"),
-                                        langTextOr("ids_suredeleteallshapes", QStringLiteral("确定删除所有图形吗？")))) {
+    if (!MeasureTools::ConfirmDeleteAll(this, m_texts.text("ids_delete"),
+                                        m_texts.textOr("ids_suredeleteallshapes", QStringLiteral("确定删除所有图形吗？")))) {
         // The trigger already toggled the action; a "No" leaves the toolbar as it was.
         ui->action_DeleteAll->setChecked(!checked);
         return;
@@ -196,12 +186,12 @@ void MainWindow::on_actLabelColor_triggered()
 
 void MainWindow::setLineColor()
 {
-    MeasureTools::ChooseLineColor(currentOverlays());
+    MeasureTools::ChooseLineColor(m_pViews->currentOverlays());
 }
 
 void MainWindow::setLabelColor()
 {
-    MeasureTools::ChooseLabelColor(currentOverlays());
+    MeasureTools::ChooseLabelColor(m_pViews->currentOverlays());
 }
 
 void MainWindow::on_action_LineWidth_triggered()
@@ -216,12 +206,12 @@ void MainWindow::on_action_LabelSize_triggered()
 
 void MainWindow::openWidthDlg()
 {
-    MeasureTools::OpenLineWidthDialog(currentOverlays(), m_strLineWidthTitle, m_strLineWidthPrompt);
+    MeasureTools::OpenLineWidthDialog(m_pViews->currentOverlays(), m_strLineWidthTitle, m_strLineWidthPrompt);
 }
 
 void MainWindow::openTextSizeDlg()
 {
-    MeasureTools::OpenTextSizeDialog(currentOverlays(), m_strLabelSizeTitle, m_strLabelSizePrompt);
+    MeasureTools::OpenTextSizeDialog(m_pViews->currentOverlays(), m_strLabelSizeTitle, m_strLabelSizePrompt);
 }
 
 // Move mode lets presses away from the shapes reach the ruler.
@@ -230,24 +220,24 @@ void MainWindow::on_action_CalibrationRuler_triggered()
     selectDrawTool(DrawType::Move, true);
     ui->action_Move->setChecked(true);
     setViewCursor(kArrowCursor);
-    m_calib->ShowCalibrationRuler(currentOverlays());
+    m_calib->ShowCalibrationRuler(m_pViews->currentOverlays());
 }
 
 void MainWindow::on_action_showRuler_triggered(bool checked)
 {
     ui->action_showRuler->setCheckable(true);
     ui->action_showRuler->setChecked(checked);
-    m_calib->ToggleRulers(currentOverlays());
+    m_calib->ToggleRulers(m_pViews->currentOverlays());
 }
 
 void MainWindow::rateComboBoxCurrentIndexChanged(int index)
 {
-    m_calib->RateChanged(index, allOverlays(), calibrationNotice(), this);
+    m_calib->RateChanged(index, m_pViews->allOverlays(), calibrationNotice(), this);
 }
 
 void MainWindow::doubleSpinBox_dcxReal_Changed(double value)
 {
-    m_calib->RealLengthEdited(value, currentOverlays());
+    m_calib->RealLengthEdited(value, m_pViews->currentOverlays());
 }
 
 void MainWindow::upadteRulerValue()
@@ -257,5 +247,5 @@ void MainWindow::upadteRulerValue()
 
 void MainWindow::saveRulerValue()
 {
-    m_calib->SaveRulerValue(currentOverlays(), allOverlays(), calibrationNotice(), this);
+    m_calib->SaveRulerValue(m_pViews->currentOverlays(), m_pViews->allOverlays(), calibrationNotice(), this);
 }

@@ -44,7 +44,7 @@ QLayout* homeLayoutOf(QWidget* content)
 
 void MainWindow::createPanels()
 {
-    m_pCapture_Resolution = new Capture_Resolution(this);
+    m_pCapture_Resolution = new Capture_Resolution(m_saveTargets, this);
     m_pExposure_Gain = new Exposure_Gain(this);
     m_pWhiteBalance = new WhiteBalance(this);
     m_pColorAdjustment = new ColorAdjustment(this);
@@ -61,8 +61,6 @@ void MainWindow::createPanels()
              m_pUVCColor_Adjustment, m_pWifiExposure_Gain, m_pWifiWhiteBalance, m_pWifiColor_Adjust})
         AddSliderSpinBoxes(panel);
     connect(m_pCapture_Resolution, &Capture_Resolution::sizeImageSignal, this, &MainWindow::ImageSizeSolt);
-    connect(m_pCapture_Resolution->recordDialog(), &RecordDialog::RecordingStateSignal, this,
-            &MainWindow::RecordingStateSlot);
 }
 
 void MainWindow::placePanels()

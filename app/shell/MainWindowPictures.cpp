@@ -2,8 +2,8 @@
 // its shapes drawn in.
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
+#include "ViewTabs.h"
 
-#include "AppGlobals.h"
 #include "CameraGlobals.h"
 #include "GVLWidget.h"
 #include "SettingDialog.h"
@@ -56,33 +56,28 @@ void MainWindow::setFileDialogs(PictureFileDialogs dialogs)
 
 QString MainWindow::openImageTab(const QString& path, const QString& name)
 {
-    if (m_openTabs.contains(path))
+    if (m_pViews->isOpen(path))
         return {};
     const PictureRead read = readPictureWithin(path, PictureLimit::fromSettings());
     if (read.outcome != PictureRead::Outcome::Read)
         return pictureRefusal(read);
     const QImage& picture = read.picture;
     auto* overlay = new GVLWidget;
-    prepareOverlay(overlay, false);
+    m_pViews->prepare(overlay, false);
     overlay->SetPictureScale(pictureScaleOfTexts(picture));
     overlay->setFixedSize(picture.size());
     overlay->setPixmap(QPixmap::fromImage(picture));
 
-    QScrollArea* page = wrapInScrollArea(overlay);
-    page->setProperty(kTabKeyProperty, path);
-    watchViewPage(page);
-    m_openTabs << path;
-    ui->tabWidget_View->setCurrentIndex(
-        ui->tabWidget_View->addTab(page, QIcon(QStringLiteral(":/img/img/icon/browsing.png")), name));
+    m_pViews->addView(overlay, path, QIcon(QStringLiteral(":/img/img/icon/browsing.png")), name);
     return {};
 }
 
 QString MainWindow::pictureRefusal(const PictureRead& read) const
 {
     if (read.outcome != PictureRead::Outcome::TooLarge)
-        return langTextOr("ids_picturenotread", QStringLiteral("该文件不是可读取的图片。"));
+        return m_texts.textOr("ids_picturenotread", QStringLiteral("该文件不是可读取的图片。"));
     const PictureLimit limit = PictureLimit::fromSettings();
-    return langTextOr("ids_picturetoolarge", QStringLiteral("图片太大（%1 × %2 像素），无法打开；上限为每边 %3 像素、共 %4 百万像素。"))
+    return m_texts.textOr("ids_picturetoolarge", QStringLiteral("图片太大（%1 × %2 像素），无法打开；上限为每边 %3 像素、共 %4 百万像素。"))
         .arg(read.size.width())
         .arg(read.size.height())
         .arg(limit.maxSide)
@@ -91,7 +86,7 @@ QString MainWindow::pictureRefusal(const PictureRead& read) const
 
 void MainWindow::on_actionFile_triggered()
 {
-    const QStringList paths = m_fileDialogs.chooseFilesToOpen(this, m_strOpenImage, g_snapDir,
+    const QStringList paths = m_fileDialogs.chooseFilesToOpen(this, m_strOpenImage, m_saveTargets.snapDir,
                                                               tr("Images (*.png *.bmp *.jpg *.tif *.tiff)"));
     for (const QString& path : paths) {
         const QString refusal = openImageTab(path, QFileInfo(path).fileName());
@@ -99,7 +94,7 @@ void MainWindow::on_actionFile_triggered()
             m_pMessage->setText(path);
             continue;
         }
-        m_pMessage->setText(langTextOr("ids_nothingopened", QStringLiteral("未打开任何图片")));
+        m_pMessage->setText(m_texts.textOr("ids_nothingopened", QStringLiteral("未打开任何图片")));
         QMessageBox::warning(this, m_strNotice, path + QLatin1Char('\n') + refusal);
     }
     update();
@@ -136,7 +131,7 @@ void MainWindow::on_listWidget_PictureBrowsing_customContextMenuRequested(QPoint
 bool MainWindow::confirmPictureDeletion(const QString& question) const
 {
     // No parent: the box stands on its own, like the program's other confirmations.
-    QMessageBox box(QMessageBox::NoIcon, langText(QStringLiteral("ids_delete")), question,
+    QMessageBox box(QMessageBox::NoIcon, m_texts.text(QStringLiteral("ids_delete")), question,
                     QMessageBox::Yes | QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
@@ -144,7 +139,7 @@ bool MainWindow::confirmPictureDeletion(const QString& question) const
 void MainWindow::deleteCurrentPicture()
 {
     const int row = ui->listWidget_PictureBrowsing->currentRow();
-    if (row < 0 || !confirmPictureDeletion(langText(QStringLiteral("ids_suredelete"))))
+    if (row < 0 || !confirmPictureDeletion(m_texts.text(QStringLiteral("ids_suredelete"))))
         return;
     if (row < m_snapDirs.size())
         m_snapDirs.removeAt(row);
@@ -154,7 +149,7 @@ void MainWindow::deleteCurrentPicture()
 void MainWindow::deleteAllPictures()
 {
     if (ui->listWidget_PictureBrowsing->count() == 0 ||
-        !confirmPictureDeletion(langText(QStringLiteral("ids_suredeleteall"))))
+        !confirmPictureDeletion(m_texts.text(QStringLiteral("ids_suredeleteall"))))
         return;
     ui->listWidget_PictureBrowsing->clear();
     m_snapDirs.clear();
@@ -182,13 +177,13 @@ void MainWindow::on_actDelALL_triggered()
 
 void MainWindow::loadImage(QString strSnapName, int)
 {
-    strSnapName += snapshotExtension(g_snapFormat);
-    const QString path = g_snapDir + strSnapName;
+    strSnapName += snapshotExtension(m_saveTargets.snapFormat);
+    const QString path = m_saveTargets.snapDir + strSnapName;
     const QPixmap picture = QPixmap::fromImage(readPicture(path));
     m_pMessage->setText(path);
-    if (g_bFirstSnap)
+    if (m_bFirstSnap)
         showPictureStrip(true);
-    g_bFirstSnap = false;
+    m_bFirstSnap = false;
     if (picture.isNull())
         return;
     const QPixmap thumbnail =
@@ -197,7 +192,7 @@ void MainWindow::loadImage(QString strSnapName, int)
     item->setToolTip(strSnapName);
     item->setSizeHint(kStripItemSize);
     ui->listWidget_PictureBrowsing->addItem(item);
-    m_snapDirs << g_snapDir;
+    m_snapDirs << m_saveTargets.snapDir;
 }
 
 void MainWindow::on_actionSave_triggered()
@@ -206,7 +201,7 @@ void MainWindow::on_actionSave_triggered()
         return;
     QString filter = kSaveFilters.value(m_pSettingDialog->snapFormat());
     qCDebug(lcPictures) << "save filter" << filter;
-    const QString proposed = g_snapDir + snapshotTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    const QString proposed = m_saveTargets.snapDir + snapshotTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     const QString fileName = m_fileDialogs.chooseFileToSave(this, m_strSaveAs, proposed,
                                                             kSaveFilters.join(QStringLiteral(";;")), &filter);
     if (fileName.isEmpty())
@@ -226,7 +221,7 @@ void MainWindow::saveImage(int, QString fileName)
 
 void MainWindow::writeViewPicture(const QString& fileName, bool withGuides)
 {
-    GVLWidget* overlay = overlayOf(ui->tabWidget_View->currentWidget());
+    GVLWidget* overlay = ViewTabs::overlayOf(ui->tabWidget_View->currentWidget());
     if (!overlay)
         return;
     QImage picture = currentPicture(*overlay);

@@ -2,8 +2,8 @@
 // and the scale that snapshots and saved pictures carry.
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
+#include "ViewTabs.h"
 
-#include "AppGlobals.h"
 #include "CsvDocument.h"
 #include "GVLWidget.h"
 #include "PictureScale.h"
@@ -39,7 +39,7 @@ void MainWindow::setUpResults()
     connect(ui->tabWidget_View, &QTabWidget::currentChanged, this,
             [this] {
                 const int index = ui->tabWidget_View->currentIndex();
-                m_pResults->WatchOverlay(overlayOf(ui->tabWidget_View->widget(index)),
+                m_pResults->WatchOverlay(ViewTabs::overlayOf(ui->tabWidget_View->widget(index)),
                                          ui->tabWidget_View->tabText(index));
             });
     connect(m_pResults, &ResultsPanel::exportRequested, this, &MainWindow::exportResults);
@@ -91,7 +91,7 @@ PictureScale MainWindow::pictureScaleOf(const GVLWidget& overlay) const
 
 PictureScale MainWindow::liveOverlayScale() const
 {
-    for (GVLWidget* overlay : allOverlays()) {
+    for (GVLWidget* overlay : m_pViews->allOverlays()) {
         if (overlay->m_bLive)
             return pictureScaleOf(*overlay);
     }
@@ -102,7 +102,7 @@ void MainWindow::exportResults()
 {
     m_pResults->Refresh();
     QString filter = m_strResultsFilter;
-    const QString proposed = g_snapDir + snapshotName(snapshotTime()) + QStringLiteral(".csv");
+    const QString proposed = m_saveTargets.snapDir + snapshotName(snapshotTime()) + QStringLiteral(".csv");
     QString fileName = m_fileDialogs.chooseFileToSave(this, m_strResultsExportTitle, proposed, filter, &filter);
     if (fileName.isEmpty())
         return;
@@ -113,30 +113,25 @@ void MainWindow::exportResults()
         reportFailedWrite(fileName, error);
 }
 
-QString MainWindow::langTextOr(const char* id, const QString& builtIn) const
-{
-    const QString text = langText(QString::fromLatin1(id));
-    return text.isEmpty() ? builtIn : text;
-}
 
 void MainWindow::applyResultsTexts()
 {
     ResultsTexts texts;
-    texts.strNumber = langTextOr("ids_results_number", texts.strNumber);
-    texts.strKind = langTextOr("ids_results_kind", texts.strKind);
-    texts.strLength = langTextOr("ids_results_length", texts.strLength);
-    texts.strRadius = langTextOr("ids_results_radius", texts.strRadius);
-    texts.strArea = langTextOr("ids_results_area", texts.strArea);
-    texts.strAngle = langTextOr("ids_results_angle_caption", texts.strAngle);
-    texts.strMagnification = langTextOr("ids_results_magnification", texts.strMagnification);
-    texts.strUnitsPerPixel = langTextOr("ids_results_unitsperpixel", texts.strUnitsPerPixel);
-    texts.strPoints = langTextOr("ids_results_points", texts.strPoints);
-    texts.strSource = langTextOr("ids_results_source", texts.strSource);
+    texts.strNumber = m_texts.textOr("ids_results_number", texts.strNumber);
+    texts.strKind = m_texts.textOr("ids_results_kind", texts.strKind);
+    texts.strLength = m_texts.textOr("ids_results_length", texts.strLength);
+    texts.strRadius = m_texts.textOr("ids_results_radius", texts.strRadius);
+    texts.strArea = m_texts.textOr("ids_results_area", texts.strArea);
+    texts.strAngle = m_texts.textOr("ids_results_angle_caption", texts.strAngle);
+    texts.strMagnification = m_texts.textOr("ids_results_magnification", texts.strMagnification);
+    texts.strUnitsPerPixel = m_texts.textOr("ids_results_unitsperpixel", texts.strUnitsPerPixel);
+    texts.strPoints = m_texts.textOr("ids_results_points", texts.strPoints);
+    texts.strSource = m_texts.textOr("ids_results_source", texts.strSource);
     for (size_t i = 0; i < texts.kinds.size(); ++i)
-        texts.kinds[i] = langTextOr(kResultsKindIds[i], texts.kinds[i]);
-    m_strResultsExport = langTextOr("ids_results_export", m_strResultsExport);
-    m_strResultsExportTitle = langTextOr("ids_results_exporttitle", m_strResultsExportTitle);
-    m_strResultsFilter = langTextOr("ids_results_csvfilter", m_strResultsFilter);
+        texts.kinds[i] = m_texts.textOr(kResultsKindIds[i], texts.kinds[i]);
+    m_strResultsExport = m_texts.textOr("ids_results_export", m_strResultsExport);
+    m_strResultsExportTitle = m_texts.textOr("ids_results_exporttitle", m_strResultsExportTitle);
+    m_strResultsFilter = m_texts.textOr("ids_results_csvfilter", m_strResultsFilter);
     m_pResults->SetTexts(texts, m_strResultsExport);
-    setDockTitle(m_pResultsDock, langTextOr("ids_results", m_pResultsDock->windowTitle()));
+    setDockTitle(m_pResultsDock, m_texts.textOr("ids_results", m_pResultsDock->windowTitle()));
 }

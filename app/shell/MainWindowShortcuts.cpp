@@ -3,6 +3,7 @@
 // (and while the toolbars are hidden); text fields keep the keys they edit with.
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
+#include "ViewTabs.h"
 
 #include "Capture_Resolution.h"
 #include "GVLWidget.h"
@@ -46,7 +47,7 @@ void MainWindow::setUpShortcuts()
 {
     m_pUndoGroup = new QUndoGroup(this);
     connect(ui->tabWidget_View, &QTabWidget::currentChanged, this, [this] {
-        GVLWidget* overlay = overlayOf(ui->tabWidget_View->currentWidget());
+        GVLWidget* overlay = ViewTabs::overlayOf(ui->tabWidget_View->currentWidget());
         m_pUndoGroup->setActiveStack(overlay ? overlay->History().Stack() : nullptr);
     });
     assignToolShortcuts();
@@ -135,10 +136,10 @@ void MainWindow::applyShortcutTexts()
     };
     for (const auto& [name, id] : tips)
         if (auto* action = findChild<QAction*>(QLatin1String(name)))
-            action->setToolTip(langTextOr(id, action->toolTip().section(QStringLiteral(" ("), 0, 0)));
-    m_pZoomCombo->setItemText(ViewZoom::kFitEntry, langTextOr("ids_zoomfit", m_pZoomCombo->itemText(0)));
-    m_strGuidesTitle = langTextOr("ids_guidestitle", m_strGuidesTitle);
-    m_strGuidesQuestion = langTextOr("ids_guidesquestion", m_strGuidesQuestion);
+            action->setToolTip(m_texts.textOr(id, action->toolTip().section(QStringLiteral(" ("), 0, 0)));
+    m_pZoomCombo->setItemText(ViewZoom::kFitEntry, m_texts.textOr("ids_zoomfit", m_pZoomCombo->itemText(0)));
+    m_strGuidesTitle = m_texts.textOr("ids_guidestitle", m_strGuidesTitle);
+    m_strGuidesQuestion = m_texts.textOr("ids_guidesquestion", m_strGuidesQuestion);
     applyShortcutTooltips();
 }
 
@@ -184,14 +185,14 @@ void MainWindow::toggleRecording()
 
 void MainWindow::deleteSelectedShape()
 {
-    for (GVLWidget* overlay : currentOverlays())
+    for (GVLWidget* overlay : m_pViews->currentOverlays())
         overlay->DeleteSelectedShapes();
 }
 
 void MainWindow::cancelOrLeaveFullScreen()
 {
     bool cancelled = false;
-    for (GVLWidget* overlay : currentOverlays())
+    for (GVLWidget* overlay : m_pViews->currentOverlays())
         cancelled = overlay->CancelDrawing() || cancelled;
     // Escape first drops what is being drawn; only then does it end the full-screen view.
     if (!cancelled && m_bViewFullScreen)

@@ -2,6 +2,7 @@
 // pictures written from them), and the dock with the live histogram and focus meter.
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
+#include "ViewTabs.h"
 
 #include "FrameAnalysisPanel.h"
 #include "GVLWidget.h"
@@ -48,7 +49,7 @@ void MainWindow::setUpViewAids()
     connect(m_pScaleBarAction, &QAction::toggled, this, [this](bool shown) {
         if (g_pSettings)
             g_pSettings->setValue(kScaleBarShownKey, shown);
-        for (GVLWidget* overlay : allOverlays())
+        for (GVLWidget* overlay : m_pViews->allOverlays())
             overlay->update();
     });
 
@@ -140,7 +141,7 @@ void MainWindow::storeScaleBarPreferences()
     g_pSettings->setValue(kScaleBarColourKey, m_scaleBarStyle.colour.name());
     g_pSettings->setValue(kScaleBarFontKey, m_scaleBarStyle.fontPixels);
     g_pSettings->setValue(kScaleBarSnapshotsKey, m_bScaleBarInSnapshots);
-    for (GVLWidget* overlay : allOverlays())
+    for (GVLWidget* overlay : m_pViews->allOverlays())
         overlay->update();
 }
 
@@ -152,28 +153,28 @@ void MainWindow::applyScaleBarPreferenceTexts()
         {"labelScaleBarColour", "text", "ids_scalebar_colour"},
         {"labelScaleBarFont", "text", "ids_scalebar_font"},
         {"checkBoxScaleBarSnapshots", "text", "ids_scalebar_snapshots"},
-    }, m_langMap);
-    m_pSettingDialog->setScaleBarCornerNames({langText(QStringLiteral("ids_scalebar_topleft")),
-                                              langText(QStringLiteral("ids_scalebar_topright")),
-                                              langText(QStringLiteral("ids_scalebar_bottomleft")),
-                                              langText(QStringLiteral("ids_scalebar_bottomright"))});
+    }, m_texts.map());
+    m_pSettingDialog->setScaleBarCornerNames({m_texts.text(QStringLiteral("ids_scalebar_topleft")),
+                                              m_texts.text(QStringLiteral("ids_scalebar_topright")),
+                                              m_texts.text(QStringLiteral("ids_scalebar_bottomleft")),
+                                              m_texts.text(QStringLiteral("ids_scalebar_bottomright"))});
 }
 
 void MainWindow::applyViewAidTexts()
 {
-    const QString scaleBar = langTextOr("ids_scalebar_picture", m_pScaleBarAction->text());
+    const QString scaleBar = m_texts.textOr("ids_scalebar_picture", m_pScaleBarAction->text());
     m_pScaleBarAction->setText(scaleBar);
     m_pScaleBarAction->setToolTip(scaleBar);
 
     FrameAnalysisTexts texts;
-    texts.strLuminance = langTextOr("ids_histogram_luminance", texts.strLuminance);
-    texts.strRed = langTextOr("ids_histogram_red", texts.strRed);
-    texts.strGreen = langTextOr("ids_histogram_green", texts.strGreen);
-    texts.strBlue = langTextOr("ids_histogram_blue", texts.strBlue);
-    texts.strLogarithmic = langTextOr("ids_histogram_log", texts.strLogarithmic);
-    texts.strFocus = langTextOr("ids_focus_score", texts.strFocus);
-    texts.strBest = langTextOr("ids_focus_best", texts.strBest);
+    texts.strLuminance = m_texts.textOr("ids_histogram_luminance", texts.strLuminance);
+    texts.strRed = m_texts.textOr("ids_histogram_red", texts.strRed);
+    texts.strGreen = m_texts.textOr("ids_histogram_green", texts.strGreen);
+    texts.strBlue = m_texts.textOr("ids_histogram_blue", texts.strBlue);
+    texts.strLogarithmic = m_texts.textOr("ids_histogram_log", texts.strLogarithmic);
+    texts.strFocus = m_texts.textOr("ids_focus_score", texts.strFocus);
+    texts.strBest = m_texts.textOr("ids_focus_best", texts.strBest);
     m_pAnalysis->setTexts(texts);
     applyScaleBarPreferenceTexts();
-    setDockTitle(m_pAnalysisDock, langTextOr("ids_histogram", m_pAnalysisDock->windowTitle()));
+    setDockTitle(m_pAnalysisDock, m_texts.textOr("ids_histogram", m_pAnalysisDock->windowTitle()));
 }

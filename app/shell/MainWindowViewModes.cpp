@@ -2,6 +2,7 @@
 // and grid drawn over every view.
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
+#include "ViewTabs.h"
 
 #include "GVLWidget.h"
 
@@ -33,7 +34,7 @@ void MainWindow::showGuides()
 {
     m_guides.crosshair = m_pActCrosshair->isChecked();
     m_guides.grid = m_pActGrid->isChecked();
-    applyGuides(allOverlays());
+    applyGuides(m_pViews->allOverlays());
 }
 
 void MainWindow::applyGuides(const QList<GVLWidget*>& overlays) const

@@ -8,9 +8,8 @@
 #include "wifiwhitebalance.h"
 #include "TextTargets.h"
 #include "CameraGlobals.h"
+#include "CameraHub.h"
 #include "Capture_Resolution.h"
-
-#include <tavrawcam.h>
 
 #include <QLabel>
 #include <QMetaObject>
@@ -35,7 +34,7 @@ int MainWindow::wifiParamCallback(void* context, int code, int, int, int, int)
     auto* window = static_cast<MainWindow*>(context);
     if (!window)
         return 0;
-    if (code == TAVRAWCAM_PARAM_RESOLUTION) {
+    if (CameraHub::isResolutionReport(code)) {
         if (!window->m_bResolutionRefreshPending.exchange(true))
             QMetaObject::invokeMethod(window, [window] {
                 window->m_bResolutionRefreshPending = false;
@@ -56,7 +55,7 @@ void MainWindow::checkCameraSendsPictures()
     if (silent == m_bNoPicturesShown)
         return;
     m_bNoPicturesShown = silent;
-    m_pMessage->setText(silent ? langTextOr("ids_nopictures", QStringLiteral("相机没有发送图像")) : QString());
+    m_pMessage->setText(silent ? m_texts.textOr("ids_nopictures", QStringLiteral("相机没有发送图像")) : QString());
 }
 
 void MainWindow::syncWifiPanels()
@@ -91,7 +90,7 @@ void MainWindow::applyWifiPanelTexts()
         {"label_ExposureTime1", "text", "ids_exposuretime"},
         {"label_Gain1", "text", "ids_gain"},
         {"checkBox_AutoExposure", "text", "ids_uvcautoexposure"},
-    }, m_langMap);
+    }, m_texts.map());
     applyTextTargets({m_pWifiWhiteBalance, m_pWifiWhiteBalance->contentWidget()}, {
         {"label_title", "text", "ids_whitebalance"},
         {"label_Red", "text", "ids_red"},
@@ -100,7 +99,7 @@ void MainWindow::applyWifiPanelTexts()
         {"label_ColorTemp", "text", "ids_colortemperature"},
         {"check_awb", "text", "ids_uvcautowhitebalance"},
         {"pushButton_WB", "text", "ids_owb"},
-    }, m_langMap);
+    }, m_texts.map());
     applyTextTargets({m_pWifiColor_Adjust, m_pWifiColor_Adjust->contentWidget()}, {
         {"label_title", "text", "ids_coloradjustment"},
         {"label_Hue1", "text", "ids_hue"},
@@ -109,5 +108,5 @@ void MainWindow::applyWifiPanelTexts()
         {"label_Contrast1", "text", "ids_contrast"},
         {"label_Sharpness", "text", "ids_sharpness"},
         {"pushButton_Def", "text", "ids_default"},
-    }, m_langMap);
+    }, m_texts.map());
 }

@@ -2,6 +2,7 @@
 // around the pointer and the zoom keys. Shapes keep picture coordinates at every zoom.
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
+#include "ViewTabs.h"
 
 #include "GVLWidget.h"
 #include "ViewNavigation.h"
@@ -29,14 +30,6 @@ QPoint overlayOrigin(const QScrollArea& page, const GVLWidget& overlay)
 
 } // namespace
 
-QScrollArea* MainWindow::pageOf(GVLWidget* overlay) const
-{
-    for (QWidget* widget = overlay; widget; widget = widget->parentWidget())
-        if (auto* page = qobject_cast<QScrollArea*>(widget))
-            return page;
-    return nullptr;
-}
-
 double MainWindow::zoomFactorOfEntry(int entry, const GVLWidget& overlay, const QScrollArea* page) const
 {
     if (entry == ViewZoom::kFitEntry)
@@ -47,7 +40,7 @@ double MainWindow::zoomFactorOfEntry(int entry, const GVLWidget& overlay, const 
 
 void MainWindow::zoomOverlay(GVLWidget* overlay, int entry, std::optional<QPoint> anchor)
 {
-    QScrollArea* page = pageOf(overlay);
+    QScrollArea* page = ViewTabs::pageOf(overlay);
     const double factor = zoomFactorOfEntry(entry, *overlay, page);
     const QPoint anchorPos = anchor.value_or(page ? page->viewport()->rect().center() : QPoint());
     const double oldFactor = overlay->GetElemMgr()->m_fZoom;
@@ -84,13 +77,13 @@ void MainWindow::setZoomEntry(int entry, std::optional<QPoint> anchor)
         const QSignalBlocker quiet(m_pZoomCombo);
         m_pZoomCombo->setCurrentIndex(entry);
     }
-    for (GVLWidget* overlay : currentOverlays())
+    for (GVLWidget* overlay : m_pViews->currentOverlays())
         zoomOverlay(overlay, entry, anchor);
 }
 
 void MainWindow::stepZoom(int direction, std::optional<QPoint> anchor)
 {
-    const QList<GVLWidget*> overlays = currentOverlays();
+    const QList<GVLWidget*> overlays = m_pViews->currentOverlays();
     if (overlays.isEmpty())
         return;
     setZoomEntry(ViewZoom::StepEntry(m_zoomFactors, overlays.first()->GetElemMgr()->m_fZoom, direction), anchor);
@@ -112,7 +105,7 @@ void MainWindow::watchViewPage(QScrollArea* page)
 
 void MainWindow::refitPage(QScrollArea* page)
 {
-    GVLWidget* overlay = page ? overlayOf(page) : nullptr;
+    GVLWidget* overlay = page ? ViewTabs::overlayOf(page) : nullptr;
     if (overlay && overlay->m_bFitted)
         zoomOverlay(overlay, ViewZoom::kFitEntry, std::nullopt);
 }

@@ -5,9 +5,9 @@
 #include "CameraFrames.h"
 #include "MovieReader.h"
 
-#include "AppGlobals.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
+#include "Capture_Resolution.h"
 #include "MainWindow.h"
 #include "RecordDialog.h"
 #include "SettingsStore.h"
@@ -54,6 +54,20 @@ int64_t g_rssEndKb = 0;
 double g_finishSeconds = 0.0;
 int64_t g_finishLongestGapMs = 0;
 
+// The recording window of the window under measurement, looked up on the GUI thread
+// for the frame threads.
+std::atomic<RecordDialog*> g_recordDialog{nullptr};
+
+void watchRecordingOf(MainWindow& window)
+{
+    g_recordDialog = window.findChild<Capture_Resolution*>()->recordDialog();
+}
+
+bool isRecording()
+{
+    return g_recordDialog.load()->isRecording();
+}
+
 int64_t residentKb()
 {
     std::ifstream status("/proc/self/status");
@@ -71,8 +85,10 @@ class PacedCamera {
 public:
     PacedCamera(MainWindow& window, int width, int height, int fps)
         : m_window(window), m_frames(MakeCameraFrames(width, height)), m_width(width), m_height(height),
-          m_period(std::chrono::nanoseconds(1000000000LL / fps)), m_thread(&PacedCamera::run, this)
+          m_period(std::chrono::nanoseconds(1000000000LL / fps))
     {
+        watchRecordingOf(window);
+        m_thread = std::thread(&PacedCamera::run, this);
     }
     ~PacedCamera()
     {
@@ -92,7 +108,7 @@ private:
         for (size_t i = 0; m_running; ++i) {
             std::this_thread::sleep_until(due);
             due += m_period;
-            if (g_bRecording)
+            if (isRecording())
                 ++g_offered;
             MainWindow::frameCallback(0, m_frames[i % m_frames.size()].data(), &header, &m_window);
         }
@@ -110,7 +126,7 @@ private:
 // Counts each frame that reaches Korvex while a recording runs, then hands it on.
 int countingFrameCallback(int cameraIndex, unsigned char* pixels, BITMAPINFOHEADER* header, void* context)
 {
-    if (g_bRecording)
+    if (isRecording())
         ++g_offered;
     return MainWindow::frameCallback(cameraIndex, pixels, header, context);
 }
@@ -118,6 +134,7 @@ int countingFrameCallback(int cameraIndex, unsigned char* pixels, BITMAPINFOHEAD
 // Reopens the live camera with the counting callback in front of the window's own.
 void countFramesOf(MainWindow& window)
 {
+    watchRecordingOf(window);
     g_pCameraHub->Stop();
     g_pCameraHub->Close();
     g_pCameraHub->Open(&countingFrameCallback, &window);

@@ -1,8 +1,8 @@
 // Extended depth of field in the main window over the demo camera: the demo stage's
 // knob sweeps the focus while the picture builds in its own tab; Stop keeps it as a
 // picture that is in the strip and saves with its scale.
-#include "AppGlobals.h"
 #include "DemoStage.h"
+#include "DepthOfField.h"
 #include "EdfSession.h"
 #include "GVLWidget.h"
 #include "MainWindow.h"
@@ -42,8 +42,8 @@ protected:
         m_window = std::make_unique<MainWindow>();
         m_window->resize(1400, 900);
         m_window->show();
-        g_snapDir = m_folder.path() + QLatin1Char('/');
-        g_snapFormat = 1;
+        m_window->saveTargets().snapDir = m_folder.path() + QLatin1Char('/');
+        m_window->saveTargets().snapFormat = 1;
         ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; },
                                     10000 * kSanitizerSlowdown));
         // These tests point at picture pixels.
@@ -57,6 +57,7 @@ protected:
 
     QTabWidget* tabs() const { return m_window->findChild<QTabWidget*>("tabWidget_View"); }
     QAction* action(const char* name) const { return m_window->findChild<QAction*>(name); }
+    EdfSession* edfSession() const { return m_window->findChild<DepthOfField*>()->session(); }
     GVLWidget* currentOverlay() const { return tabs()->currentWidget()->findChild<GVLWidget*>(); }
     GVLWidget* liveOverlay() const
     {
@@ -90,9 +91,9 @@ protected:
         QSlider* knob = m_window->findChild<DemoStage*>()->focusSlider();
         for (int focus = -80; focus <= 80; focus += 10) {
             knob->setValue(focus);
-            const EdfSession::Counts before = m_window->edfSession()->counts();
+            const EdfSession::Counts before = edfSession()->counts();
             ASSERT_TRUE(QTest::qWaitFor([&] {
-                const EdfSession::Counts now = m_window->edfSession()->counts();
+                const EdfSession::Counts now = edfSession()->counts();
                 return now.fused + now.dropped >= before.fused + before.dropped + 3;
             }, 20000 * kSanitizerSlowdown)) << "focus " << focus;
         }
@@ -126,7 +127,7 @@ TEST_F(EdfWindow, SweepBuildsAPictureThatStopKeepsMeasurableAndScaled)
     QAction* edf = action("action_Edf");
     ASSERT_TRUE(edf->isEnabled());
     edf->trigger();
-    ASSERT_NE(m_window->edfSession(), nullptr);
+    ASSERT_NE(edfSession(), nullptr);
     GVLWidget* building = currentOverlay();
     EXPECT_FALSE(building->m_bLive);
     sweepFocus();
@@ -143,16 +144,16 @@ TEST_F(EdfWindow, SweepBuildsAPictureThatStopKeepsMeasurableAndScaled)
     action("action_EdfDepthMap")->trigger();
 
     edf->trigger();
-    EXPECT_EQ(m_window->edfSession(), nullptr);
+    EXPECT_EQ(edfSession(), nullptr);
     EXPECT_FALSE(action("action_EdfDepthMap")->isEnabled());
     // A picture tab of the file now in the strip, showing the fused picture.
     ASSERT_EQ(tabs()->currentWidget()->findChild<GVLWidget*>(), building);
     const QString kept = m_window->openTabKeys().last();
-    EXPECT_TRUE(kept.startsWith(g_snapDir + QStringLiteral("EDF"))) << kept.toStdString();
+    EXPECT_TRUE(kept.startsWith(m_window->saveTargets().snapDir + QStringLiteral("EDF"))) << kept.toStdString();
     EXPECT_TRUE(kept.endsWith(QStringLiteral(".png")));
     auto* strip = m_window->findChild<QListWidget*>("listWidget_PictureBrowsing");
     ASSERT_EQ(strip->count(), 1);
-    EXPECT_EQ(g_snapDir + strip->item(0)->text(), kept);
+    EXPECT_EQ(m_window->saveTargets().snapDir + strip->item(0)->text(), kept);
     EXPECT_EQ(QImage(kept).convertToFormat(QImage::Format_RGB32),
               building->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_RGB32));
     keepForInspection("window-kept.png");
@@ -175,12 +176,12 @@ TEST_F(EdfWindow, SweepBuildsAPictureThatStopKeepsMeasurableAndScaled)
 TEST_F(EdfWindow, ClosingTheLiveViewStopsAndKeepsThePicture)
 {
     action("action_Edf")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->edfSession()->counts().fused >= 2; },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edfSession()->counts().fused >= 2; },
                                 20000 * kSanitizerSlowdown));
     QWidget* building = tabs()->currentWidget();
     tabs()->setCurrentWidget(liveOverlay()->parentWidget()->parentWidget()->parentWidget());
     m_window->tabCloseSlot();
-    EXPECT_EQ(m_window->edfSession(), nullptr);
+    EXPECT_EQ(edfSession(), nullptr);
     EXPECT_FALSE(action("action_Edf")->isEnabled());
     EXPECT_FALSE(m_window->findChild<QDockWidget*>("dockWidget_DemoStage")->isVisible());
     ASSERT_EQ(tabs()->count(), 1);

@@ -1,4 +1,3 @@
-#include "AppGlobals.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "Cameralist.h"
@@ -357,7 +356,7 @@ TEST_F(MainWindowTest, WithoutLiveCameraNothingActsOnTheStoppedCamera)
 {
     QTemporaryDir snapFolder;
     start(1);
-    g_snapDir = snapFolder.path() + QLatin1Char('/');
+    m_window->saveTargets().snapDir = snapFolder.path() + QLatin1Char('/');
     auto* capture = m_window->findChild<Capture_Resolution*>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !capture->lastFrame().isNull(); }, 10000 * kSanitizerSlowdown));
     m_window->tabCloseSlot();

@@ -1,7 +1,6 @@
 #include "LanguageWindowFixture.h"
 #include "ModalDriver.h"
 
-#include "AppGlobals.h"
 #include "Cameralist.h"
 #include "Capture_Resolution.h"
 #include "Exposure_Gain.h"
@@ -189,7 +188,7 @@ TEST_F(LanguageLoadingTest, MissingSnapshotFolderMessageSpeaksTheLanguage)
 {
     start(1);
     ASSERT_TRUE(loadShipped("en.xml"));
-    g_snapDir = m_files.filePath("gone/");
+    m_window->saveTargets().snapDir = m_files.filePath("gone/");
     QStringList shown;
     onNextModal<QMessageBox>([&shown](QMessageBox* message) {
         shown << message->windowTitle() << message->text();

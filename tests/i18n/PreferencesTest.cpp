@@ -1,10 +1,10 @@
 #include "LanguageWindowFixture.h"
 #include "ModalDriver.h"
 
-#include "AppGlobals.h"
 #include "Capture_Resolution.h"
 #include "SanitizerSlowdown.h"
 #include "SaveLocations.h"
+#include "SaveTargets.h"
 #include "SettingDialog.h"
 #include "SettingsStore.h"
 
@@ -109,17 +109,18 @@ TEST_F(PreferencesTest, InvalidStoredValuesGiveTheirDefaultsWhichAreWrittenBack)
     start();
     char folder[SaveLocations::kPathBufferSize] = {};
     defaultSnapDir(folder);
-    EXPECT_EQ(g_snapFormat, 0);
-    EXPECT_EQ(g_snapDir, QString::fromUtf8(folder));
+    EXPECT_EQ(m_window->saveTargets().snapFormat, 0);
+    EXPECT_EQ(m_window->saveTargets().snapDir, QString::fromUtf8(folder));
     defaultRecordDir(folder);
-    EXPECT_EQ(g_recordDir, QString::fromUtf8(folder));
+    EXPECT_EQ(m_window->saveTargets().recordDir, QString::fromUtf8(folder));
     EXPECT_EQ(find<QAction>("action_Setting")->toolTip(), QStringLiteral("Preferences"));
 
+    const SaveTargets inUse = m_window->saveTargets();
     m_window.reset(); // writes the settings file
     restart();
     EXPECT_EQ(g_pSettings->value("snapFormat").toInt(), 0);
-    EXPECT_EQ(g_pSettings->value("snapDir").toString(), g_snapDir);
-    EXPECT_EQ(g_pSettings->value("recordDir").toString(), g_recordDir);
+    EXPECT_EQ(g_pSettings->value("snapDir").toString(), inUse.snapDir);
+    EXPECT_EQ(g_pSettings->value("recordDir").toString(), inUse.recordDir);
     EXPECT_EQ(g_pSettings->value("/UI_Type").toInt(), 0);
     EXPECT_FALSE(g_pSettings->contains("Language"));
 }
@@ -128,7 +129,7 @@ TEST_F(PreferencesTest, MissingGermanFileKeepsTheCurrentLanguageSilently)
 {
     g_pSettings->setValue("Language", "English");
     start();
-    g_resourceDir = m_files.path(); // holds no language files
+    m_window->setResourceDir(m_files.path()); // holds no language files
     runPreferences([](SettingDialog* dialog) {
         dialog->findChild<QRadioButton*>("radioButton_German")->setChecked(true);
         click(dialog, "pushButton_Confirm");
@@ -143,7 +144,7 @@ TEST_F(PreferencesTest, CancellingAfterChoosingAFolderKeepsTheOldFolder)
     const QString chosen = makeFolder("chosen");
     g_pSettings->setValue("snapDir", stored);
     start();
-    EXPECT_EQ(g_snapDir, stored);
+    EXPECT_EQ(m_window->saveTargets().snapDir, stored);
     QString shownBeforeCancel;
     runPreferences([&](SettingDialog* dialog) {
         chooseFolder(dialog, "pushButtonSelectSnapPath", chosen);
@@ -151,7 +152,7 @@ TEST_F(PreferencesTest, CancellingAfterChoosingAFolderKeepsTheOldFolder)
         click(dialog, "pushButton_Cancel");
     });
     EXPECT_EQ(shownBeforeCancel, chosen);
-    EXPECT_EQ(g_snapDir, stored);
+    EXPECT_EQ(m_window->saveTargets().snapDir, stored);
     EXPECT_EQ(m_window->settingDialog()->snapFolder(), stored);
     EXPECT_EQ(g_pSettings->value("snapDir").toString(), stored);
 }
@@ -159,10 +160,10 @@ TEST_F(PreferencesTest, CancellingAfterChoosingAFolderKeepsTheOldFolder)
 TEST_F(PreferencesTest, CancellingWithNoStoredFoldersRemembersTheFoldersInUse)
 {
     start();
-    const QString snapDefault = g_snapDir;
+    const QString snapDefault = m_window->saveTargets().snapDir;
     runPreferences([](SettingDialog* dialog) { click(dialog, "pushButton_Cancel"); });
     EXPECT_EQ(remembered("Korvex_ImagePath").toString(), "file://" + snapDefault);
-    EXPECT_EQ(remembered("Korvex_VideoPath").toString(), "file://" + g_recordDir);
+    EXPECT_EQ(remembered("Korvex_VideoPath").toString(), "file://" + m_window->saveTargets().recordDir);
     EXPECT_FALSE(g_pSettings->contains("snapDir")) << "defaults are not written to the settings";
 }
 
@@ -177,9 +178,9 @@ TEST_F(PreferencesTest, ApplyingStoresFormatAndFoldersEverywhere)
         chooseFolder(dialog, "pushButtonSelectRecordPath", movies);
         click(dialog, "pushButton_Confirm");
     });
-    EXPECT_EQ(g_snapFormat, 1);
-    EXPECT_EQ(g_snapDir, snaps);
-    EXPECT_EQ(g_recordDir, movies);
+    EXPECT_EQ(m_window->saveTargets().snapFormat, 1);
+    EXPECT_EQ(m_window->saveTargets().snapDir, snaps);
+    EXPECT_EQ(m_window->saveTargets().recordDir, movies);
     EXPECT_EQ(g_pSettings->value("snapFormat").toInt(), 1);
     EXPECT_EQ(g_pSettings->value("snapDir").toString(), snaps);
     EXPECT_EQ(g_pSettings->value("recordDir").toString(), movies);
@@ -198,7 +199,7 @@ TEST_F(PreferencesTest, ApplyingStoresFormatAndFoldersEverywhere)
     m_window.reset();
     restart();
     start();
-    EXPECT_EQ(g_snapFormat, 1);
+    EXPECT_EQ(m_window->saveTargets().snapFormat, 1);
     EXPECT_EQ(m_window->settingDialog()->snapFormat(), 1);
     EXPECT_EQ(m_window->settingDialog()->snapFolder(), snaps);
     EXPECT_EQ(m_window->settingDialog()->recordFolder(), movies);

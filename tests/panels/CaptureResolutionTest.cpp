@@ -5,6 +5,7 @@
 #include "CameraHub.h"
 #include "Capture_Resolution.h"
 #include "ROIDlg.h"
+#include "SaveTargets.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -17,7 +18,8 @@ class CaptureResolutionTest : public DemoCameraFixture {
 protected:
     QComboBox* combo(const char* name) { return m_panel->findChild<QComboBox*>(QString::fromLatin1(name)); }
 
-    std::unique_ptr<Capture_Resolution> m_panel = std::make_unique<Capture_Resolution>();
+    SaveTargets m_targets;
+    std::unique_ptr<Capture_Resolution> m_panel = std::make_unique<Capture_Resolution>(m_targets);
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "Capture_Resolution.h"
+#include "SaveTargets.h"
 #include "ColorAdjustment.h"
 #include "MySlider.h"
 #include "UVCExposureControl.h"
@@ -83,7 +84,8 @@ TEST_F(UvcPanelsTest, ColourDefaultsRestoreWhatTheLastRefreshReported)
 
 TEST_F(UvcPanelsTest, ThreeResolutionsFillBothCombosWithoutChangingTheCamera)
 {
-    Capture_Resolution panel; // the synthetic UVC camera offers three sizes
+    SaveTargets targets;
+    Capture_Resolution panel(targets); // the synthetic UVC camera offers three sizes
     g_pCameraHub->SetResolutionIndex(1);
     QSignalSpy sizes(&panel, &Capture_Resolution::sizeImageSignal);
     auto combo = [&](const char* name) { return panel.findChild<QComboBox*>(QString::fromLatin1(name)); };

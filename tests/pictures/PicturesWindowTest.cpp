@@ -1,4 +1,3 @@
-#include "AppGlobals.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "Capture_Resolution.h"
@@ -52,14 +51,13 @@ protected:
     void start(int demoCameras)
     {
         qputenv("KORVEX_DEMO_CAMERAS", QByteArray::number(demoCameras));
-        g_bFirstSnap = true; // as at every program start
         m_clock = kSnapTime;
         setSnapshotClock([this] { return m_clock; });
         m_window = std::make_unique<MainWindow>();
         m_window->show();
         m_snapFolder = m_snaps.path() + "/";
-        g_snapDir = m_snapFolder;
-        g_snapFormat = 1;
+        m_window->saveTargets().snapDir = m_snapFolder;
+        m_window->saveTargets().snapFormat = 1;
     }
     void TearDown() override
     {
@@ -159,7 +157,7 @@ TEST_F(PicturesWindowTest, SnapshotIsWrittenNamedByTimeAndJoinsStrip)
     EXPECT_EQ(statusMessage(), path);
     EXPECT_TRUE(strip()->isVisible()) << "the first snapshot shows the strip";
 
-    g_snapFormat = 2;
+    m_window->saveTargets().snapFormat = 2;
     snapAt(QDateTime(QDate(2024, 1, 2), QTime(9, 5, 3, 42)));
     EXPECT_FALSE(QImage(m_snapFolder + "IMG24010209050342.jpg").isNull());
     ASSERT_EQ(strip()->count(), 2);
@@ -169,7 +167,7 @@ TEST_F(PicturesWindowTest, SnapshotIsWrittenNamedByTimeAndJoinsStrip)
 TEST_F(PicturesWindowTest, HiddenStripStaysHiddenForLaterSnapshots)
 {
     start(1);
-    g_snapFormat = 0; // BMP: quick to write
+    m_window->saveTargets().snapFormat = 0; // BMP: quick to write
     waitForFrame();
     snapAt(kSnapTime);
     ASSERT_TRUE(strip()->isVisible());
@@ -185,7 +183,7 @@ TEST_F(PicturesWindowTest, HiddenStripStaysHiddenForLaterSnapshots)
 TEST_F(PicturesWindowTest, TwoSnapshotsInOneMillisecondKeepBoth)
 {
     start(1);
-    g_snapFormat = 0; // BMP: quick to write
+    m_window->saveTargets().snapFormat = 0; // BMP: quick to write
     waitForFrame();
     snapAt(kSnapTime);
     const QImage first = QImage(m_snapFolder + "IMG2403051407090.bmp").convertToFormat(QImage::Format_RGB32);
@@ -218,7 +216,7 @@ TEST_F(PicturesWindowTest, MissingSnapshotFolderShowsNoticeAndWritesNothing)
     start(1);
     waitForFrame();
     capturePanel()->setMissingFolderTexts("Notice", "The folder does not exist", "OK!");
-    g_snapDir = m_snapFolder + "gone/";
+    m_window->saveTargets().snapDir = m_snapFolder + "gone/";
     QString title, text;
     QStringList shownButtons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -245,14 +243,14 @@ TEST_F(PicturesWindowTest, MissingSnapshotFolderShowsNoticeAndWritesNothing)
     EXPECT_EQ(icon, QMessageBox::Information);
     EXPECT_EQ(shownButtons, QStringList{"OK!"});
     EXPECT_EQ(strip()->count(), 0);
-    EXPECT_FALSE(QDir(g_snapDir).exists());
+    EXPECT_FALSE(QDir(m_window->saveTargets().snapDir).exists());
 }
 
 TEST_F(PicturesWindowTest, FailedSnapshotWriteIsReported)
 {
     start(1);
     waitForFrame();
-    g_snapFormat = 7; // a format setting without an extension names no picture format
+    m_window->saveTargets().snapFormat = 7; // a format setting without an extension names no picture format
     ModalAnswerer answerer([](QWidget* dialog) { clickButton(dialog, QMessageBox::Ok); });
     snapAt(kSnapTime);
     EXPECT_EQ(answerer.answered(), 1);
@@ -359,7 +357,7 @@ TEST_F(PicturesWindowTest, ZoomingALargePictureCostsTheViewNotTheZoomedPicture)
 TEST_F(PicturesWindowTest, DeletingFirstThumbnailKeepsOthersOpeningTheirFiles)
 {
     start(1);
-    g_snapFormat = 0; // BMP: quick to write
+    m_window->saveTargets().snapFormat = 0; // BMP: quick to write
     waitForFrame();
     for (int i = 0; i < 3; ++i)
         snapAt(kSnapTime.addSecs(i));
@@ -401,7 +399,7 @@ TEST_F(PicturesWindowTest, DeleteCommandsAskOnlyWhenThereIsSomethingToDelete)
 TEST_F(PicturesWindowTest, ContextMenuDeletesAllAfterConfirmation)
 {
     start(1);
-    g_snapFormat = 0; // BMP: quick to write
+    m_window->saveTargets().snapFormat = 0; // BMP: quick to write
     waitForFrame();
     snapAt(kSnapTime);
     snapAt(kSnapTime.addSecs(1));

@@ -4,10 +4,10 @@
 #include "MovieReader.h"
 #include "RecordingHelpers.h"
 
-#include "AppGlobals.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "RecordDialog.h"
+#include "SaveTargets.h"
 #include "SettingsStore.h"
 
 #include <QDir>
@@ -32,14 +32,6 @@ constexpr int kWaitMs = 20000; // only ends a test that would otherwise hang
 constexpr int k640x480 = 3;
 const QDateTime kStart(QDate(2024, 1, 31), QTime(14, 30, 5));
 
-// Hands frames to the recorder while recording, as the main window does.
-int recordFrame(int, unsigned char* pixels, BITMAPINFOHEADER* header, void*)
-{
-    if (g_bRecording)
-        g_pCameraHub->AddDataToRecord(reinterpret_cast<char*>(pixels), header->biWidth, std::abs(header->biHeight));
-    return 1;
-}
-
 UVCRecordStatus recordStatus()
 {
     UVCRecordStatus status{};
@@ -52,18 +44,25 @@ protected:
     void SetUp() override
     {
         DemoCameraFixture::SetUp();
-        openCamera(1, 0, false, &recordFrame);
+        openCamera(1, 0, false, &RecordDialogTest::recordFrame);
         g_pCameraHub->SetResolutionIndex(k640x480);
         play();
-        g_recordDir = m_files.path() + QStringLiteral("/rec/");
-        QDir().mkpath(g_recordDir);
+        m_targets.recordDir = m_files.path() + QStringLiteral("/rec/");
+        QDir().mkpath(m_targets.recordDir);
         m_dialog->setClock([this] { return m_now; });
     }
     void TearDown() override
     {
+        g_pCameraHub->Stop(); // no frame may reach the dialog once it is gone
         m_dialog.reset();
-        g_bRecording = false;
         DemoCameraFixture::TearDown();
+    }
+    // Hands frames to the recorder while recording, as the main window does.
+    static int recordFrame(int, unsigned char* pixels, BITMAPINFOHEADER* header, void* context)
+    {
+        if (static_cast<RecordDialogTest*>(static_cast<DemoCameraFixture*>(context))->m_dialog->isRecording())
+            g_pCameraHub->AddDataToRecord(reinterpret_cast<char*>(pixels), header->biWidth, std::abs(header->biHeight));
+        return 1;
     }
     QPushButton* button(const char* name) const { return m_dialog->findChild<QPushButton*>(name); }
     QString pathField() const { return m_dialog->findChild<QLineEdit*>("lineEditRecordPath")->text(); }
@@ -78,7 +77,7 @@ protected:
         m_now = m_now.addSecs(seconds);
         return QTest::qWaitFor([&] { return m_dialog->shownTime() == text; }, kWaitMs);
     }
-    QStringList moviesInFolder() const { return QDir(g_recordDir).entryList(QDir::Files); }
+    QStringList moviesInFolder() const { return QDir(m_targets.recordDir).entryList(QDir::Files); }
     // The movie holds frames: stopping now gives a movie, not an empty file.
     static bool framesRecorded()
     {
@@ -103,7 +102,8 @@ protected:
 
     QTemporaryDir m_files;
     QDateTime m_now = kStart;
-    std::unique_ptr<RecordDialog> m_dialog = std::make_unique<RecordDialog>();
+    SaveTargets m_targets;
+    std::unique_ptr<RecordDialog> m_dialog = std::make_unique<RecordDialog>(m_targets);
 };
 
 using ButtonStates = std::array<bool, 3>;
@@ -125,25 +125,25 @@ TEST_F(RecordDialogTest, OpensIdleWithTheFormsTexts)
     EXPECT_EQ(m_dialog->shownTime(), QStringLiteral("00:00:00"));
     EXPECT_EQ(m_dialog->findChild<QLCDNumber*>("lcd_play")->digitCount(), 8);
     EXPECT_TRUE(m_dialog->findChild<QLineEdit*>("lineEditRecordPath")->isReadOnly());
-    EXPECT_FALSE(g_bRecording);
+    EXPECT_FALSE(m_dialog->isRecording());
 }
 
 TEST_F(RecordDialogTest, StartNamesTheMovieRunsTheClockAndStopKeepsTheFinalTime)
 {
     QSignalSpy started(m_dialog.get(), &RecordDialog::RecordingStateSignal);
     button("btn_start")->click();
-    const QString movie = g_recordDir + QStringLiteral("20240131143005.mp4");
-    EXPECT_EQ(pathField(), g_recordDir) << "the field names the folder";
+    const QString movie = m_targets.recordDir + QStringLiteral("20240131143005.mp4");
+    EXPECT_EQ(pathField(), m_targets.recordDir) << "the field names the folder";
     ASSERT_EQ(started.count(), 1);
     EXPECT_EQ(started.at(0), (QList<QVariant>{movie, 0}));
-    EXPECT_TRUE(g_bRecording);
+    EXPECT_TRUE(m_dialog->isRecording());
     EXPECT_EQ(buttonStates(), kRecording);
     EXPECT_EQ(m_dialog->shownTime(), QStringLiteral("00:00:00"));
 
     EXPECT_TRUE(clockShowsAfter(65, QStringLiteral("00:01:05")));
     ASSERT_TRUE(framesRecorded());
     button("btn_stop")->click();
-    EXPECT_FALSE(g_bRecording);
+    EXPECT_FALSE(m_dialog->isRecording());
     auto* finishing = m_dialog->findChild<QLabel*>("label_Finishing");
     EXPECT_FALSE(finishing->isHidden());
     EXPECT_EQ(finishing->text(), QStringLiteral("正在完成录像：20240131143005.mp4"));
@@ -171,17 +171,17 @@ TEST_F(RecordDialogTest, StartAfterStopBeginsANewMovieAndCloseResetsTheClock)
     QSignalSpy started(m_dialog.get(), &RecordDialog::RecordingStateSignal);
     startWithFrames();
     EXPECT_EQ(m_dialog->shownTime(), QStringLiteral("00:00:00")) << "a new movie starts a new clock";
-    EXPECT_EQ(started.at(0).at(0).toString(), g_recordDir + QStringLiteral("20240131143117.mp4"));
+    EXPECT_EQ(started.at(0).at(0).toString(), m_targets.recordDir + QStringLiteral("20240131143117.mp4"));
     ASSERT_TRUE(clockShowsAfter(3, QStringLiteral("00:00:03")));
 
     m_dialog->show();
     m_dialog->close();
-    EXPECT_FALSE(g_bRecording);
+    EXPECT_FALSE(m_dialog->isRecording());
     ASSERT_TRUE(movieFinished());
     EXPECT_EQ(buttonStates(), kIdle);
     EXPECT_EQ(m_dialog->shownTime(), QStringLiteral("00:00:00"));
     EXPECT_EQ(moviesInFolder(), (QStringList{"20240131143005.mp4", "20240131143117.mp4"}));
-    EXPECT_TRUE(ReadMovie((g_recordDir + QStringLiteral("20240131143117.mp4")).toStdString()).opened)
+    EXPECT_TRUE(ReadMovie((m_targets.recordDir + QStringLiteral("20240131143117.mp4")).toStdString()).opened)
         << "closing finished the movie";
 }
 
@@ -191,10 +191,10 @@ TEST_F(RecordDialogTest, SecondMovieInTheSameSecondKeepsTheFirst)
     stopAndFinish();
     QSignalSpy started(m_dialog.get(), &RecordDialog::RecordingStateSignal);
     startWithFrames(); // the clock has not moved on
-    EXPECT_EQ(started.at(0).at(0).toString(), g_recordDir + QStringLiteral("20240131143005_1.mp4"));
+    EXPECT_EQ(started.at(0).at(0).toString(), m_targets.recordDir + QStringLiteral("20240131143005_1.mp4"));
     stopAndFinish();
     EXPECT_EQ(moviesInFolder(), (QStringList{"20240131143005.mp4", "20240131143005_1.mp4"}));
-    EXPECT_TRUE(ReadMovie((g_recordDir + QStringLiteral("20240131143005.mp4")).toStdString()).opened)
+    EXPECT_TRUE(ReadMovie((m_targets.recordDir + QStringLiteral("20240131143005.mp4")).toStdString()).opened)
         << "the first movie is still whole";
 }
 
@@ -207,7 +207,7 @@ TEST_F(RecordDialogTest, PausedClockResumesFromThePausedValue)
     m_now = m_now.addSecs(10);
     QTest::qWait(700);
     EXPECT_EQ(m_dialog->shownTime(), QStringLiteral("00:00:20")) << "frozen while paused";
-    EXPECT_TRUE(g_bRecording) << "only the clock pauses";
+    EXPECT_TRUE(m_dialog->isRecording()) << "only the clock pauses";
 
     button("btn_pause")->click();
     EXPECT_EQ(button("btn_pause")->text(), QStringLiteral("暂停"));
@@ -223,7 +223,7 @@ TEST_F(RecordDialogTest, ClockLengthSurvivesMidnight)
 
 TEST_F(RecordDialogTest, MissingFolderIsToldAndNothingStarts)
 {
-    g_recordDir = m_files.path() + QStringLiteral("/gone/");
+    m_targets.recordDir = m_files.path() + QStringLiteral("/gone/");
     QSignalSpy started(m_dialog.get(), &RecordDialog::RecordingStateSignal);
     QString title, text;
     QStringList buttons;
@@ -241,9 +241,9 @@ TEST_F(RecordDialogTest, MissingFolderIsToldAndNothingStarts)
     EXPECT_EQ(text, QStringLiteral("此路径不存在"));
     EXPECT_EQ(buttons, QStringList{QStringLiteral("确定")});
     EXPECT_EQ(started.count(), 0);
-    EXPECT_FALSE(g_bRecording);
+    EXPECT_FALSE(m_dialog->isRecording());
     EXPECT_EQ(buttonStates(), kIdle);
-    EXPECT_FALSE(QDir(g_recordDir).exists());
+    EXPECT_FALSE(QDir(m_targets.recordDir).exists());
 }
 
 // A recorder that cannot write its movie is reported at once; the dialog stays idle.
@@ -271,9 +271,9 @@ TEST_F(RecordDialogTest, FailedStartIsToldInsteadOfStartingTheClock)
         button("btn_start")->click();
         limit.reset();
 
-        EXPECT_TRUE(text.startsWith(g_recordDir + QStringLiteral("20240131143005.mp4\n"))) << qPrintable(text);
+        EXPECT_TRUE(text.startsWith(m_targets.recordDir + QStringLiteral("20240131143005.mp4\n"))) << qPrintable(text);
         EXPECT_EQ(started.count(), 0);
-        EXPECT_FALSE(g_bRecording);
+        EXPECT_FALSE(m_dialog->isRecording());
         EXPECT_EQ(buttonStates(), kIdle);
         m_now = m_now.addSecs(5);
         QTest::qWait(700);
@@ -292,12 +292,12 @@ TEST_F(RecordDialogTest, ChosenFolderBecomesTheRecordingFolderForThisRun)
     });
     button("pushButton_SelectionPath")->click();
     EXPECT_EQ(pathField(), chosen + '/');
-    EXPECT_EQ(g_recordDir, chosen + '/');
+    EXPECT_EQ(m_targets.recordDir, chosen + '/');
     EXPECT_FALSE(g_pSettings->contains("recordDir")) << "the preferences store the folder, not this dialog";
 
     onNextModal<QFileDialog>([](QFileDialog* chooser) { chooser->reject(); });
     button("pushButton_SelectionPath")->click();
-    EXPECT_EQ(g_recordDir, chosen + '/') << "cancelling keeps the folder";
+    EXPECT_EQ(m_targets.recordDir, chosen + '/') << "cancelling keeps the folder";
 
     QSignalSpy started(m_dialog.get(), &RecordDialog::RecordingStateSignal);
     button("btn_start")->click();
@@ -323,7 +323,7 @@ TEST_F(RecordDialogTest, LanguageTextsReachTheFormButtonsAndMessage)
     stopAndFinish();
     EXPECT_EQ(button("btn_pause")->text(), QStringLiteral("Pause"));
 
-    g_recordDir = m_files.path() + QStringLiteral("/gone/");
+    m_targets.recordDir = m_files.path() + QStringLiteral("/gone/");
     QString title, text;
     onNextModal<QMessageBox>([&](QMessageBox* box) {
         title = box->windowTitle();
@@ -357,7 +357,7 @@ TEST_F(RecordDialogTest, StopCloseAndEscapeFinishTheMovie)
         QTest::qWait(1000);
         c.finish(m_dialog.get());
 
-        EXPECT_FALSE(g_bRecording);
+        EXPECT_FALSE(m_dialog->isRecording());
         EXPECT_TRUE(m_dialog->isFinishingMovie()) << "the movie is finished beside the event loop";
         EXPECT_FALSE(button("btn_start")->isEnabled()) << "a new movie waits for the recorder";
         ASSERT_TRUE(movieFinished());
@@ -383,7 +383,7 @@ TEST_F(RecordDialogTest, RecordingWithoutFramesIsToldAndLeavesNoFile)
     g_pCameraHub->Stop();
     QString text;
     button("btn_start")->click();
-    ASSERT_TRUE(g_bRecording);
+    ASSERT_TRUE(m_dialog->isRecording());
     onNextModal<QMessageBox>([&](QMessageBox* box) {
         text = box->text();
         box->accept();
@@ -391,7 +391,7 @@ TEST_F(RecordDialogTest, RecordingWithoutFramesIsToldAndLeavesNoFile)
     button("btn_stop")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, kWaitMs));
 
-    EXPECT_TRUE(text.startsWith(g_recordDir + QStringLiteral("20240131143005.mp4\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.startsWith(m_targets.recordDir + QStringLiteral("20240131143005.mp4\n"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("相机没有送来任何画面"))) << qPrintable(text);
     EXPECT_TRUE(moviesInFolder().isEmpty());
 }

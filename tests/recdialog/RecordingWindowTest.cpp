@@ -3,11 +3,12 @@
 #include "MovieReader.h"
 #include "RecordingHelpers.h"
 
-#include "AppGlobals.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
+#include "Capture_Resolution.h"
 #include "GVLWidget.h"
 #include "MainWindow.h"
+#include "MovieFinisher.h"
 #include "RecordDialog.h"
 #include "SettingsFixture.h"
 #include "SettingsStore.h"
@@ -15,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -110,11 +112,12 @@ protected:
         });
         recordButton()->click();
         if (finished == Finished::Wait)
-            EXPECT_TRUE(QTest::qWaitFor([] { return !g_bFinishingMovie; }, kWaitMs));
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !recordDialog()->isFinishingMovie(); }, kWaitMs));
         return movie;
     }
     QString statusMessage() const { return m_window->findChild<QLabel*>("label_Message")->text(); }
     QLabel* indicator() const { return m_window->findChild<QLabel*>("label_Recording"); }
+    RecordDialog* recordDialog() const { return m_window->findChild<Capture_Resolution*>()->recordDialog(); }
     static UVCRecordStatus recordStatus()
     {
         UVCRecordStatus status{};
@@ -156,11 +159,11 @@ TEST_F(RecordingWindowTest, DemoCameraMovieFromTheRecordButtonIsOneH264TrackInQu
 
     EXPECT_TRUE(indicatorShown) << "the status bar shows the recording and its time";
     EXPECT_FALSE(indicator()->isVisible()) << "and hides it once the recording ends";
-    EXPECT_FALSE(g_bRecording) << "closing the dialog ended the recording";
-    EXPECT_EQ(g_recordDir, m_movies.path() + '/');
+    EXPECT_FALSE(recordDialog()->isRecording()) << "closing the dialog ended the recording";
+    EXPECT_EQ(m_window->saveTargets().recordDir, m_movies.path() + '/');
     EXPECT_TRUE(m_window->findChild<QLabel*>("label_Message")->text().startsWith(movie + ": "))
         << qPrintable(m_window->findChild<QLabel*>("label_Message")->text());
-    EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(g_recordDir) + "\\d{14}\\.mp4$")
+    EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(m_window->saveTargets().recordDir) + "\\d{14}\\.mp4$")
                     .match(movie)
                     .hasMatch())
         << qPrintable(movie);
@@ -199,7 +202,7 @@ TEST_F(RecordingWindowTest, WifiCameraMovieLastsAsLongAsItWasRecorded)
     });
     const double recordedSeconds = recorded.elapsed() / 1000.0;
 
-    EXPECT_FALSE(g_bRecording);
+    EXPECT_FALSE(recordDialog()->isRecording());
     const std::string report = probeMovie(movie);
     check(report, "codec_name=h264");
     check(report, "time_base=1/90000");
@@ -226,7 +229,7 @@ TEST_F(RecordingWindowTest, WriteErrorIsToldWhileRecordingAndKeepsWhatWasWritten
     const QString movie = recordThroughTheButton([&](RecordDialog* dialog, const QString& path) {
         onNextModal<QMessageBox>([&](QMessageBox* box) {
             told = box->text();
-            clockStopped = !g_bRecording && !indicator()->isVisible() &&
+            clockStopped = !recordDialog()->isRecording() && !indicator()->isVisible() &&
                            dialog->findChild<QPushButton*>("btn_start")->isEnabled();
             box->accept();
         });
@@ -323,10 +326,12 @@ TEST_F(RecordingWindowTest, QuittingWhileTheMovieIsFinishedKeepsItWhole)
         QTest::qWait(2000);
         QTest::keyClick(dialog, Qt::Key_Escape);
     }, Finished::DontWait);
-    ASSERT_TRUE(g_bFinishingMovie) << "the dialog closed while its movie was still being finished";
+    ASSERT_TRUE(recordDialog()->isFinishingMovie()) << "the dialog closed while its movie was still being finished";
+    const QPointer<MovieFinisher> finisher = recordDialog()->findChild<MovieFinisher*>();
+    ASSERT_FALSE(finisher.isNull());
     m_window.reset();
 
-    EXPECT_FALSE(g_bFinishingMovie);
+    EXPECT_TRUE(finisher.isNull()) << "the movie's finishing ended with the program";
     const MovieInfo info = ReadMovie(movie.toStdString());
     ASSERT_TRUE(info.opened);
     EXPECT_GT(info.packetCount, 0);

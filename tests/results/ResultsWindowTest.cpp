@@ -1,5 +1,4 @@
 // The results table and the picture scale in the main window over the demo camera.
-#include "AppGlobals.h"
 #include "Capture_Resolution.h"
 #include "GVLText.h"
 #include "GVLWidget.h"
@@ -90,8 +89,8 @@ protected:
         setSnapshotClock([] { return kSnapTime; });
         m_window = std::make_unique<MainWindow>();
         m_window->show();
-        g_snapDir = m_folder.path() + QLatin1Char('/');
-        g_snapFormat = 1;
+        m_window->saveTargets().snapDir = m_folder.path() + QLatin1Char('/');
+        m_window->saveTargets().snapFormat = 1;
         ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; },
                                        10000 * kSanitizerSlowdown));
         // These tests point at picture pixels.
@@ -352,7 +351,7 @@ TEST_F(ResultsWindow, ExportWritesTheTableInTheLanguageOfTheWindow)
     QString proposed;
     answerSaveDialog(path, &proposed);
     m_window->findChild<QPushButton*>("pushButton_Export")->click();
-    EXPECT_EQ(proposed, g_snapDir + QStringLiteral("IMG2403051407090.csv"));
+    EXPECT_EQ(proposed, m_window->saveTargets().snapDir + QStringLiteral("IMG2403051407090.csv"));
 
     const QList<QStringList> rows = ParsedByPython(path);
     ASSERT_EQ(rows.size(), 4);
@@ -400,7 +399,7 @@ TEST_F(ResultsWindow, SavedPicturesAndSnapshotsCarryTheCalibratedScale)
     }
 
     m_window->findChild<QPushButton*>("pushButton_Capture")->click();
-    const SavedScale snapshot = ReadScale(g_snapDir + QStringLiteral("IMG2403051407090.png"));
+    const SavedScale snapshot = ReadScale(m_window->saveTargets().snapDir + QStringLiteral("IMG2403051407090.png"));
     EXPECT_EQ(snapshot.nDotsPerMetre, 4000000);
     EXPECT_EQ(snapshot.strMagnification, QStringLiteral("X10"));
 }

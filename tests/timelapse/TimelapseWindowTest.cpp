@@ -1,5 +1,4 @@
 // Time-lapse series of the demo camera in the main window, on clocks the test moves.
-#include "AppGlobals.h"
 #include "Capture_Resolution.h"
 #include "MainWindow.h"
 #include "ModalAnswerer.h"
@@ -33,13 +32,12 @@ protected:
     {
         SettingsFixture::SetUp();
         qputenv("KORVEX_DEMO_CAMERAS", "1");
-        g_bFirstSnap = true;
         setSnapshotClock([this] { return kStart.addMSecs(m_nNowMs); });
         m_window = std::make_unique<MainWindow>();
         m_window->show();
-        g_snapDir = m_snaps.path() + "/";
-        g_recordDir = m_movies.path() + "/";
-        g_snapFormat = 1;
+        m_window->saveTargets().snapDir = m_snaps.path() + "/";
+        m_window->saveTargets().recordDir = m_movies.path() + "/";
+        m_window->saveTargets().snapFormat = 1;
         dialog()->series().setClock([this] { return m_nNowMs; });
         ASSERT_TRUE(QTest::qWaitFor([this] { return !capturePanel()->lastFrame().isNull(); },
                                     10000 * kSanitizerSlowdown));
@@ -101,7 +99,7 @@ TEST_F(TimelapseWindowTest, TenShotsLandInTheStripAndInAMovie)
     EXPECT_EQ(QDir(m_snaps.path()).entryList(QDir::Files, QDir::Name), expected);
 
     const QString movie = dialog()->lastMovie();
-    EXPECT_EQ(movie, g_recordDir + kStart.addSecs(9 * kIntervalSeconds).toString("yyyyMMddhhmmss") + ".mp4");
+    EXPECT_EQ(movie, m_window->saveTargets().recordDir + kStart.addSecs(9 * kIntervalSeconds).toString("yyyyMMddhhmmss") + ".mp4");
     const MovieInfo info = ReadMovie(movie.toStdString());
     ASSERT_TRUE(info.opened);
     EXPECT_EQ(info.decodedFrames, 10);
@@ -112,7 +110,7 @@ TEST_F(TimelapseWindowTest, MissingFolderStopsTheSeriesAndTellsTheUser)
 {
     startSeries(10, false);
     nextInterval();
-    g_snapDir = m_snaps.path() + "/gone/";
+    m_window->saveTargets().snapDir = m_snaps.path() + "/gone/";
     QString told;
     ModalAnswerer answerer([&told](QWidget* open) {
         auto* box = qobject_cast<QMessageBox*>(open);
@@ -123,7 +121,7 @@ TEST_F(TimelapseWindowTest, MissingFolderStopsTheSeriesAndTellsTheUser)
     EXPECT_FALSE(dialog()->series().isRunning());
     EXPECT_EQ(dialog()->series().shotsTaken(), 2);
     EXPECT_EQ(answerer.answered(), 1);
-    EXPECT_TRUE(told.contains(g_snapDir)) << told.toStdString();
+    EXPECT_TRUE(told.contains(m_window->saveTargets().snapDir)) << told.toStdString();
     nextInterval();
     EXPECT_EQ(strip()->count(), 2);
 }

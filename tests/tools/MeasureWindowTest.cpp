@@ -6,6 +6,7 @@
 #include "GVLText.h"
 #include "GVLWidget.h"
 #include "MainWindow.h"
+#include "ViewTabs.h"
 #include "MeasureTypes.h"
 #include "SanitizerSlowdown.h"
 #include "SetScaleDialog.h"
@@ -136,7 +137,7 @@ protected:
         QImage picture(800, 600, QImage::Format_RGB32);
         picture.fill(Qt::darkGray);
         auto* overlay = new GVLWidget;
-        m_window->prepareOverlay(overlay, false);
+        m_window->findChild<ViewTabs*>()->prepare(overlay, false);
         overlay->setPixmap(QPixmap::fromImage(picture));
         overlay->setFixedSize(picture.size());
         auto* page = new QWidget;

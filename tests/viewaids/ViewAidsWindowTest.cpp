@@ -1,5 +1,4 @@
 // The scale bar, the histogram dock and TIFF pictures in the main window over the demo camera.
-#include "AppGlobals.h"
 #include "FrameAnalysisPanel.h"
 #include "GVLWidget.h"
 #include "MainWindow.h"
@@ -43,7 +42,7 @@ protected:
         setSnapshotClock([] { return kSnapTime; });
         m_window = std::make_unique<MainWindow>();
         m_window->show();
-        g_snapDir = m_folder.path() + QLatin1Char('/');
+        m_window->saveTargets().snapDir = m_folder.path() + QLatin1Char('/');
         ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; },
                                     10000 * kSanitizerSlowdown));
         // These tests point at picture pixels.
@@ -87,7 +86,7 @@ protected:
     // Applies a magenta scale bar in a corner, drawn into snapshots, through the preferences.
     void applyScaleBarPreferences(ScaleBarCorner corner, bool inSnapshots)
     {
-        onNextModal<SettingDialog>([corner, inSnapshots](SettingDialog* dialog) {
+        onNextModal<SettingDialog>([this, corner, inSnapshots](SettingDialog* dialog) {
             ScaleBarStyle style;
             style.corner = corner;
             style.colour = kMagenta;
@@ -95,7 +94,7 @@ protected:
             dialog->setScaleBarStyle(style);
             dialog->setScaleBarInSnapshots(inSnapshots);
             dialog->findChild<QComboBox*>("comboBoxSnapFormat")->setCurrentIndex(3); // TIFF
-            dialog->setSnapFolder(g_snapDir);
+            dialog->setSnapFolder(m_window->saveTargets().snapDir);
             dialog->findChild<QPushButton*>("pushButton_Confirm")->click();
         });
         action("action_Setting")->trigger();
@@ -151,9 +150,9 @@ TEST_F(ViewAidsWindow, CalibratedBarIsDrawnIntoSaveAsAndSnapshotsAsChosen)
         EXPECT_TRUE(allMagenta(saved, expectedBar(saved, ScaleBarCorner::TopLeft))) << name;
     }
 
-    ASSERT_EQ(g_snapFormat, 3);
+    ASSERT_EQ(m_window->saveTargets().snapFormat, 3);
     m_window->findChild<QPushButton*>("pushButton_Capture")->click();
-    const QImage snapshot = readPicture(g_snapDir + QStringLiteral("IMG2403051407090.tif"));
+    const QImage snapshot = readPicture(m_window->saveTargets().snapDir + QStringLiteral("IMG2403051407090.tif"));
     ASSERT_FALSE(snapshot.isNull());
     EXPECT_TRUE(allMagenta(snapshot, expectedBar(snapshot, ScaleBarCorner::TopLeft)));
     EXPECT_DOUBLE_EQ(pictureScaleOfTexts(snapshot).unitsPerPixel, 0.25);
@@ -165,7 +164,7 @@ TEST_F(ViewAidsWindow, CalibratedBarIsDrawnIntoSaveAsAndSnapshotsAsChosen)
     const QImage withoutBar = readPicture(hidden);
     EXPECT_FALSE(allMagenta(withoutBar, expectedBar(withoutBar, ScaleBarCorner::BottomRight)));
     m_window->findChild<QPushButton*>("pushButton_Capture")->click();
-    const QImage secondSnapshot = readPicture(g_snapDir + QStringLiteral("IMG2403051407090_1.tif"));
+    const QImage secondSnapshot = readPicture(m_window->saveTargets().snapDir + QStringLiteral("IMG2403051407090_1.tif"));
     ASSERT_FALSE(secondSnapshot.isNull());
     EXPECT_FALSE(allMagenta(secondSnapshot, expectedBar(secondSnapshot, ScaleBarCorner::BottomRight)));
 }

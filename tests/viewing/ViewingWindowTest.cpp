@@ -1,7 +1,6 @@
 // The viewer essentials on the running main window with the demo camera: zoom to fit,
 // Ctrl+wheel, the zoom keys, undo and redo of shapes, Delete and Escape, and a typed
 // exposure time.
-#include "AppGlobals.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "GVLShape.h"
@@ -383,7 +382,7 @@ TEST_F(ViewingWindow, CtrlRStartsAndStopsARecordingAndSpaceTakesASnapshot)
     start();
     // The movie and the picture go to a folder of the test's own, not the user's.
     QTemporaryDir saved;
-    g_snapDir = g_recordDir = saved.path() + QLatin1Char('/');
+    m_window->saveTargets().snapDir = m_window->saveTargets().recordDir = saved.path() + QLatin1Char('/');
     auto* record = m_window->findChild<QPushButton*>("pushButton_Record");
     ASSERT_TRUE(QTest::qWaitFor([&] { return record->isEnabled(); },
                                 5000 * kSanitizerSlowdown)) << "Record waits for live frames";
