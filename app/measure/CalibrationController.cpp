@@ -1,5 +1,7 @@
 #include "CalibrationController.h"
 
+#include "LanguageTexts.h"
+
 #include "GVLRuler.h"
 #include "GVLWidget.h"
 #include "SetScaleDialog.h"
@@ -196,4 +198,14 @@ void CalibrationController::SaveRulerValue(const QList<GVLWidget*>& current, con
     m_pRateCombo->setCurrentIndex(nRate);
     RateChanged(nRate, all, notice, pParent);
     m_calibTable.SaveEntry(*g_pSettings, nRate);
+}
+
+CalibrationNotice CalibrationNotice::fromTexts(const LanguageTexts& texts)
+{
+    return {texts.text(QStringLiteral("ids_notice")),
+            texts.text(QStringLiteral("ids_nocalibrated")),
+            texts.text(QStringLiteral("ids_messageok")),
+            texts.textOr("ids_calib_zerolength", QStringLiteral("实际长度必须大于0。")),
+            texts.textOr("ids_calib_zeroruler", QStringLiteral("标尺长度为0：请先拖开标尺的两端。")),
+            texts.textOr("ids_calib_framesize", QStringLiteral("此倍率是在%1下标定的；测量前请在%2下重新标定。"))};
 }

@@ -17,6 +17,8 @@ class SetScaleDialog;
 
 // Texts of the notice shown when a magnification without calibration is chosen; the
 // language file supplies them.
+class LanguageTexts;
+
 struct CalibrationNotice {
     QString strTitle;
     QString strText;
@@ -24,6 +26,9 @@ struct CalibrationNotice {
     QString strZeroLength;  // a real length of 0 cannot be saved
     QString strZeroRuler;   // nor a ruler of no length
     QString strFrameSize;   // "%1" the size calibrated at, "%2" the size shown now
+
+    // The notices in the language in use.
+    static CalibrationNotice fromTexts(const LanguageTexts& texts);
 };
 
 // The calibration side of the main window: the table of entries per magnification, the

@@ -7,6 +7,8 @@
 #include "Cameralist.h"
 #include "Capture_Resolution.h"
 #include "DepthOfField.h"
+#include "LiveView.h"
+#include "ZoomControl.h"
 #include "ViewTabs.h"
 #include "GVLWidget.h"
 #include "RecordDialog.h"
@@ -27,28 +29,25 @@
 #include <QSettings>
 #include <QThread>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <cstring>
 
 namespace {
 
-const QStringList kZoomEntries = {QStringLiteral("适应"), "250%", "200%", "150%", "125%", "100%", "75%", "67%", "50%", "33%", "25%"};
+// The toolbar's action that holds widget.
+QAction* toolbarActionOf(QToolBar* toolbar, QWidget* widget)
+{
+    for (QAction* action : toolbar->actions())
+        if (toolbar->widgetForAction(action) == widget)
+            return action;
+    return nullptr;
+}
+
 const QStringList kRateEntries = {"X4", "X10", "X20", "X40", "X100"};
 
 enum PanelMode { ZelPanels = 0, UvcPanels = 1, WifiPanels = 2 };
-
-QWidget* captionedValue(QLabel* caption, QLabel* value)
-{
-    auto* pair = new QWidget;
-    auto* row = new QHBoxLayout(pair);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    value->setMinimumWidth(80);
-    row->addWidget(caption);
-    row->addWidget(value);
-    return pair;
-}
 
 } // namespace
 
@@ -72,8 +71,6 @@ MainWindow::MainWindow(QWidget* parent)
     g_pCameraHub->InitApi();
     initSaveLocations("Korvex");
     prepareDefaultFolders();
-    m_pConvBuffer = std::make_unique<unsigned char[]>(size_t(kConvBufferPixels) * 4);
-    std::memset(m_pConvBuffer.get(), 0, size_t(kConvBufferPixels) * 4);
 
     ui->setupUi(this);
     m_pViews = new ViewTabs(ui->tabWidget_View, m_texts, this);
@@ -105,10 +102,6 @@ MainWindow::MainWindow(QWidget* parent)
     closeButton->setAutoRaise(true);
     ui->tabWidget_View->setCornerWidget(closeButton, Qt::TopRightCorner);
     connect(closeButton, &QToolButton::clicked, this, &MainWindow::tabCloseSlot);
-    connect(this, &MainWindow::dispSignal, this, &MainWindow::slotDispImage);
-    auto* pictureWatch = new QTimer(this);
-    connect(pictureWatch, &QTimer::timeout, this, &MainWindow::checkCameraSendsPictures);
-    pictureWatch->start(1000);
 
     g_pCameraHub->SetEventCall(&MainWindow::deviceEventCallback, &MainWindow::wifiParamCallback, this);
     m_pCameralist->updateCameraList();
@@ -150,7 +143,6 @@ void MainWindow::createFeatures()
 {
     m_context.emplace(WindowContext{*this, *m_pViews, m_texts, m_saveTargets, *m_pMessage, *m_calib, m_fileDialogs});
     connect(m_pViews, &ViewTabs::overlayPrepared, this, &MainWindow::prepareOverlay);
-    connect(m_pViews, &ViewTabs::pageAdded, this, &MainWindow::watchViewPage);
     connect(m_pViews, &ViewTabs::pageClosing, this, [this](QWidget*, bool live) {
         if (!live)
             return;
@@ -160,6 +152,28 @@ void MainWindow::createFeatures()
     });
     connect(m_pViews, &ViewTabs::liveViewClosed, this, &MainWindow::endLiveView);
 
+    m_pZoom = new ZoomControl(*m_context, this);
+    m_features << m_pZoom;
+    ui->mainToolBar->insertWidget(toolbarActionOf(ui->mainToolBar, m_pRateCombo), m_pZoom->zoomSelector());
+    addActions(m_pZoom->actions());
+
+    m_pLiveView = new LiveView(*m_context, this);
+    m_features << m_pLiveView;
+    for (QWidget* widget : m_pLiveView->statusWidgets())
+        ui->statusBar->addWidget(widget);
+    // A new live view shows the whole picture.
+    connect(m_pLiveView, &LiveView::viewOpened, this, [this] { m_pZoom->setZoomEntry(ViewZoom::kFitEntry, std::nullopt); });
+    connect(m_pLiveView, &LiveView::liveFrameResized, this,
+            [this](GVLWidget* overlay, int entry) { m_pZoom->zoomOverlay(overlay, entry); });
+    connect(m_pLiveView, &LiveView::frameShown, this, [this](const QImage&, const QPixmap& frame) {
+        if (m_pViews->liveOverlay())
+            m_pCapture_Resolution->setLastFrame(frame);
+        offerFrameForAnalysis(frame);
+    });
+    connect(m_pCapture_Resolution, &Capture_Resolution::sizeImageSignal, m_pLiveView, &LiveView::ImageSizeSolt);
+    RecordDialog* recordDialog = m_pCapture_Resolution->recordDialog();
+    m_pLiveView->setRecording([recordDialog] { return recordDialog->isRecording(); });
+
     m_pDepthOfField = new DepthOfField(*m_context, this);
     m_features << m_pDepthOfField;
     for (QAction* action : m_pDepthOfField->actions())
@@ -167,6 +181,7 @@ void MainWindow::createFeatures()
     addDockWidget(Qt::RightDockWidgetArea, m_pDepthOfField->demoStageDock());
     m_pDepthOfField->demoStageDock()->hide();
     connect(m_pDepthOfField, &DepthOfField::pictureWritten, this, [this](const QString& name) { loadImage(name, 0); });
+    connect(m_pLiveView, &LiveView::frameShown, m_pDepthOfField, &DepthOfField::offerFrame);
 
     m_pRecordingStatus = new RecordingStatus(*m_pMessage, m_texts, this);
     m_features << m_pRecordingStatus;
@@ -178,6 +193,7 @@ void MainWindow::createFeatures()
             &RecordingStatus::RecordingFinishingSlot);
     connect(dialog, &RecordDialog::RecordingFinishedSignal, m_pRecordingStatus,
             &RecordingStatus::RecordingFinishedSlot);
+    connect(m_pLiveView, &LiveView::frameShown, m_pRecordingStatus, &RecordingStatus::frameShown);
     connect(m_pRecordingStatus, &RecordingStatus::recordingAvailable, m_pCapture_Resolution,
             &Capture_Resolution::setRecordingAvailable);
     m_pCapture_Resolution->setRecordingAvailable(false); // until live frames arrive
@@ -224,17 +240,10 @@ void MainWindow::setUpWindowAdditions()
     m_pColorButton->setMenu(colorMenu);
     ui->mainToolBar->insertWidget(ui->action_LineWidth, m_pColorButton);
 
-    m_pZoomCombo = new QComboBox(this);
-    m_pZoomCombo->setFixedWidth(80);
-    m_pZoomCombo->addItems(kZoomEntries);
-    m_pZoomCombo->setCurrentIndex(ViewZoom::kEntry100);
     m_pRateCombo = new QComboBox(this);
     m_pRateCombo->addItems(kRateEntries);
     m_pRateCombo->setCurrentIndex(0);
-    ui->mainToolBar->addWidget(m_pZoomCombo);
     ui->mainToolBar->addWidget(m_pRateCombo);
-    connect(m_pZoomCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &MainWindow::zoomComboBoxCurrentIndexChanged);
 
     ui->actionStop->setVisible(false);
     ui->actionPlay->setVisible(false);
@@ -243,19 +252,9 @@ void MainWindow::setUpWindowAdditions()
 
 void MainWindow::setUpStatusBar()
 {
-    m_pDisplayRate = new QLabel(this);
-    m_pDisplayCaption = new QLabel(QStringLiteral("显示："), this);
-    m_pCaptureRate = new QLabel(this);
-    m_pCaptureCaption = new QLabel(QStringLiteral("捕获："), this);
     m_pMessage = new QLabel(QStringLiteral("ready"), this);
-    m_pDisplayRate->setObjectName(QStringLiteral("label_DisplayRate"));
-    m_pCaptureRate->setObjectName(QStringLiteral("label_CaptureRate"));
     m_pMessage->setObjectName(QStringLiteral("label_Message"));
-    m_pZoomCombo->setToolTip(QStringLiteral("缩放"));
     m_pRateCombo->setToolTip(QStringLiteral("倍率"));
-    // Read as "Display: 19.9 fps", each caption just before its value.
-    ui->statusBar->addWidget(captionedValue(m_pDisplayCaption, m_pDisplayRate));
-    ui->statusBar->addWidget(captionedValue(m_pCaptureCaption, m_pCaptureRate));
     ui->statusBar->addPermanentWidget(m_pMessage);
     ui->listWidget_PictureBrowsing->hide();
 }

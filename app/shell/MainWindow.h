@@ -16,8 +16,6 @@
 #include <optional>
 #include <vector>
 
-#include <uvcbridge/UVCCamera.h>
-
 #include "CalibrationController.h"
 #include "LanguageMap.h"
 #include "PanelSection.h"
@@ -59,10 +57,11 @@ class QDockWidget;
 class ResultsPanel;
 class FrameAnalysisPanel;
 class DepthOfField;
+class LiveView;
+class ZoomControl;
 class RecordingStatus;
 class ViewTabs;
 class WindowFeature;
-class ViewNavigation;
 class QUndoGroup;
 struct PictureScale;
 struct LanguageChoice;
@@ -80,9 +79,6 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Called on a backend thread for every frame; hands it to the recorder and makes it
-    // the latest frame.
-    static int frameCallback(int cameraIndex, unsigned char* pixels, BITMAPINFOHEADER* header, void* context);
     // Device events and WiFi parameter reports, on backend threads; both only post to the GUI thread.
     static int deviceEventCallback(int event, void* context);
     static int wifiParamCallback(void* context, int code, int value, int value1, int value2, int value3);
@@ -92,13 +88,9 @@ public:
     void showUvcPanels();
     void showWifiPanels();
 
-    void createCameraView();
     void setMainToolState(int cnt);
 
-    // The latest camera frame (a copy), for snapshots and tests.
-    QImage latestFrame() const;
     Cameralist* cameraList() const { return m_pCameralist; }
-    QComboBox* zoomSelector() const { return m_pZoomCombo; }
     QComboBox* rateSelector() const { return m_pRateCombo; }
     bool hasLiveView() const { return m_bNoLiveView == 0; }
     const QStringList& openTabKeys() const;
@@ -124,24 +116,12 @@ public:
     void applyLanguage(const LanguageMap& texts);
     QString langText(const QString& id) const { return m_texts.text(id); }
 
-    static constexpr int kConvBufferPixels = 2592 * 1944;
 
-    // Zoom of the current tab: an entry of the zoom selector (0 is "Fit"), kept around a
-    // point of the viewport (its centre when none is given).
-    void setZoomEntry(int entry, std::optional<QPoint> anchor);
-    // One zoom entry up (direction > 0) or down from what the current tab shows.
-    void stepZoom(int direction, std::optional<QPoint> anchor);
     bool isViewFullScreen() const { return m_bViewFullScreen; }
     SaveTargets& saveTargets() { return m_saveTargets; }
     void setResourceDir(const QString& folder) { m_resourceDir = folder; }
 
-signals:
-    void dispSignal();
-
 public slots:
-    void slotDispImage();
-    void zoomComboBoxCurrentIndexChanged(int index);
-    void ImageSizeSolt(int w, int h);
     void tabCloseSlot();
     // Adds a snapshot just written to the snapshot folder to the picture strip.
     void loadImage(QString strSnapName, int flag);
@@ -231,15 +211,9 @@ private slots:
     void on_action_showRuler_triggered(bool checked);
 
 private:
-    double zoomFactorOfEntry(int entry, const GVLWidget& overlay, const QScrollArea* page) const;
-    void zoomOverlay(GVLWidget* overlay, int entry, std::optional<QPoint> anchor);
-    void keepPictureAt(QScrollArea* page, GVLWidget* overlay, QPointF picturePoint, QPoint viewportPos);
-    void watchViewPage(QScrollArea* page);
-    void refitPage(QScrollArea* page);
     void setUpShortcuts();
     QAction* addShortcutAction(const char* name, const QKeySequence& keys, void (MainWindow::*handler)());
     void addEditActions();
-    void addZoomActions();
     void addGuideActions();
     void assignToolShortcuts();
     void applyShortcutTooltips();
@@ -265,7 +239,6 @@ private:
     // Row of the open camera in the device list; -1 when it is not listed.
     int rowOfOpenCamera() const;
     void endLiveView();
-    void clearRateLabels();
     void restorePanelMode();
     void applyPanelMode(int mode);
     void openCameraOfType();
@@ -283,12 +256,6 @@ private:
     void applyWifiPanelTexts();
     static void toggleSection(QWidget* body, QPushButton* foldButton);
     void showPanelAlone(QWidget* panel, QAction* action, bool checked);
-    void handleFrame(unsigned char* pixels, int width, int height);
-    // Tells the user when the open WiFi camera has sent no picture for a while.
-    void checkCameraSendsPictures();
-    static qint64 monotonicMs();
-    // The picture sizes the open camera lists, in its order.
-    std::vector<QSize> cameraPictureSizes() const;
     void setUpCalibration();
     // Readies a new view for a tab: ruler updates, the cursor of the drawing mode, the
     // text editor's caption and the calibration of the toolbar's magnification.
@@ -300,7 +267,6 @@ private:
     void selectTool(QAction* action, int drawType, bool checked, int cursorMode);
     void selectShapeTool(QAction* action, int drawType, bool checked);
     CalibrationNotice calibrationNotice() const;
-    void updateRateLabels();
     void showPictureStrip(bool shown);
     bool confirmPictureDeletion(const QString& question) const;
     void deleteCurrentPicture();
@@ -353,6 +319,8 @@ private:
     ViewTabs* m_pViews = nullptr;
     // Made once the status bar and the calibration exist.
     std::optional<WindowContext> m_context;
+    LiveView* m_pLiveView = nullptr;
+    ZoomControl* m_pZoom = nullptr;
     DepthOfField* m_pDepthOfField = nullptr;
     RecordingStatus* m_pRecordingStatus = nullptr;
     // Every feature, for the texts of each language loaded.
@@ -361,29 +329,18 @@ private:
     bool m_bFirstSnap = true;
     // Holds the language files under g11n/.
     QString m_resourceDir;
-    std::unique_ptr<unsigned char[]> m_pConvBuffer;
     int m_nDrawingMode = 0;
     QToolButton* m_pColorButton = nullptr;
     int m_nCurCameraRow = 0;
     int m_bNoLiveView = 1;
     // Set while start-up found no camera: the first one to appear opens.
     bool m_bOpenFirstArrival = false;
-    QImage m_latestFrame;
-    std::atomic<bool> m_bDisplayPending{false};
     // Notifications of the camera libraries queue one GUI update at a time, however
     // many the camera sends.
     std::atomic<bool> m_bDeviceRefreshPending{false};
     std::atomic<bool> m_bWifiSyncPending{false};
     std::atomic<bool> m_bResolutionRefreshPending{false};
-    std::atomic<qint64> m_lastFrameMs{0};
-    bool m_bNoPicturesShown = false;
-    int m_nDispCount = 0;
-    QLabel* m_pCaptureCaption = nullptr;
-    QLabel* m_pDisplayCaption = nullptr;
-    QLabel* m_pCaptureRate = nullptr;
-    QLabel* m_pDisplayRate = nullptr;
     QLabel* m_pMessage = nullptr;
-    QComboBox* m_pZoomCombo = nullptr;
     QComboBox* m_pRateCombo = nullptr;
     Cameralist* m_pCameralist = nullptr;
     Capture_Resolution* m_pCapture_Resolution = nullptr;
@@ -403,8 +360,6 @@ private:
     // The dock's panels in section order; the camera list first.
     std::vector<PanelSection> m_panelSections;
     int m_nCurrentTool = 0;
-    const std::array<double, 10> m_zoomFactors{{2.5, 2.0, 1.5, 1.25, 1.0, 0.75, 0.67, 0.5, 0.33, 0.25}};
-    mutable QMutex m_frameMutex;
     QString m_strLabelSizeTitle, m_strLabelSizePrompt, m_strLineWidthTitle, m_strLineWidthPrompt;
     QString m_strSaveAs, m_strOpenImage, m_strNotice, m_strNoCalibrated, m_strMessageOk;
     QString m_strOverlayCaption = QStringLiteral("文本编辑");
@@ -426,7 +381,6 @@ private:
     bool m_bScaleBarInSnapshots = false;
     FrameAnalysisPanel* m_pAnalysis = nullptr;
     QDockWidget* m_pAnalysisDock = nullptr;
-    ViewNavigation* m_pViewNavigation = nullptr;
     QUndoGroup* m_pUndoGroup = nullptr;
     ViewGuides m_guides;
     QAction* m_pActCrosshair = nullptr;

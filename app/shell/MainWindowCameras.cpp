@@ -2,6 +2,8 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 #include "DepthOfField.h"
+#include "FrameAnalysisPanel.h"
+#include "LiveView.h"
 #include "ViewTabs.h"
 
 #include "CameraGlobals.h"
@@ -79,7 +81,7 @@ void MainWindow::openCamera(int index)
     g_pCameraHub->Close();
     g_pCameraHub->SetDevInfo(g_devList[index]);
     g_pCameraHub->GetDevInfo(&g_curDevInfo);
-    g_pCameraHub->Open(&MainWindow::frameCallback, this);
+    g_pCameraHub->Open(&LiveView::frameCallback, m_pLiveView);
     g_cameraKeyPrefix = cameraKeyPrefixFor(g_curDevInfo);
     LoadCameraParameters();
     m_bNoLiveView = 0;
@@ -87,7 +89,8 @@ void MainWindow::openCamera(int index)
     EnableCameraControlUI();
     openCameraOfType();
     m_pCameralist->setCurrentRow(index);
-    createCameraView();
+    m_pAnalysis->resetFocus();
+    m_pLiveView->openView(m_pCameralist->currentCameraName());
     // Said once the window is up: the first camera opens before the language is loaded.
     if (g_pCameraHub->Play() == UVCPlay_HeldByAnotherProgram)
         QMetaObject::invokeMethod(this, &MainWindow::showCameraInUse, Qt::QueuedConnection);

@@ -254,10 +254,7 @@ void MainWindow::applyMainWindowTexts()
         {"actDelALL", "text", "ids_deleteallpicture"},
     }, m_texts.map());
     m_pColorButton->setToolTip(m_texts.text("ids_setcolor"));
-    m_pZoomCombo->setToolTip(m_texts.text("ids_zoom"));
     m_pRateCombo->setToolTip(m_texts.text("ids_rate_toolbar"));
-    m_pCaptureCaption->setText(m_texts.text("ids_capture"));
-    m_pDisplayCaption->setText(m_texts.text("ids_display"));
     m_strOpenImage = m_texts.text("ids_openimage");
     m_strLabelSizeTitle = m_texts.text("ids_settextsize");
     m_strLabelSizePrompt = m_texts.text("ids_testsize");

@@ -54,12 +54,7 @@ void MainWindow::prepareOverlay(GVLWidget* overlay)
 
 CalibrationNotice MainWindow::calibrationNotice() const
 {
-    return {m_strNotice,
-            m_strNoCalibrated,
-            m_strMessageOk,
-            m_texts.textOr("ids_calib_zerolength", QStringLiteral("实际长度必须大于0。")),
-            m_texts.textOr("ids_calib_zeroruler", QStringLiteral("标尺长度为0：请先拖开标尺的两端。")),
-            m_texts.textOr("ids_calib_framesize", QStringLiteral("此倍率是在%1下标定的；测量前请在%2下重新标定。"))};
+    return CalibrationNotice::fromTexts(m_texts);
 }
 
 void MainWindow::UnAllChicked()

@@ -60,7 +60,6 @@ void MainWindow::createPanels()
              m_pExposure_Gain, m_pWhiteBalance, m_pColorAdjustment, m_pUVCExposureControl, m_pUVCWhite_Balance,
              m_pUVCColor_Adjustment, m_pWifiExposure_Gain, m_pWifiWhiteBalance, m_pWifiColor_Adjust})
         AddSliderSpinBoxes(panel);
-    connect(m_pCapture_Resolution, &Capture_Resolution::sizeImageSignal, this, &MainWindow::ImageSizeSolt);
 }
 
 void MainWindow::placePanels()

@@ -2,6 +2,7 @@
 // its shapes drawn in.
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
+#include "LiveView.h"
 #include "ViewTabs.h"
 
 #include "CameraGlobals.h"
@@ -211,7 +212,7 @@ void MainWindow::on_actionSave_triggered()
 
 QImage MainWindow::currentPicture(const GVLWidget& overlay) const
 {
-    return overlay.m_bLive ? latestFrame() : overlay.pixmap(Qt::ReturnByValue).toImage();
+    return overlay.m_bLive ? m_pLiveView->latestFrame() : overlay.pixmap(Qt::ReturnByValue).toImage();
 }
 
 void MainWindow::saveImage(int, QString fileName)

@@ -52,7 +52,6 @@ void MainWindow::setUpShortcuts()
     });
     assignToolShortcuts();
     addEditActions();
-    addZoomActions();
     addGuideActions();
     applyShortcutTooltips();
 }
@@ -115,19 +114,6 @@ void MainWindow::addEditActions()
     ui->mainToolBar->insertSeparator(ui->action_Setting);
 }
 
-void MainWindow::addZoomActions()
-{
-    QAction* zoomIn = addShortcutAction("action_ZoomIn", QKeySequence(Qt::CTRL | Qt::Key_Plus), nullptr);
-    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    connect(zoomIn, &QAction::triggered, this, [this] { stepZoom(1, std::nullopt); });
-    QAction* zoomOut = addShortcutAction("action_ZoomOut", QKeySequence(Qt::CTRL | Qt::Key_Minus), nullptr);
-    connect(zoomOut, &QAction::triggered, this, [this] { stepZoom(-1, std::nullopt); });
-    QAction* fit = addShortcutAction("action_ZoomFit", QKeySequence(Qt::CTRL | Qt::Key_0), nullptr);
-    connect(fit, &QAction::triggered, this, [this] { setZoomEntry(ViewZoom::kFitEntry, std::nullopt); });
-    QAction* actual = addShortcutAction("action_Zoom100", QKeySequence(Qt::CTRL | Qt::Key_1), nullptr);
-    connect(actual, &QAction::triggered, this, [this] { setZoomEntry(ViewZoom::kEntry100, std::nullopt); });
-}
-
 void MainWindow::applyShortcutTexts()
 {
     const std::pair<const char*, const char*> tips[] = {
@@ -137,7 +123,6 @@ void MainWindow::applyShortcutTexts()
     for (const auto& [name, id] : tips)
         if (auto* action = findChild<QAction*>(QLatin1String(name)))
             action->setToolTip(m_texts.textOr(id, action->toolTip().section(QStringLiteral(" ("), 0, 0)));
-    m_pZoomCombo->setItemText(ViewZoom::kFitEntry, m_texts.textOr("ids_zoomfit", m_pZoomCombo->itemText(0)));
     m_strGuidesTitle = m_texts.textOr("ids_guidestitle", m_strGuidesTitle);
     m_strGuidesQuestion = m_texts.textOr("ids_guidesquestion", m_strGuidesQuestion);
     applyShortcutTooltips();
@@ -147,13 +132,6 @@ void MainWindow::applyShortcutTooltips()
 {
     for (QAction* action : actions())
         action->setToolTip(withShortcutHint(action->toolTip(), action->shortcut()));
-    const QKeySequence zoomKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Minus),
-                                     QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(Qt::CTRL | Qt::Key_1)};
-    QStringList zoomHints;
-    for (const QKeySequence& keys : zoomKeys)
-        zoomHints << keys.toString(QKeySequence::NativeText);
-    const QString zoomTip = m_pZoomCombo->toolTip().section(QStringLiteral(" ("), 0, 0);
-    m_pZoomCombo->setToolTip(zoomTip + QStringLiteral(" (%1, Ctrl+wheel)").arg(zoomHints.join(QStringLiteral(", "))));
     for (const auto& [name, keys] : {std::pair<const char*, QKeySequence>{"pushButton_Capture", QKeySequence(Qt::Key_Space)},
                                      {"pushButton_Record", QKeySequence(Qt::CTRL | Qt::Key_R)}}) {
         if (auto* button = findChild<QPushButton*>(QLatin1String(name)))

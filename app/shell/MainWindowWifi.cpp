@@ -14,13 +14,6 @@
 #include <QLabel>
 #include <QMetaObject>
 
-namespace {
-
-// As long as the camera library waits for a picture before it reconnects.
-constexpr qint64 kNoPicturesMs = 5000;
-
-} // namespace
-
 void MainWindow::createWifiPanels()
 {
     m_pWifiExposure_Gain = new wifiexposure_gain(this);
@@ -46,16 +39,6 @@ int MainWindow::wifiParamCallback(void* context, int code, int, int, int, int)
     if (!window->m_bWifiSyncPending.exchange(true))
         QMetaObject::invokeMethod(window, [window] { window->syncWifiPanels(); }, Qt::QueuedConnection);
     return 0;
-}
-
-void MainWindow::checkCameraSendsPictures()
-{
-    const bool silent = m_bNoLiveView == 0 && g_curDevInfo.nType == CAMERA_WIFI
-                        && monotonicMs() - m_lastFrameMs > kNoPicturesMs;
-    if (silent == m_bNoPicturesShown)
-        return;
-    m_bNoPicturesShown = silent;
-    m_pMessage->setText(silent ? m_texts.textOr("ids_nopictures", QStringLiteral("相机没有发送图像")) : QString());
 }
 
 void MainWindow::syncWifiPanels()

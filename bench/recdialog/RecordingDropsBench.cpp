@@ -8,6 +8,7 @@
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "Capture_Resolution.h"
+#include "LiveView.h"
 #include "MainWindow.h"
 #include "RecordDialog.h"
 #include "SettingsStore.h"
@@ -84,7 +85,7 @@ int64_t residentKb()
 class PacedCamera {
 public:
     PacedCamera(MainWindow& window, int width, int height, int fps)
-        : m_window(window), m_frames(MakeCameraFrames(width, height)), m_width(width), m_height(height),
+        : m_liveView(window.findChild<LiveView*>()), m_frames(MakeCameraFrames(width, height)), m_width(width), m_height(height),
           m_period(std::chrono::nanoseconds(1000000000LL / fps))
     {
         watchRecordingOf(window);
@@ -110,11 +111,11 @@ private:
             due += m_period;
             if (isRecording())
                 ++g_offered;
-            MainWindow::frameCallback(0, m_frames[i % m_frames.size()].data(), &header, &m_window);
+            LiveView::frameCallback(0, m_frames[i % m_frames.size()].data(), &header, m_liveView);
         }
     }
 
-    MainWindow& m_window;
+    LiveView* m_liveView;
     std::vector<std::vector<uint8_t>> m_frames;
     const int m_width;
     const int m_height;
@@ -128,7 +129,7 @@ int countingFrameCallback(int cameraIndex, unsigned char* pixels, BITMAPINFOHEAD
 {
     if (isRecording())
         ++g_offered;
-    return MainWindow::frameCallback(cameraIndex, pixels, header, context);
+    return LiveView::frameCallback(cameraIndex, pixels, header, context);
 }
 
 // Reopens the live camera with the counting callback in front of the window's own.
@@ -137,7 +138,7 @@ void countFramesOf(MainWindow& window)
     watchRecordingOf(window);
     g_pCameraHub->Stop();
     g_pCameraHub->Close();
-    g_pCameraHub->Open(&countingFrameCallback, &window);
+    g_pCameraHub->Open(&countingFrameCallback, window.findChild<LiveView*>());
     g_pCameraHub->Play();
 }
 
@@ -262,7 +263,7 @@ void BM_DemoCameraRecordedThroughKorvex(benchmark::State& state)
     int index = 0, width = 0, height = 0;
     g_pCameraHub->GetResolutionIndex(&index);
     g_pCameraHub->GetResolutionByIndex(index, &width, &height);
-    window.ImageSizeSolt(width, height);
+    window.findChild<LiveView*>()->ImageSizeSolt(width, height);
     QTest::qWait(3000); // the display rate settles
     QString movie;
     for (auto _ : state) {
@@ -286,7 +287,7 @@ void BM_PacedCameraRecordedThroughKorvex(benchmark::State& state)
     g_pCameraHub->Stop();
     int width = 0, height = 0;
     g_pCameraHub->GetResolutionByIndex(modeIndex, &width, &height);
-    window.ImageSizeSolt(width, height);
+    window.findChild<LiveView*>()->ImageSizeSolt(width, height);
     PacedCamera camera(window, width, height, kPacedFps);
     QTest::qWait(3000); // live frames make Record available
     QString movie;

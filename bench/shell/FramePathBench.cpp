@@ -1,7 +1,9 @@
 // The live frame path: frame callback to the latest frame ready for display, and one
 // repaint of the live overlay, with a plain copy of the frame as the baseline.
 #include "CameraGlobals.h"
+#include "CameraHub.h"
 #include "GVLWidget.h"
+#include "LiveView.h"
 #include "MainWindow.h"
 
 #include <QApplication>
@@ -15,7 +17,7 @@
 
 namespace {
 
-MainWindow* g_window = nullptr;
+LiveView* g_liveView = nullptr;
 
 std::vector<unsigned char> bgraFrame(int width, int height)
 {
@@ -48,7 +50,7 @@ void BM_FrameCallback(benchmark::State& state)
     header.biBitCount = 32;
     g_curDevInfo.nType = CAMERA_ZEL;
     for (auto _ : state) {
-        MainWindow::frameCallback(0, frame.data(), &header, g_window);
+        LiveView::frameCallback(0, frame.data(), &header, g_liveView);
         // The GUI would take the queued display request; here the next frame finds it pending.
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.size()));
@@ -84,7 +86,7 @@ int main(int argc, char** argv)
     qputenv("KORVEX_WIFI_ADDRESS", "127.0.0.1:9"); // the WiFi monitor must only ever look at loopback
     QApplication app(argc, argv);
     auto window = std::make_unique<MainWindow>();
-    g_window = window.get();
+    g_liveView = window->findChild<LiveView*>();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

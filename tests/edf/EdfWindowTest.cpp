@@ -6,6 +6,7 @@
 #include "EdfSession.h"
 #include "GVLWidget.h"
 #include "MainWindow.h"
+#include "ZoomControl.h"
 #include "SanitizerSlowdown.h"
 #include "ViewZoom.h"
 #include "PictureScale.h"
@@ -47,7 +48,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; },
                                     10000 * kSanitizerSlowdown));
         // These tests point at picture pixels.
-        m_window->setZoomEntry(ViewZoom::kEntry100, std::nullopt);
+        m_window->findChild<ZoomControl*>()->setZoomEntry(ViewZoom::kEntry100, std::nullopt);
     }
     void TearDown() override
     {

@@ -7,7 +7,9 @@
 #include "FrameRate.h"
 #include "GVLElemMgr.h"
 #include "GVLWidget.h"
+#include "LiveView.h"
 #include "MainWindow.h"
+#include "ZoomControl.h"
 #include "ModalDriver.h"
 #include "ResourceDir.h"
 #include "SanitizerSlowdown.h"
@@ -96,10 +98,10 @@ TEST_F(MainWindowTest, DemoCameraPlaysInLiveTabAndReopensAfterClose)
     g_pCameraHub->GetResolutionIndex(&index);
     g_pCameraHub->GetResolutionByIndex(index, &width, &height);
     EXPECT_EQ(overlay->m_pixFrame.size(), QSize(width, height));
-    EXPECT_EQ(m_window->zoomSelector()->currentIndex(), ViewZoom::kFitEntry) << "a new live view fits";
+    EXPECT_EQ(m_window->findChild<ZoomControl*>()->zoomSelector()->currentIndex(), ViewZoom::kFitEntry) << "a new live view fits";
     EXPECT_NEAR(overlay->width(), width * overlay->GetElemMgr()->m_fZoom, 1.0);
     EXPECT_NEAR(overlay->height(), height * overlay->GetElemMgr()->m_fZoom, 1.0);
-    const QImage frame = m_window->latestFrame();
+    const QImage frame = m_window->findChild<LiveView*>()->latestFrame();
     EXPECT_GT(frame.pixelColor(width / 2, height / 2).value(), 0) << "the demo specimen is lit";
 
     m_window->tabCloseSlot();
@@ -147,7 +149,7 @@ TEST_F(MainWindowTest, WithoutCameraNoTabAndToolsDisabled)
     EXPECT_FALSE(m_window->hasLiveView());
     ASSERT_EQ(cameraRows()->count(), 1);
     EXPECT_EQ(cameraRows()->item(0)->text(), QStringLiteral("没有相机设备"));
-    EXPECT_FALSE(m_window->zoomSelector()->isEnabled());
+    EXPECT_FALSE(m_window->findChild<ZoomControl*>()->zoomSelector()->isEnabled());
     EXPECT_FALSE(m_window->findChild<Exposure_Gain*>()->contentWidget()->isEnabled());
     clickRow(0); // the empty-list row selects nothing
     EXPECT_EQ(tabs()->count(), 0);
@@ -186,11 +188,11 @@ TEST_F(MainWindowTest, ZoomSizesTheLiveOverlayByTruncation)
     GVLWidget* overlay = liveOverlay();
     ASSERT_NE(overlay, nullptr);
     overlay->m_pixFrame = QPixmap(1280, 720);
-    m_window->zoomSelector()->setCurrentIndex(ViewZoom::EntryForPercent(67));
+    m_window->findChild<ZoomControl*>()->zoomSelector()->setCurrentIndex(ViewZoom::EntryForPercent(67));
     EXPECT_EQ(overlay->size(), QSize(857, 482));
     EXPECT_EQ(overlay->m_nZoomIndex, ViewZoom::EntryForPercent(67));
     EXPECT_FLOAT_EQ(overlay->GetElemMgr()->m_fZoom, 0.67f);
-    m_window->ImageSizeSolt(640, 480);
+    m_window->findChild<LiveView*>()->ImageSizeSolt(640, 480);
     EXPECT_EQ(overlay->size(), QSize(428, 321));
 }
 
@@ -202,7 +204,7 @@ TEST_F(MainWindowTest, RateLabelsShowOnlyALiveCamerasRates)
     ASSERT_NE(captureRate, nullptr);
     ASSERT_NE(displayRate, nullptr);
     for (int i = 0; i < 11; ++i)
-        m_window->slotDispImage();
+        m_window->findChild<LiveView*>()->slotDispImage();
     EXPECT_TRUE(captureRate->text().isEmpty()) << "no camera, no rate";
     m_window.reset();
     restart();
@@ -380,7 +382,7 @@ TEST_F(MainWindowTest, WithoutLiveCameraNothingActsOnTheStoppedCamera)
     QTest::qWait(100);
     EXPECT_TRUE(allDisabled());
 
-    EXPECT_TRUE(m_window->latestFrame().isNull());
+    EXPECT_TRUE(m_window->findChild<LiveView*>()->latestFrame().isNull());
     EXPECT_TRUE(capture->takeSnapshot().name.isEmpty());
     QMetaObject::invokeMethod(capture, "on_pushButton_Capture_clicked");
     EXPECT_TRUE(QDir(snapFolder.path()).entryList(QDir::Files).isEmpty()) << "Snapshot has nothing to save";

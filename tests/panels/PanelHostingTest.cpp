@@ -7,6 +7,7 @@
 #include "Color_Mode.h"
 #include "Exposure_Gain.h"
 #include "KorvexResources.h"
+#include "LiveView.h"
 #include "MainWindow.h"
 #include "MySlider.h"
 #include "Overturn.h"
@@ -66,10 +67,10 @@ protected:
     // Waits for a frame newer than the ones shown so far.
     QImage nextFrame()
     {
-        const QImage before = m_window->latestFrame();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->latestFrame() != before; }, 5000 * kSanitizerSlowdown));
+        const QImage before = m_window->findChild<LiveView*>()->latestFrame();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->findChild<LiveView*>()->latestFrame() != before; }, 5000 * kSanitizerSlowdown));
         QTest::qWait(300); // let a frame made after the change arrive
-        return m_window->latestFrame();
+        return m_window->findChild<LiveView*>()->latestFrame();
     }
 
     std::unique_ptr<MainWindow> m_window;
@@ -195,13 +196,13 @@ TEST_F(PanelHostingTest, CapturePanelHoldsTheFrameShown)
     start(1);
     auto* capture = m_window->findChild<Capture_Resolution*>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !capture->lastFrame().isNull(); }, 10000 * kSanitizerSlowdown));
-    EXPECT_EQ(capture->lastFrame().size(), m_window->latestFrame().size());
+    EXPECT_EQ(capture->lastFrame().size(), m_window->findChild<LiveView*>()->latestFrame().size());
 }
 
 TEST_F(PanelHostingTest, PanelsChangeTheLivePicture)
 {
     start(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->latestFrame().isNull(); }, 10000 * kSanitizerSlowdown));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->findChild<LiveView*>()->latestFrame().isNull(); }, 10000 * kSanitizerSlowdown));
 
     m_window->findChild<WhiteBalance*>()->contentWidget()->findChild<MySlider*>("Slider_Red")->setValue(400);
     const QImage reddened = nextFrame();

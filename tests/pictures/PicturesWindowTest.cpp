@@ -3,6 +3,7 @@
 #include "Capture_Resolution.h"
 #include "GVLWidget.h"
 #include "MainWindow.h"
+#include "ZoomControl.h"
 #include "MeasureTypes.h"
 #include "ModalAnswerer.h"
 #include "ProcessMemory.h"
@@ -486,7 +487,7 @@ TEST_F(PicturesWindowTest, SaveAsOfLiveViewAtHalfZoomIsFullSizeWithShapesAtImage
 {
     start(1);
     waitForFrame();
-    m_window->zoomSelector()->setCurrentIndex(ViewZoom::EntryForPercent(50));
+    m_window->findChild<ZoomControl*>()->zoomSelector()->setCurrentIndex(ViewZoom::EntryForPercent(50));
     GVLWidget* view = currentOverlay();
     ASSERT_FLOAT_EQ(view->GetElemMgr()->m_fZoom, 0.5f);
     drawRectangle(view, {100, 80}, {300, 200});
@@ -509,7 +510,7 @@ TEST_F(PicturesWindowTest, SaveAsOfPictureAtDoubleZoomDrawsIntoPictureItself)
 {
     start(1);
     m_window->openImageTab(writePicture("grey.png", Qt::gray), "grey.png");
-    m_window->zoomSelector()->setCurrentIndex(ViewZoom::EntryForPercent(200));
+    m_window->findChild<ZoomControl*>()->zoomSelector()->setCurrentIndex(ViewZoom::EntryForPercent(200));
     drawRectangle(currentOverlay(), {100, 80}, {300, 200});
 
     SaveDialogScript script{m_files.path() + "/measured.bmp"};

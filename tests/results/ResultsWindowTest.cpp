@@ -3,6 +3,7 @@
 #include "GVLText.h"
 #include "GVLWidget.h"
 #include "MainWindow.h"
+#include "ZoomControl.h"
 #include "MeasureTypes.h"
 #include "PictureScale.h"
 #include "ResourceDir.h"
@@ -94,7 +95,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; },
                                        10000 * kSanitizerSlowdown));
         // These tests point at picture pixels.
-        m_window->setZoomEntry(ViewZoom::kEntry100, std::nullopt);
+        m_window->findChild<ZoomControl*>()->setZoomEntry(ViewZoom::kEntry100, std::nullopt);
     }
     void TearDown() override
     {

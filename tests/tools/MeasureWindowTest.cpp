@@ -6,6 +6,7 @@
 #include "GVLText.h"
 #include "GVLWidget.h"
 #include "MainWindow.h"
+#include "ZoomControl.h"
 #include "ViewTabs.h"
 #include "MeasureTypes.h"
 #include "SanitizerSlowdown.h"
@@ -109,7 +110,7 @@ protected:
         ASSERT_NE(liveOverlay(), nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay()->m_bHasFrame; }, 10000 * kSanitizerSlowdown));
         // These tests point at picture pixels.
-        m_window->setZoomEntry(ViewZoom::kEntry100, std::nullopt);
+        m_window->findChild<ZoomControl*>()->setZoomEntry(ViewZoom::kEntry100, std::nullopt);
     }
 
     // Quits as the user would, then starts again over the same settings file.

@@ -1,7 +1,9 @@
 // The scale bar, the histogram dock and TIFF pictures in the main window over the demo camera.
 #include "FrameAnalysisPanel.h"
 #include "GVLWidget.h"
+#include "LiveView.h"
 #include "MainWindow.h"
+#include "ZoomControl.h"
 #include "SanitizerSlowdown.h"
 #include "ViewZoom.h"
 #include "ModalDriver.h"
@@ -46,7 +48,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; },
                                     10000 * kSanitizerSlowdown));
         // These tests point at picture pixels.
-        m_window->setZoomEntry(ViewZoom::kEntry100, std::nullopt);
+        m_window->findChild<ZoomControl*>()->setZoomEntry(ViewZoom::kEntry100, std::nullopt);
     }
     void TearDown() override
     {
@@ -223,7 +225,7 @@ TEST_F(ViewAidsWindow, HistogramDockMeasuresLiveFramesWhileOpen)
     ASSERT_TRUE(m_window->frameAnalysisDock()->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() >= 3; }, 10000 * kSanitizerSlowdown));
     const FrameStatistics& stats = panel->statistics();
-    const QImage frame = m_window->latestFrame();
+    const QImage frame = m_window->findChild<LiveView*>()->latestFrame();
     EXPECT_EQ(stats.step, statisticsStep(frame.width(), frame.height()));
     EXPECT_GT(stats.samples, 0u);
     EXPECT_GT(stats.focus, 0.0);

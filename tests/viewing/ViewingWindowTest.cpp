@@ -6,7 +6,9 @@
 #include "GVLShape.h"
 #include "GVLText.h"
 #include "GVLWidget.h"
+#include "LiveView.h"
 #include "MainWindow.h"
+#include "ZoomControl.h"
 #include "MeasureTypes.h"
 #include "SanitizerSlowdown.h"
 #include "SettingsFixture.h"
@@ -70,7 +72,7 @@ protected:
         g_pCameraHub->GetResolutionByIndex(index, &width, &height);
         ASSERT_EQ(QSize(width, height), QSize(2592, 1944));
         // Frames of the old size may still be on their way when the new size is chosen.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->latestFrame().size() == QSize(width, height); },
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->findChild<LiveView*>()->latestFrame().size() == QSize(width, height); },
                                     10000 * kSanitizerSlowdown));
         ASSERT_TRUE(QTest::qWaitFor([&] { return overlay()->m_pixFrame.size() == QSize(width, height); },
                                     10000 * kSanitizerSlowdown));
@@ -133,7 +135,7 @@ protected:
 TEST_F(ViewingWindow, FitAtStartFillsTheViewForTheLargestSizeAndFollowsTheWindow)
 {
     start();
-    EXPECT_EQ(m_window->zoomSelector()->currentIndex(), ViewZoom::kFitEntry);
+    EXPECT_EQ(m_window->findChild<ZoomControl*>()->zoomSelector()->currentIndex(), ViewZoom::kFitEntry);
     for (const QSize windowSize : {QSize(1200, 800), QSize(900, 900), QSize(1400, 600)}) {
         m_window->resize(windowSize);
         QApplication::processEvents();
@@ -161,7 +163,7 @@ TEST_F(ViewingWindow, LineDrawnAtFitMeasuresAsALineDrawnAt100Percent)
 
     key(Qt::Key_1, Qt::ControlModifier);
     ASSERT_DOUBLE_EQ(zoom(), 1.0);
-    EXPECT_EQ(m_window->zoomSelector()->currentIndex(), ViewZoom::kEntry100);
+    EXPECT_EQ(m_window->findChild<ZoomControl*>()->zoomSelector()->currentIndex(), ViewZoom::kEntry100);
     EXPECT_EQ(lengthLabel(0), atFit) << "the fit line reads the same at 100 %";
     drag(a, b);
     ASSERT_EQ(shapes()->ElemCount(), 2);
@@ -180,7 +182,7 @@ TEST_P(ViewingWheel, CtrlWheelKeepsThePicturePointUnderThePointer)
 {
     const WheelCase& c = GetParam();
     start();
-    m_window->setZoomEntry(c.startEntry, std::nullopt);
+    m_window->findChild<ZoomControl*>()->setZoomEntry(c.startEntry, std::nullopt);
     for (QScrollBar* bar : {page()->horizontalScrollBar(), page()->verticalScrollBar()})
         bar->setValue(bar->maximum() / 2);
     const QPoint pointer(260, 170);
@@ -192,7 +194,7 @@ TEST_P(ViewingWheel, CtrlWheelKeepsThePicturePointUnderThePointer)
                       Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &wheel);
 
-    EXPECT_EQ(m_window->zoomSelector()->currentIndex(), c.expectedEntry);
+    EXPECT_EQ(m_window->findChild<ZoomControl*>()->zoomSelector()->currentIndex(), c.expectedEntry);
     const QPointF after = pictureAt(pointer);
     EXPECT_NEAR(after.x(), before.x(), 1.0 / zoom() + 0.5);
     EXPECT_NEAR(after.y(), before.y(), 1.0 / zoom() + 0.5);
@@ -211,14 +213,14 @@ TEST_F(ViewingWindow, ZoomKeysStepThroughTheFixedFactorsAndReturnToFit)
     key(Qt::Key_Plus, Qt::ControlModifier);
     const double zoomedIn = zoom();
     EXPECT_GT(zoomedIn, fitted);
-    EXPECT_EQ(m_window->zoomSelector()->currentIndex(), ViewZoom::EntryForPercent(int(zoomedIn * 100)));
+    EXPECT_EQ(m_window->findChild<ZoomControl*>()->zoomSelector()->currentIndex(), ViewZoom::EntryForPercent(int(zoomedIn * 100)));
     key(Qt::Key_Minus, Qt::ControlModifier);
     key(Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_LT(zoom(), fitted) << "two steps down from the factor above the fit";
-    EXPECT_EQ(m_window->zoomSelector()->currentIndex(), ViewZoom::EntryForPercent(int(zoom() * 100)));
+    EXPECT_EQ(m_window->findChild<ZoomControl*>()->zoomSelector()->currentIndex(), ViewZoom::EntryForPercent(int(zoom() * 100)));
     key(Qt::Key_0, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(zoom(), fitted);
-    EXPECT_EQ(m_window->zoomSelector()->currentIndex(), ViewZoom::kFitEntry);
+    EXPECT_EQ(m_window->findChild<ZoomControl*>()->zoomSelector()->currentIndex(), ViewZoom::kFitEntry);
     key(Qt::Key_1, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(zoom(), 1.0);
     EXPECT_EQ(overlay()->size(), QSize(2592, 1944));

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "WindowFeature.h"
+
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QPixmap>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class GVLWidget;
+struct tagBITMAPINFOHEADER;
+class QLabel;
+class QWidget;
+struct WindowContext;
+
+// The live picture: frames from the camera's thread to the live tab, the display and
+// capture rates in the status bar, and the notice when a WiFi camera sends no pictures.
+class LiveView : public QObject, public WindowFeature {
+    Q_OBJECT
+public:
+    static constexpr int kConvBufferPixels = 2592 * 1944;
+
+    explicit LiveView(WindowContext& context, QObject* parent = nullptr);
+    ~LiveView() override;
+
+    // The camera facade's frame callback; context is this object. Called on a backend
+    // thread for every frame: hands it to the recorder and makes it the latest frame.
+    static int frameCallback(int cameraIndex, unsigned char* pixels, tagBITMAPINFOHEADER* header, void* context);
+    // As the callback does, for width x height pixels of the open camera's kind.
+    void takeFrame(unsigned char* pixels, int width, int height);
+
+    // "Display: 19.9 fps" and "Capture: 20.0 fps", for the window's status bar.
+    QList<QWidget*> statusWidgets() const;
+    // The latest camera frame (a copy), for tests.
+    QImage latestFrame() const;
+    bool isLive() const { return m_bLive; }
+
+    // Opens the live tab of the camera just opened, named cameraName.
+    void openView(const QString& cameraName);
+    // The camera was closed: nothing may show its last picture and rates as current.
+    void endView();
+    // True while a recording runs: frames go to the recorder too. Read on the frame thread.
+    void setRecording(std::function<bool()> isRecording);
+
+    void applyTexts(const LanguageTexts& texts) override;
+
+public slots:
+    void slotDispImage();
+    // The camera announced a new picture size: until frames of it arrive, the last one
+    // stands in for them, stretched.
+    void ImageSizeSolt(int w, int h);
+
+signals:
+    void dispSignal();
+    // A live frame was just shown, as the picture and as the pixmap the view shows.
+    void frameShown(const QImage& frame, const QPixmap& pixmap);
+    // The live view's frames changed size; refit its zoom (entry: its zoom entry).
+    void liveFrameResized(GVLWidget* overlay, int entry);
+    // A new live tab was opened.
+    void viewOpened(GVLWidget* overlay);
+
+private:
+    void updateRateLabels();
+    void clearRateLabels();
+    void checkCameraSendsPictures();
+    static qint64 monotonicMs();
+
+    WindowContext& m_context;
+    std::unique_ptr<unsigned char[]> m_pConvBuffer;
+    std::function<bool()> m_isRecording = [] { return false; };
+    bool m_bLive = false;
+    mutable QMutex m_frameMutex;
+    QImage m_latestFrame;
+    std::atomic<bool> m_bDisplayPending{false};
+    std::atomic<qint64> m_lastFrameMs{0};
+    bool m_bNoPicturesShown = false;
+    int m_nDispCount = 0;
+    QLabel* m_pCaptureCaption = nullptr;
+    QLabel* m_pDisplayCaption = nullptr;
+    QLabel* m_pCaptureRate = nullptr;
+    QLabel* m_pDisplayRate = nullptr;
+    QWidget* m_pDisplayPair = nullptr;
+    QWidget* m_pCapturePair = nullptr;
+};
