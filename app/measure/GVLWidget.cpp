@@ -75,8 +75,16 @@ void GVLWidget::mousePressEvent(QMouseEvent* event)
 void GVLWidget::mouseMoveEvent(QMouseEvent* event)
 {
     m_ptMouse = event->localPos().toPoint();
+    // A dragged shape repaints only where it was and where it is now; with many shapes on
+    // the view a whole repaint per pointer move would not keep up.
+    const std::optional<QRect> before = m_pElemMgr->HeldArea(rect());
     m_pElemMgr->OnMouseMove(m_ptMouse);
+    const std::optional<QRect> after = m_pElemMgr->HeldArea(rect());
     emit updateRulerValSignal();
+    if (before && after) {
+        update(QRegion(*before) | QRegion(*after));
+        return;
+    }
     update();
 }
 
