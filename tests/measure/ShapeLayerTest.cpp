@@ -49,14 +49,14 @@ QImage Shown(ShapeLayer& layer, CGVLElemMgr& mgr)
     return image;
 }
 
+} // namespace
+
 struct LayerChangeCase {
     const char* szName;
     std::function<void(CGVLElemMgr&)> change;
 };
 
 class MeasureShapeLayer : public ::testing::TestWithParam<LayerChangeCase> {};
-
-} // namespace
 
 // Whatever changes behind the view's back, the kept layer shows what a new one would.
 TEST_P(MeasureShapeLayer, UnannouncedChangeRedrawsTheLayer)
