@@ -4,7 +4,7 @@
 #include "GVLRuler.h"
 #include "GVLShape.h"
 
-#include <QHashFunctions>
+#include <QHash>
 #include <QPainter>
 
 #include <typeinfo>
