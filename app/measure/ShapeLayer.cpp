@@ -60,7 +60,8 @@ size_t DrawingDigest(const CGVLElemMgr& mgr)
     digest.Add(mgr.m_clrLine.rgba());
     digest.Add(mgr.m_clrLabel.rgba());
     digest.Add(mgr.GetLineWidth());
-    digest.Add(mgr.GetTextSize());
+    // The label font also follows the application's font.
+    digest.Add(mgr.LabelFont().key());
     digest.Add(mgr.m_pRuler->m_bVisible);
     digest.Add(mgr.m_pRuler->m_ptStart);
     digest.Add(mgr.m_pRuler->m_ptEnd);
