@@ -14,6 +14,7 @@
 #include "Logging.h"
 
 #include <QPainter>
+#include <QPicture>
 #include <QTime>
 
 #include <algorithm>
@@ -255,6 +256,53 @@ QRect CGVLElemMgr::PlaceLabel(const QRect& box, const QRect& view)
     }
     m_placedLabels.push_back(chosen);
     return chosen;
+}
+
+namespace {
+bool IsHeld(const CGVLShape& shape)
+{
+    if (shape.m_bLButtonDown)
+        return true;
+    for (int i = 0; i < shape.ChildCount(); ++i)
+        if (IsHeld(*shape.Child(i)))
+            return true;
+    return false;
+}
+} // namespace
+
+std::optional<QRect> CGVLElemMgr::HeldArea(const QRect& view)
+{
+    const bool bDragTool = m_nDrawType == DrawType::Move || m_nDrawType == DrawType::Line
+        || m_nDrawType == DrawType::Rect || m_nDrawType == DrawType::Circle;
+    if (!bDragTool || (m_pRuler->m_bVisible && m_pRuler->m_nDragMode != 0))
+        return std::nullopt;
+    QRect area;
+    for (const auto& pElem : m_pElemArray) {
+        if (!pElem->m_bDeleted && IsHeld(*pElem))
+            area |= PaintedArea(*pElem, view);
+    }
+    return area;
+}
+
+QRect CGVLElemMgr::PaintedArea(CGVLShape& shape, const QRect& view)
+{
+    // A recording painter gives the extent of every outline, box and text the shape
+    // draws, whatever its kind, without rasterising anything.
+    QPicture picture;
+    QPainter painter(&picture);
+    painter.setWindow(view);
+    painter.setViewport(view);
+    painter.setRenderHint(QPainter::Antialiasing);
+    m_placedLabels.clear();
+    shape.Draw(painter);
+    m_placedLabels.clear();
+    painter.end();
+    const QRect drawn = picture.boundingRect();
+    if (drawn.isEmpty())
+        return {};
+    // Antialiased edges and square pen caps reach a little past the recorded outlines.
+    const int nMargin = m_nLineWidth + 2;
+    return drawn.adjusted(-nMargin, -nMargin, nMargin, nMargin);
 }
 
 void CGVLElemMgr::DeleteAll()

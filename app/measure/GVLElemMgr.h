@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -47,6 +48,12 @@ public:
     // measurement placed so far in this painting; it is remembered as placed.
     QRect PlaceLabel(const QRect& box, const QRect& view);
     QFont LabelFont() const;
+    // What a pointer move may repaint in a view of this rect: the overlay area the shapes
+    // held by a press cover, drawn as they are now (empty when none is held). Nothing when
+    // a move may change more than those shapes: the ruler is held (its length rescales
+    // every value), or the tool builds shapes click by click with a rubber band that
+    // follows the pointer.
+    std::optional<QRect> HeldArea(const QRect& view);
 
     void SetDrawType(int nDrawType) { m_nDrawType = nDrawType; }
     void SetLineColor(const QColor& clr) { m_clrLine = clr; }
@@ -91,6 +98,8 @@ private:
     void PressTwoCircles(const QPoint& pt);
     void PickPress(const QPoint& pt);
     std::vector<CGVLShape*> Snapshot() const;
+    // The overlay area one shape covers when drawn in a view of this rect.
+    QRect PaintedArea(CGVLShape& shape, const QRect& view);
     void Retire(std::vector<std::unique_ptr<CGVLShape>>::iterator it);
     void DestroyRetired();
 

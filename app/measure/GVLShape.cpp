@@ -3,7 +3,6 @@
 #include "GVLElemMgr.h"
 #include "GVLText.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -155,14 +154,15 @@ void CGVLShape::DrawEllipse(QPainter& painter, const QRect& rect)
 QPoint CGVLShape::DrawLabel(QPainter& painter, const QString& strText, const QPoint& pt)
 {
     const QPoint v = m_pMgr->ImageToView(pt);
-    const QRect br = QFontMetrics(painter.font()).boundingRect(strText);
+    m_labelLayout.Update(strText, painter.font());
+    const QRect& br = m_labelLayout.Bounds();
     // An aliased one-pixel outline of QRect(x, y, w, h) covers x .. x + w.
     const QRect outline(v.x() - 3, v.y() - br.height() - 2, br.width() + 5, br.height() + 5);
     const QRect placed = m_pMgr->PlaceLabel(outline.adjusted(0, 0, 1, 1), painter.viewport());
     const QPoint shift = placed.topLeft() - outline.topLeft();
     QPen pen = painter.pen();
     painter.fillRect(placed, LabelBackground(pen.color()));
-    painter.drawText(v + shift, strText);
+    m_labelLayout.Draw(painter, v + shift);
     pen.setWidth(1);
     painter.setPen(pen);
     painter.drawRect(outline.translated(shift));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LabelLayout.h"
 #include "MeasureTypes.h"
 
 #include <QColor>
@@ -93,6 +94,9 @@ protected:
     double Length(const QPointF& a, const QPointF& b) const;
     QString Unit() const;
     bool IsPointIndex(int nHit) const { return nHit != kHitNone && nHit != kHitBody; }
+
+    // The text DrawLabel last laid out; hit tests of a label measure with it too.
+    mutable LabelLayout m_labelLayout;
 };
 
 // A measured number with at least four significant digits and never fewer than

@@ -3,7 +3,6 @@
 #include "GVLElemMgr.h"
 #include "Logging.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 
 CGVLText::CGVLText(CGVLElemMgr* pMgr) : CGVLShape(pMgr)
@@ -102,7 +101,8 @@ QSize CGVLText::GetTextBoxSize() const
 {
     if (PointCount() == 0)
         return QSize(0, 0);
-    const QRect br = QFontMetrics(m_pMgr->LabelFont()).boundingRect(m_strText);
+    m_labelLayout.Update(m_strText, m_pMgr->LabelFont());
+    const QRect& br = m_labelLayout.Bounds();
     return QSize(br.width() + 6, br.height() + 10);
 }
 

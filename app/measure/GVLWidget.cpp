@@ -17,7 +17,10 @@ GVLWidget::GVLWidget(QWidget* parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Undone and redone shapes show at once.
-    connect(m_history.Stack(), &QUndoStack::indexChanged, this, [this] { update(); });
+    connect(m_history.Stack(), &QUndoStack::indexChanged, this, [this] {
+        m_shapeLayer.InvalidateAll();
+        update();
+    });
 }
 
 void GVLWidget::CopyCalibration(const CalibrationEntry& entry)
@@ -69,14 +72,26 @@ void GVLWidget::mousePressEvent(QMouseEvent* event)
         m_pElemMgr->OnRButtonDown(m_ptMouse);
         openTextEdit();
     }
+    m_shapeLayer.InvalidateAll();
     update();
 }
 
 void GVLWidget::mouseMoveEvent(QMouseEvent* event)
 {
     m_ptMouse = event->localPos().toPoint();
+    // A dragged shape repaints only where it was and where it is now; with many shapes on
+    // the view a whole repaint per pointer move would not keep up.
+    const std::optional<QRect> before = m_pElemMgr->HeldArea(rect());
     m_pElemMgr->OnMouseMove(m_ptMouse);
+    const std::optional<QRect> after = m_pElemMgr->HeldArea(rect());
     emit updateRulerValSignal();
+    if (before && after) {
+        const QRegion changed = QRegion(*before) | QRegion(*after);
+        m_shapeLayer.Invalidate(changed);
+        update(changed);
+        return;
+    }
+    m_shapeLayer.InvalidateAll();
     update();
 }
 
@@ -86,6 +101,7 @@ void GVLWidget::mouseReleaseEvent(QMouseEvent* event)
     m_ptMouse = event->localPos().toPoint();
     m_pElemMgr->OnLButtonUp(m_ptMouse);
     m_history.Record();
+    m_shapeLayer.InvalidateAll();
     update();
 }
 
@@ -127,7 +143,13 @@ void GVLWidget::paintEvent(QPaintEvent* event)
     paintVisiblePart(painter, m_bLive ? m_pixFrame : pixmap(Qt::ReturnByValue), event->rect());
     paintGuides(painter);
     painter.setRenderHint(QPainter::Antialiasing);
-    m_pElemMgr->DrawAll(painter);
+    if (visibleRegion().boundingRect() == rect()) {
+        m_shapeLayer.Paint(painter, *m_pElemMgr, size());
+    } else {
+        // A view zoomed past its window would need a layer as large as the zoomed picture.
+        m_shapeLayer = ShapeLayer();
+        m_pElemMgr->DrawAll(painter);
+    }
     if (const std::optional<ScaleBarDrawing> bar = m_scaleBarSource ? m_scaleBarSource() : std::nullopt)
         paintScaleBar(painter, visibleRegion().boundingRect(), bar->scale, m_pElemMgr->m_fZoom, bar->style);
 }
@@ -160,6 +182,7 @@ void GVLWidget::getTextString()
     }
     m_history.Record();
     closeTextEdit();
+    m_shapeLayer.InvalidateAll();
     update();
 }
 
@@ -174,6 +197,7 @@ bool GVLWidget::CancelDrawing()
 {
     if (!m_history.CancelPending())
         return false;
+    m_shapeLayer.InvalidateAll();
     update();
     return true;
 }
@@ -182,6 +206,7 @@ bool GVLWidget::DeleteSelectedShapes()
 {
     if (!m_history.DeleteSelected())
         return false;
+    m_shapeLayer.InvalidateAll();
     update();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "PictureScale.h"
 #include "ScaleBar.h"
 #include "ShapeHistory.h"
+#include "ShapeLayer.h"
 #include "ViewGuides.h"
 #include "ViewZoom.h"
 
@@ -83,6 +84,8 @@ private:
     void paintVisiblePart(QPainter& painter, const QPixmap& picture, const QRect& area) const;
     void useFileScale();
 
+    // Repaints for new frames lay the shapes over from here instead of drawing them anew.
+    ShapeLayer m_shapeLayer;
     QPointer<TextEditDialog> m_pTextDialog;
     PictureScale m_fileScale;
     ShapeHistory m_history;

@@ -1,7 +1,11 @@
 // How long one repaint of the measurement shapes takes on a full-HD view, against
 // copying one full-HD frame, so we know at which shape count drawing stops fitting
-// into the time of one frame.
+// into the time of one frame. DrawAll draws every shape anew (what a change of zoom or
+// calibration costs); LayerRepaint is what the view pays for a new frame with the
+// shapes unchanged; MoveOneShape is one pointer move dragging one shape; Pick is a press
+// that has to ask every shape and label whether it is under the pointer.
 #include "GVLElemMgr.h"
+#include "ShapeLayer.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -10,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -34,15 +39,6 @@ void Drag(CGVLElemMgr& mgr, QPoint from, QPoint to)
     mgr.OnLButtonUp(to);
 }
 
-// A line keeps its first move as one end and follows the pointer with the other.
-void DragLine(CGVLElemMgr& mgr, QPoint from, QPoint to)
-{
-    mgr.OnLButtonDown(from);
-    mgr.OnMouseMove(to);
-    mgr.OnMouseMove(from);
-    mgr.OnLButtonUp(from);
-}
-
 void Clicks(CGVLElemMgr& mgr, std::initializer_list<QPoint> clicks)
 {
     for (const QPoint& pt : clicks) {
@@ -58,7 +54,7 @@ void AddShape(CGVLElemMgr& mgr, int nIndex)
     switch (nIndex % 5) {
     case 0:
         mgr.SetDrawType(DrawType::Line);
-        DragLine(mgr, o, o + QPoint(180, 90));
+        Drag(mgr, o, o + QPoint(180, 90));
         break;
     case 1:
         mgr.SetDrawType(DrawType::Circle);
@@ -80,26 +76,116 @@ void AddShape(CGVLElemMgr& mgr, int nIndex)
     }
 }
 
-void BM_DrawAll(benchmark::State& state)
+void AddShapes(CGVLElemMgr& mgr, const benchmark::State& state)
 {
     EnsureGuiApplication();
-    CGVLElemMgr mgr;
     const int nShapes = static_cast<int>(state.range(0));
     for (int i = 0; i < nShapes; ++i)
         AddShape(mgr, i);
-    QImage view(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    view.fill(Qt::white);
-    for (auto _ : state) {
-        QPainter painter(&view);
-        painter.setRenderHint(QPainter::Antialiasing);
-        mgr.DrawAll(painter);
-    }
+    mgr.SetDrawType(DrawType::Move);
+}
+
+void CountShapes(benchmark::State& state, const CGVLElemMgr& mgr)
+{
     state.counters["shapes"] = mgr.ElemCount();
     state.counters["per_shape"] = benchmark::Counter(static_cast<double>(mgr.ElemCount()),
                                                      benchmark::Counter::kIsIterationInvariantRate
                                                          | benchmark::Counter::kInvert);
 }
+
+QImage BlankView()
+{
+    QImage view(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    view.fill(Qt::white);
+    return view;
+}
+
+void BM_DrawAll(benchmark::State& state)
+{
+    CGVLElemMgr mgr;
+    AddShapes(mgr, state);
+    QImage view = BlankView();
+    for (auto _ : state) {
+        QPainter painter(&view);
+        painter.setRenderHint(QPainter::Antialiasing);
+        mgr.DrawAll(painter);
+    }
+    CountShapes(state, mgr);
+}
 BENCHMARK(BM_DrawAll)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_LayerRepaint(benchmark::State& state)
+{
+    CGVLElemMgr mgr;
+    AddShapes(mgr, state);
+    QImage view = BlankView();
+    ShapeLayer layer;
+    for (auto _ : state) {
+        QPainter painter(&view);
+        painter.setRenderHint(QPainter::Antialiasing);
+        layer.Paint(painter, mgr, view.size());
+    }
+    CountShapes(state, mgr);
+}
+BENCHMARK(BM_LayerRepaint)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// One pointer move dragging the last shape by its centre, repainted as the view does:
+// only where it was and where it is, the rest laid over from the layer.
+void BM_MoveOneShape(benchmark::State& state)
+{
+    CGVLElemMgr mgr;
+    AddShapes(mgr, state);
+    // The shape after the last is a circle; its centre moves it.
+    mgr.SetDrawType(DrawType::Circle);
+    const QPoint centre(kWidth / 2, kHeight / 2);
+    Drag(mgr, centre, centre + QPoint(60, 0));
+    mgr.SetDrawType(DrawType::Move);
+    QImage view = BlankView();
+    const QRect viewRect = view.rect();
+    ShapeLayer layer;
+    {
+        QPainter painter(&view);
+        layer.Paint(painter, mgr, view.size());
+    }
+    mgr.OnLButtonDown(centre);
+    int nStep = 0;
+    for (auto _ : state) {
+        const std::optional<QRect> before = mgr.HeldArea(viewRect);
+        mgr.OnMouseMove(centre + QPoint(nStep % 2 == 0 ? 3 : 0, 0));
+        const std::optional<QRect> after = mgr.HeldArea(viewRect);
+        const QRegion changed = QRegion(before.value_or(viewRect)) | QRegion(after.value_or(viewRect));
+        layer.Invalidate(changed);
+        QPainter painter(&view);
+        painter.setClipRegion(changed);
+        painter.fillRect(viewRect, Qt::white);
+        painter.setRenderHint(QPainter::Antialiasing);
+        layer.Paint(painter, mgr, view.size());
+        ++nStep;
+    }
+    mgr.OnLButtonUp(centre);
+    CountShapes(state, mgr);
+}
+BENCHMARK(BM_MoveOneShape)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A press and release where no shape is: every shape and label is asked and says no.
+void BM_Pick(benchmark::State& state)
+{
+    CGVLElemMgr mgr;
+    AddShapes(mgr, state);
+    QImage view = BlankView();
+    {
+        // Labels know where they were drawn only after a paint.
+        QPainter painter(&view);
+        mgr.DrawAll(painter);
+    }
+    const QPoint nowhere(kWidth - 5, kHeight - 5);
+    for (auto _ : state) {
+        mgr.OnLButtonDown(nowhere);
+        mgr.OnLButtonUp(nowhere);
+    }
+    CountShapes(state, mgr);
+}
+BENCHMARK(BM_Pick)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // Baseline: copying one full-HD 32-bit frame, as every displayed frame costs at least.
 void BM_FrameCopy(benchmark::State& state)
