@@ -5,6 +5,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <cstring>
@@ -62,9 +63,19 @@ void storeFolder(const char* folder, const char* grantSuffix, const char* textSu
 
 namespace SaveLocations {
 
-QString defaultFolder(const QString& home, const QString& applicationName, const QString& leaf)
+QString defaultFolder(const QString& picturesFolder, const QString& applicationName, const QString& leaf)
 {
-    return QDir(home).filePath(QStringLiteral("Pictures")) + '/' + applicationName + '/' + leaf + '/';
+    return QDir::cleanPath(picturesFolder) + '/' + applicationName + '/' + leaf + '/';
+}
+
+QString picturesFolder()
+{
+    // Qt reads the XDG user dirs (~/Images on a French desktop, ~/Bilder on a German one)
+    // and falls back to ~/Pictures itself. Without HOME it would answer "/Pictures", so
+    // then the home comes from the user database.
+    const QString pictures = qEnvironmentVariableIsEmpty("HOME")
+        ? QString() : QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return pictures.isEmpty() ? QDir(userDatabaseHome()).filePath(QStringLiteral("Pictures")) : pictures;
 }
 
 QByteArray makeFolderGrant(const QString& folder)
@@ -112,12 +123,12 @@ void initSaveLocations(const char* applicationName)
 
 void defaultSnapDir(char* buffer)
 {
-    copyToBuffer(SaveLocations::defaultFolder(userDatabaseHome(), g_appName, QStringLiteral("Snap")), buffer);
+    copyToBuffer(SaveLocations::defaultFolder(SaveLocations::picturesFolder(), g_appName, QStringLiteral("Snap")), buffer);
 }
 
 void defaultRecordDir(char* buffer)
 {
-    copyToBuffer(SaveLocations::defaultFolder(userDatabaseHome(), g_appName, QStringLiteral("record")), buffer);
+    copyToBuffer(SaveLocations::defaultFolder(SaveLocations::picturesFolder(), g_appName, QStringLiteral("record")), buffer);
 }
 
 void storeSnapDir(const char* folder)

@@ -9,7 +9,8 @@
 // Forms the defaults-store keys for the application and checks the stored folder grants.
 void initSaveLocations(const char* applicationName);
 
-// "<home>/Pictures/<name>/Snap/" and ".../record/" of the user database's home, cut to 256 bytes.
+// "<pictures>/<name>/Snap/" and ".../record/", cut to 256 bytes: <pictures> is the user's
+// pictures folder (XDG_PICTURES_DIR of the XDG user dirs), else ~/Pictures.
 void defaultSnapDir(char* buffer);
 void defaultRecordDir(char* buffer);
 
@@ -21,7 +22,10 @@ namespace SaveLocations {
 
 constexpr int kPathBufferSize = 256;
 
-QString defaultFolder(const QString& home, const QString& applicationName, const QString& leaf);
+QString defaultFolder(const QString& picturesFolder, const QString& applicationName, const QString& leaf);
+
+// The user's pictures folder as the desktop names it, else Pictures in the home folder.
+QString picturesFolder();
 
 // A folder grant: the folder's device and inode plus its path, so a folder that was
 // replaced or moved away no longer resolves.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# What a staged install must hold: the program, our libraries under their sonames, the
-# language files, the header of each library, the menu entry with an icon at every
-# theme size, and the udev rule.
+# What a staged install must hold: the program (and no test tool), our libraries under
+# their sonames in their own folder, the language files, the header of each library, the
+# menu entry with an icon at every theme size, and the udev rule.
 set -euo pipefail
 stage=$1 bindir=$2 libdir=$3 datadir=$4 includedir=$5 udevrule=$6
 
@@ -9,8 +9,10 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 expect_file() { [ -f "$1" ] || fail "missing $1"; }
 
-expect_file "$stage$bindir/Korvex"
-expect_file "$stage$bindir/wifi-camera-sim"
+expect_file "$stage$bindir/korvex"
+# Test tools run from the build tree; installed, they would be commands of the system.
+installed_programs=$(ls "$stage$bindir")
+[ "$installed_programs" = korvex ] || fail "$bindir holds more than korvex: $installed_programs"
 
 # The program loads each library by its soname, so that name must exist and be the one
 # the library declares.
@@ -32,7 +34,7 @@ expect_file "$stage$includedir/uvcbridge/UVCCamera.h"
 expect_file "$stage$includedir/zelcam.h"
 expect_file "$stage$includedir/tavrawcam.h"
 
-desktop="$stage$datadir/applications/korvex.desktop"
+desktop="$stage$datadir/applications/org.korvex.Korvex.desktop"
 expect_file "$desktop"
 if [ -f "$desktop" ]; then
   desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"

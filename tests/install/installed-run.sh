@@ -51,7 +51,7 @@ pids+=("$inotify")
 wait_until 'grep -q "Watches established" "$work/inotify.log" || ! alive $inotify' || true
 grep -q "Watches established" "$work/inotify.log" || fail "cannot watch $g11n: $(cat "$work/inotify.log")"
 
-"$stage$bindir/Korvex" >"$work/korvex.log" 2>&1 &
+"$stage$bindir/korvex" >"$work/korvex.log" 2>&1 &
 korvex=$!
 pids+=("$korvex")
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh staging folder, the way a packager does with DESTDIR.
+# Installs the build (or one component of it) into a fresh staging folder, the way a
+# packager does with DESTDIR.
 set -euo pipefail
-stage=$1 build=$2
+stage=$1 build=$2 component=${3:-}
 rm -rf "$stage"
-DESTDIR="$stage" cmake --install "$build"
+DESTDIR="$stage" cmake --install "$build" ${component:+--component "$component"}

@@ -2,6 +2,7 @@
 #include "TempHome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -21,20 +22,43 @@ QSettings defaultsStore()
 
 } // namespace
 
-TEST(SaveLocations, DefaultFoldersUnderPicturesOfHome)
+TEST(SaveLocations, DefaultFoldersUnderPicturesFolder)
 {
-    EXPECT_EQ(SaveLocations::defaultFolder("/Users/u1", "Korvex", "Snap"), "/Users/u1/Pictures/Korvex/Snap/");
-    EXPECT_EQ(SaveLocations::defaultFolder("/Users/u1", "Korvex", "record"), "/Users/u1/Pictures/Korvex/record/");
+    EXPECT_EQ(SaveLocations::defaultFolder("/home/u1/Pictures", "Korvex", "Snap"), "/home/u1/Pictures/Korvex/Snap/");
+    EXPECT_EQ(SaveLocations::defaultFolder("/home/u1/Bilder/", "Korvex", "record"), "/home/u1/Bilder/Korvex/record/");
 }
 
-TEST(SaveLocations, DefaultsComeFromUserDatabaseNotEnvironment)
+TEST(SaveLocations, DefaultsFollowTheUsersPicturesFolder)
 {
-    TempHome home; // HOME now points elsewhere
+    TempHome home;
+    QDir().mkpath(home.path() + "/.config");
+    QFile dirs(home.path() + "/.config/user-dirs.dirs");
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    dirs.close();
     initSaveLocations("Korvex");
     char folder[SaveLocations::kPathBufferSize] = {};
     defaultSnapDir(folder);
-    const QString expected = QString::fromLocal8Bit(getpwuid(getuid())->pw_dir) + "/Pictures/Korvex/Snap/";
-    EXPECT_EQ(QString::fromUtf8(folder), expected);
+    EXPECT_EQ(QString::fromUtf8(folder), home.path() + "/Bilder/Korvex/Snap/");
+    defaultRecordDir(folder);
+    EXPECT_EQ(QString::fromUtf8(folder), home.path() + "/Bilder/Korvex/record/");
+}
+
+TEST(SaveLocations, DefaultsFallBackToPicturesOfHome)
+{
+    TempHome home; // no user-dirs.dirs
+    initSaveLocations("Korvex");
+    char folder[SaveLocations::kPathBufferSize] = {};
+    defaultSnapDir(folder);
+    EXPECT_EQ(QString::fromUtf8(folder), home.path() + "/Pictures/Korvex/Snap/");
+
+    // Without HOME the user database names the home.
+    const QByteArray savedHome = qgetenv("HOME");
+    qunsetenv("HOME");
+    defaultRecordDir(folder);
+    qputenv("HOME", savedHome);
+    const QString pictures = QDir::cleanPath(QString::fromLocal8Bit(getpwuid(getuid())->pw_dir) + "/Pictures");
+    EXPECT_EQ(QString::fromUtf8(folder), pictures + "/Korvex/record/");
 }
 
 TEST(SaveLocations, StoringFolderKeepsFileTextAndGrant)
