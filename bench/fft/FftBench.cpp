@@ -1,8 +1,8 @@
-// The Fourier transforms behind frame alignment: our radix-2 transform against FFTW and
+// The Fourier transforms behind frame alignment: FFTW, which the aligner uses, against
 // OpenCV on the windows the aligner correlates, and a whole alignment of a 1080p and a
 // 5 MP frame against OpenCV's phase correlation of the same windows, each beside a
-// memcpy of the frame.
-#include "Fft.h"
+// memcpy of the frame. (A hand-written radix-2 transform took 4.4 ms for 256 x 256 here,
+// 43 times FFTW, and was dropped.)
 #include "FrameAlignment.h"
 
 #include <benchmark/benchmark.h>
@@ -51,17 +51,6 @@ std::vector<std::complex<float>> noiseWindow(int size) {
     std::vector<std::complex<float>> data(size_t(size) * size);
     for (auto& v : data) v = value(random);
     return data;
-}
-
-void BM_Fft_Ours(benchmark::State& state) {
-    const int size = int(state.range(0));
-    const auto input = noiseWindow(size);
-    auto data = input;
-    for (auto _ : state) {
-        data = input;
-        fft2d(data, size, false);
-        benchmark::DoNotOptimize(data.data());
-    }
 }
 
 void BM_Fft_Fftw(benchmark::State& state) {
@@ -132,7 +121,7 @@ void BM_MemcpyFrame(benchmark::State& state) {
     setFrameLabel(state, frame);
 }
 
-void BM_AlignFrame_Ours(benchmark::State& state) {
+void BM_AlignFrame_Fftw(benchmark::State& state) {
     const Frame& reference = frameOf(int(state.range(0)), int(state.range(1)), 0);
     const Frame& frame = frameOf(int(state.range(0)), int(state.range(1)), 5);
     FrameAligner aligner;
@@ -168,13 +157,12 @@ void BM_AlignFrame_OpenCvPhaseCorrelate(benchmark::State& state) {
     setFrameLabel(state, frame);
 }
 
-BENCHMARK(BM_Fft_Ours)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Fft_Fftw)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FftReal_Fftw)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Fft_OpenCv)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FftReal_OpenCv)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyFrame)->Args({1920, 1080})->Args({2592, 1944})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AlignFrame_Ours)->Args({1920, 1080})->Args({2592, 1944})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlignFrame_Fftw)->Args({1920, 1080})->Args({2592, 1944})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlignFrame_OpenCvPhaseCorrelate)->Args({1920, 1080})->Args({2592, 1944})->Unit(benchmark::kMillisecond);
 
 }  // namespace
