@@ -24,7 +24,7 @@ struct PhaseCorrelation::Plans {
     fftwf_plan reference, frame, inverse;
 };
 
-PhaseCorrelation::PhaseCorrelation(int width, int height, double frequencySpread)
+PhaseCorrelation::PhaseCorrelation(int width, int height, double frequencySpread, double lowestCycles)
     : m_width(width), m_height(height), m_spectrumWidth(width / 2 + 1) {
     const size_t values = size_t(width) * height, spectrum = size_t(m_spectrumWidth) * height;
     m_reference = fftwf_alloc_real(values);
@@ -43,13 +43,17 @@ PhaseCorrelation::PhaseCorrelation(int width, int height, double frequencySpread
     }
     // Pure phase correlation weighs every frequency alike, but a blurred window keeps
     // only the coarse ones; fading the fine ones keeps noise from outvoting structure.
+    // The coarsest ones carry the windows' taper and overall shading, which agree at no
+    // shift whatever the content does.
     const double spreadX = frequencySpread * width, spreadY = frequencySpread * height;
     m_weights.resize(spectrum);
     for (int v = 0; v < height; ++v) {
-        const double fy = signedIndex(v, height) / spreadY;
+        const double fy = signedIndex(v, height);
         for (int u = 0; u < m_spectrumWidth; ++u) {
-            const double fx = u / spreadX;
-            m_weights[size_t(v) * m_spectrumWidth + u] = float(std::exp(-(fx * fx + fy * fy) / 2.0));
+            const double fx = u;
+            const double fine = (fx * fx) / (spreadX * spreadX) + (fy * fy) / (spreadY * spreadY);
+            const double coarse = lowestCycles > 0.0 ? (fx * fx + fy * fy) / (lowestCycles * lowestCycles) : 1e9;
+            m_weights[size_t(v) * m_spectrumWidth + u] = float(std::exp(-fine / 2.0) * (1.0 - std::exp(-coarse / 2.0)));
         }
     }
 }
@@ -130,11 +134,15 @@ PhaseCorrelation::Peak PhaseCorrelation::findPeak(int reachX, int reachY) const 
     return peak;
 }
 
-// The top of a parabola through the peak and its two neighbours along one axis.
+// The peak's weights fall off as a Gaussian, and so does the peak: a parabola through
+// the logarithms of it and its two neighbours along one axis has its top at the centre.
 double PhaseCorrelation::subPixel(int x, int y, int stepX, int stepY) const {
-    const double before = valueAt(x - stepX, y - stepY), at = valueAt(x, y), after = valueAt(x + stepX, y + stepY);
-    const double curvature = before - 2.0 * at + after;
+    const double at = valueAt(x, y);
+    if (at <= 0.0) return 0.0;
+    const double floor = at * 1e-6;
+    const double before = std::log(std::max<double>(valueAt(x - stepX, y - stepY), floor));
+    const double after = std::log(std::max<double>(valueAt(x + stepX, y + stepY), floor));
+    const double curvature = before - 2.0 * std::log(at) + after;
     if (curvature >= 0.0) return 0.0;
-    const double offset = 0.5 * (before - after) / curvature;
-    return std::clamp(offset, -0.5, 0.5);
+    return std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
 }

@@ -14,8 +14,9 @@ public:
         double prominence = 0.0;  // the peak over the root mean square of the whole correlation
     };
 
-    // Fine frequencies are faded out by a Gaussian of `frequencySpread` cycles per pixel.
-    PhaseCorrelation(int width, int height, double frequencySpread);
+    // Fine frequencies are faded out by a Gaussian of `frequencySpread` cycles per pixel;
+    // the coarsest, below about `lowestCycles` cycles a window, too, when it is not 0.
+    PhaseCorrelation(int width, int height, double frequencySpread, double lowestCycles = 0.0);
     ~PhaseCorrelation();
     PhaseCorrelation(const PhaseCorrelation&) = delete;
     PhaseCorrelation& operator=(const PhaseCorrelation&) = delete;
