@@ -33,6 +33,9 @@
 #include <QSettings>
 #include <QToolBar>
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
 enum PanelMode { ZelPanels = 0, UvcPanels = 1, WifiPanels = 2 };

@@ -4,6 +4,7 @@
 
 #include "DockSection.h"
 
+#include <QList>
 #include <QObject>
 
 #include <vector>

@@ -38,10 +38,6 @@ public slots:
     void selectCameraSlot(int index);
     void DisableCameraControlUI();
     void EnableCameraControlUI();
-    // The live tab is about to close: its camera's settings are kept and it stops.
-    void liveViewClosing();
-    // Nothing may act on the stopped camera or show its last picture and rates as current.
-    void endLiveView();
 
 signals:
     // A camera was opened and is about to play: cameraType is its CAMERA_... kind, name
@@ -58,6 +54,10 @@ signals:
 
 private slots:
     void onDeviceSetChanged();
+    // The live tab is about to close: its camera's settings are kept and it stops.
+    void liveViewClosing();
+    // Nothing may act on the stopped camera or show its last picture and rates as current.
+    void endLiveView();
 
 private:
     void openFirstCamera();

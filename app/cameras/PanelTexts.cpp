@@ -18,6 +18,8 @@
 #include "wifiexposure_gain.h"
 #include "wifiwhitebalance.h"
 
+#include <QList>
+
 namespace {
 
 // A panel's caption stays on the panel while its controls may sit in the dock.
