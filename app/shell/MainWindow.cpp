@@ -7,16 +7,20 @@
 #include "Cameralist.h"
 #include "Capture_Resolution.h"
 #include "DepthOfField.h"
+#include "FrameAnalysis.h"
+#include "FullScreenView.h"
 #include "LiveView.h"
 #include "ZoomControl.h"
 #include "ViewTabs.h"
 #include "GVLWidget.h"
 #include "RecordDialog.h"
 #include "RecordingStatus.h"
+#include "ScaleBarControl.h"
 #include "ResourceDir.h"
 #include "SaveLocations.h"
 #include "SettingDialog.h"
 #include "Version.h"
+#include "ViewGuidesControl.h"
 #include "ViewZoom.h"
 #include "SettingsStore.h"
 
@@ -87,13 +91,11 @@ MainWindow::MainWindow(QWidget* parent)
     m_pVersion = new Version(this);
     setUpCalibration();
     setUpResults();
-    setUpViewAids();
     createFeatures();
     setUpShortcuts();
 
     loadCalibration();
     loadSavedFolders();
-    loadScaleBarPreferences();
     placePanels();
     DisableCameraControlUI();
 
@@ -168,7 +170,6 @@ void MainWindow::createFeatures()
     connect(m_pLiveView, &LiveView::frameShown, this, [this](const QImage&, const QPixmap& frame) {
         if (m_pViews->liveOverlay())
             m_pCapture_Resolution->setLastFrame(frame);
-        offerFrameForAnalysis(frame);
     });
     connect(m_pCapture_Resolution, &Capture_Resolution::sizeImageSignal, m_pLiveView, &LiveView::ImageSizeSolt);
     RecordDialog* recordDialog = m_pCapture_Resolution->recordDialog();
@@ -197,6 +198,33 @@ void MainWindow::createFeatures()
     connect(m_pRecordingStatus, &RecordingStatus::recordingAvailable, m_pCapture_Resolution,
             &Capture_Resolution::setRecordingAvailable);
     m_pCapture_Resolution->setRecordingAvailable(false); // until live frames arrive
+    createViewAids();
+}
+
+void MainWindow::createViewAids()
+{
+    auto* scaleBar = new ScaleBarControl(*m_context, *m_pSettingDialog, this);
+    m_features << scaleBar;
+    ui->mainToolBar->insertAction(ui->action_LineWidth, scaleBar->action());
+
+    auto* analysis = new FrameAnalysis(*m_context, this);
+    m_features << analysis;
+    analysis->placeDock(*ui->mainToolBar, ui->action_LineWidth);
+    connect(m_pLiveView, &LiveView::frameShown, analysis, &FrameAnalysis::offerFrame);
+    connect(m_pLiveView, &LiveView::viewOpened, analysis, &FrameAnalysis::resetFocus);
+
+    auto* guides = new ViewGuidesControl(*m_context, this);
+    m_features << guides;
+    m_pFullScreen = new FullScreenView(*m_context, {ui->statusBar, ui->pushButton_PictureBrowsing, ui->btnDelItem,
+                                                    ui->btnDelAllItems, ui->listWidget_PictureBrowsing}, this);
+    m_features << m_pFullScreen;
+    addAction(m_pFullScreen->action());
+    ui->mainToolBar->insertActions(ui->action_Setting, guides->actions() << m_pFullScreen->action());
+    ui->mainToolBar->insertSeparator(ui->action_Setting);
+
+    m_savedDecorations.askDrawGuides = [guides] { return guides->askDrawGuidesInto(); };
+    m_savedDecorations.paintGuides = [guides](QImage& picture) { guides->paintGuidesOnPicture(picture); };
+    m_savedDecorations.scaleBarOf = [scaleBar](const GVLWidget& overlay) { return scaleBar->scaleBarOf(overlay); };
 }
 
 void MainWindow::prepareDefaultFolders()

@@ -2,7 +2,6 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 #include "DepthOfField.h"
-#include "FrameAnalysisPanel.h"
 #include "LiveView.h"
 #include "ViewTabs.h"
 
@@ -89,7 +88,6 @@ void MainWindow::openCamera(int index)
     EnableCameraControlUI();
     openCameraOfType();
     m_pCameralist->setCurrentRow(index);
-    m_pAnalysis->resetFocus();
     m_pLiveView->openView(m_pCameralist->currentCameraName());
     // Said once the window is up: the first camera opens before the language is loaded.
     if (g_pCameraHub->Play() == UVCPlay_HeldByAnotherProgram)

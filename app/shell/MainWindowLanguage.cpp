@@ -200,7 +200,6 @@ void MainWindow::applyLanguage(const LanguageMap& texts)
     applyCalibrationDialogTexts();
     applyPanelTexts();
     applyResultsTexts();
-    applyViewAidTexts();
     for (WindowFeature* feature : m_features)
         feature->applyTexts(m_texts);
     applyShortcutTexts();
@@ -420,7 +419,6 @@ void MainWindow::applyPreferences()
     g_pSettings->setValue("recordDir", m_saveTargets.recordDir);
     storeSnapDir(m_saveTargets.snapDir.toUtf8().constData());
     storeRecordDir(m_saveTargets.recordDir.toUtf8().constData());
-    storeScaleBarPreferences();
 }
 
 void MainWindow::restorePreferences()
@@ -441,7 +439,6 @@ void MainWindow::restorePreferences()
     else
         m_saveTargets.recordDir = recordDir.toString();
     m_pSettingDialog->setRecordFolder(m_saveTargets.recordDir);
-    loadScaleBarPreferences();
 }
 
 void MainWindow::on_action_version_number_triggered()
