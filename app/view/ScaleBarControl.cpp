@@ -13,7 +13,9 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QLabel>
 #include <QSettings>
+#include <QTabWidget>
 
 namespace {
 
@@ -49,6 +51,7 @@ ScaleBarControl::ScaleBarControl(WindowContext& context, SettingDialog& preferen
     connect(&m_context.views, &ViewTabs::overlayPrepared, this, [this](GVLWidget* overlay) {
         overlay->m_scaleBarSource = [this, overlay] { return scaleBarOf(*overlay); };
     });
+    connect(m_context.views.tabWidget(), &QTabWidget::currentChanged, this, &ScaleBarControl::hintWhenUncalibrated);
     connect(&m_preferences, &QDialog::accepted, this, &ScaleBarControl::storePreferences);
     connect(&m_preferences, &QDialog::rejected, this, &ScaleBarControl::loadPreferences);
 
@@ -81,6 +84,16 @@ void ScaleBarControl::showBarShown(bool shown)
     if (g_pSettings)
         g_pSettings->setValue(kShownKey, shown);
     repaintViews();
+    hintWhenUncalibrated();
+}
+
+void ScaleBarControl::hintWhenUncalibrated()
+{
+    const QList<GVLWidget*> current = m_context.views.currentOverlays();
+    if (!m_pAction->isChecked() || current.isEmpty() || m_context.calibration.PictureScaleOf(*current.first()).isKnown())
+        return;
+    m_context.message.setText(
+        m_context.texts.textOr("ids_scalebar_uncalibrated", QStringLiteral("未显示比例尺：当前倍率尚未标定。")));
 }
 
 void ScaleBarControl::repaintViews()

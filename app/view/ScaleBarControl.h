@@ -15,6 +15,7 @@ struct WindowContext;
 // The scale bar in a corner of every calibrated view: the toolbar action that shows it,
 // its look (corner, colour, font size) and whether snapshots get it, chosen in the
 // preferences, stored in the settings and handed to every view and to the snapshots.
+// A view without a scale gets no bar; the status line says so.
 class ScaleBarControl : public QObject, public WindowFeature {
     Q_OBJECT
 public:
@@ -33,6 +34,8 @@ private:
     void loadPreferences();
     void storePreferences();
     void showBarShown(bool shown);
+    // Says in the status line why the bar is missing from the current view, if it is.
+    void hintWhenUncalibrated();
     void repaintViews();
 
     WindowContext& m_context;

@@ -172,6 +172,31 @@ TEST_F(ViewAidsFeatures, ScaleBarNeedsTheSwitchAndAScaleAndKeepsItsPreferences)
     EXPECT_EQ(bar->style.fontPixels, 30);
 }
 
+TEST_F(ViewAidsFeatures, StatusLineSaysWhenTheViewHasNoScaleForTheBar)
+{
+    const QString hint = QStringLiteral("No scale bar: calibrate first");
+    m_bare->texts.replace({{QStringLiteral("ids_scalebar_uncalibrated"), hint}});
+    SettingDialog preferences;
+    ScaleBarControl scaleBar(m_bare->context, preferences);
+    GVLWidget* calibrated = m_bare->addPictureView(QStringLiteral("calibrated"));
+    calibrated->SetPictureScale({0.5, QStringLiteral("mm"), QStringLiteral("X4")});
+    QLabel& message = m_bare->message;
+    scaleBar.action()->setChecked(true);
+    EXPECT_TRUE(message.text().isEmpty()) << "this view has its bar";
+
+    m_bare->addPictureView(QStringLiteral("uncalibrated"));
+    EXPECT_EQ(message.text(), hint) << "a tab without a scale became current";
+    message.clear();
+    m_bare->tabs->setCurrentIndex(0);
+    EXPECT_TRUE(message.text().isEmpty());
+
+    scaleBar.action()->setChecked(false);
+    m_bare->tabs->setCurrentIndex(1);
+    EXPECT_TRUE(message.text().isEmpty()) << "no bar asked for";
+    scaleBar.action()->setChecked(true);
+    EXPECT_EQ(message.text(), hint);
+}
+
 TEST_F(ViewAidsFeatures, HistogramMeasuresOnlyWhileItsDockIsOpen)
 {
     FrameAnalysis analysis(m_bare->context);
