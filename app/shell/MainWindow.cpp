@@ -203,9 +203,9 @@ void MainWindow::createFeatures()
 
 void MainWindow::createViewAids()
 {
-    auto* scaleBar = new ScaleBarControl(*m_context, *m_pSettingDialog, this);
-    m_features << scaleBar;
-    ui->mainToolBar->insertAction(ui->action_LineWidth, scaleBar->action());
+    m_pScaleBar = new ScaleBarControl(*m_context, *m_pSettingDialog, this);
+    m_features << m_pScaleBar;
+    ui->mainToolBar->insertAction(ui->action_LineWidth, m_pScaleBar->action());
 
     auto* analysis = new FrameAnalysis(*m_context, this);
     m_features << analysis;
@@ -213,18 +213,23 @@ void MainWindow::createViewAids()
     connect(m_pLiveView, &LiveView::frameShown, analysis, &FrameAnalysis::offerFrame);
     connect(m_pLiveView, &LiveView::viewOpened, analysis, &FrameAnalysis::resetFocus);
 
-    auto* guides = new ViewGuidesControl(*m_context, this);
-    m_features << guides;
+    m_pGuides = new ViewGuidesControl(*m_context, this);
+    m_features << m_pGuides;
     m_pFullScreen = new FullScreenView(*m_context, {ui->statusBar, ui->pushButton_PictureBrowsing, ui->btnDelItem,
                                                     ui->btnDelAllItems, ui->listWidget_PictureBrowsing}, this);
     m_features << m_pFullScreen;
     addAction(m_pFullScreen->action());
-    ui->mainToolBar->insertActions(ui->action_Setting, guides->actions() << m_pFullScreen->action());
+    ui->mainToolBar->insertActions(ui->action_Setting, m_pGuides->actions() << m_pFullScreen->action());
     ui->mainToolBar->insertSeparator(ui->action_Setting);
+}
 
-    m_savedDecorations.askDrawGuides = [guides] { return guides->askDrawGuidesInto(); };
-    m_savedDecorations.paintGuides = [guides](QImage& picture) { guides->paintGuidesOnPicture(picture); };
-    m_savedDecorations.scaleBarOf = [scaleBar](const GVLWidget& overlay) { return scaleBar->scaleBarOf(overlay); };
+SavedPictureDecorations MainWindow::savedPictureDecorations() const
+{
+    SavedPictureDecorations decorations;
+    decorations.askDrawGuides = [this] { return m_pGuides->askDrawGuidesInto(); };
+    decorations.paintGuides = [this](QImage& picture) { m_pGuides->paintGuidesOnPicture(picture); };
+    decorations.scaleBarOf = [this](const GVLWidget& overlay) { return m_pScaleBar->scaleBarOf(overlay); };
+    return decorations;
 }
 
 void MainWindow::prepareDefaultFolders()

@@ -56,6 +56,8 @@ class QDockWidget;
 class ResultsPanel;
 class DepthOfField;
 class FullScreenView;
+class ScaleBarControl;
+class ViewGuidesControl;
 class LiveView;
 class ZoomControl;
 class RecordingStatus;
@@ -251,6 +253,9 @@ private:
     void createFeatures();
     // Guides, full screen, scale bar and histogram, and what they draw into saved pictures.
     void createViewAids();
+    // What the view aids draw into a picture the user saves. It asks them only when a
+    // picture is saved, so features made before them may take it.
+    SavedPictureDecorations savedPictureDecorations() const;
     void loadCalibration();
     void selectDrawTool(int drawType, bool checked);
     void setViewCursor(int mode);
@@ -296,9 +301,9 @@ private:
     ZoomControl* m_pZoom = nullptr;
     DepthOfField* m_pDepthOfField = nullptr;
     RecordingStatus* m_pRecordingStatus = nullptr;
+    ViewGuidesControl* m_pGuides = nullptr;
+    ScaleBarControl* m_pScaleBar = nullptr;
     FullScreenView* m_pFullScreen = nullptr;
-    // The view aids drawn into a picture the user saves.
-    SavedPictureDecorations m_savedDecorations;
     // Every feature, for the texts of each language loaded.
     QList<WindowFeature*> m_features;
     // The first snapshot added to the strip shows the strip.

@@ -207,7 +207,7 @@ void MainWindow::on_actionSave_triggered()
                                                             kSaveFilters.join(QStringLiteral(";;")), &filter);
     if (fileName.isEmpty())
         return;
-    writeViewPicture(withFilterSuffix(fileName, filter), m_savedDecorations.askDrawGuides && m_savedDecorations.askDrawGuides());
+    writeViewPicture(withFilterSuffix(fileName, filter), savedPictureDecorations().askDrawGuides());
 }
 
 QImage MainWindow::currentPicture(const GVLWidget& overlay) const
@@ -228,12 +228,11 @@ void MainWindow::writeViewPicture(const QString& fileName, bool withGuides)
     QImage picture = currentPicture(*overlay);
     if (!picture.isNull()) {
         picture = paintable(picture);
-        if (withGuides && m_savedDecorations.paintGuides)
-            m_savedDecorations.paintGuides(picture);
+        const SavedPictureDecorations decorations = savedPictureDecorations();
+        if (withGuides)
+            decorations.paintGuides(picture);
         PaintShapesOnPicture(*overlay->GetElemMgr(), picture);
-        const std::optional<ScaleBarDrawing> bar =
-            m_savedDecorations.scaleBarOf ? m_savedDecorations.scaleBarOf(*overlay) : std::nullopt;
-        if (bar)
+        if (const std::optional<ScaleBarDrawing> bar = decorations.scaleBarOf(*overlay))
             paintScaleBarOnPicture(picture, bar->scale, bar->style);
         applyPictureScale(picture, m_calib->PictureScaleOf(*overlay));
     }
