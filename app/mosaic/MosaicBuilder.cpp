@@ -359,20 +359,23 @@ void MosaicBuilder::blendConverted(const QImage& frame, const Placement& placeme
     ++m_frames;
 }
 
-QImage MosaicBuilder::picture() const {
-    const QRect bounds = m_colour.bounds();
-    if (bounds.isEmpty()) return {};
-    QImage picture(bounds.size(), QImage::Format_ARGB32);
+QImage MosaicBuilder::picture() const { return picture(area()); }
+
+QImage MosaicBuilder::picture(const QRect& area) const {
+    if (area.isEmpty()) return {};
+    QImage picture(area.size(), QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
-    m_colour.forRuns(bounds, [&](int x, int y, int count, const uint8_t* pixels) {
+    m_colour.forRuns(area, [&](int x, int y, int count, const uint8_t* pixels) {
         if (!pixels) return;
-        auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y - bounds.top())) + (x - bounds.left());
+        auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y - area.top())) + (x - area.left());
         for (int k = 0; k < count; ++k, pixels += 4)
             if (pixels[3]) out[k] = qRgb(pixels[2], pixels[1], pixels[0]);
     });
     return picture;
 }
 
-QPoint MosaicBuilder::origin() const { return -m_colour.bounds().topLeft(); }
+QRect MosaicBuilder::area() const { return m_colour.bounds(); }
+
+QPoint MosaicBuilder::origin() const { return -area().topLeft(); }
 
 size_t MosaicBuilder::bytes() const { return m_colour.bytes() + m_reduced.bytes(); }

@@ -41,6 +41,12 @@ public:
     QImage picture() const;  // the mosaic so far; pixels no frame covered are transparent
     QPoint origin() const;   // where mosaic (0, 0) lies in picture()
 
+    // Part of the mosaic, `area` in mosaic pixels, with no need for the whole picture
+    // in memory at once (a view shows what is visible, a large mosaic is saved in strips).
+    QImage picture(const QRect& area) const;
+    // The mosaic pixels picture() spans.
+    QRect area() const;
+
     // Registration alone: where the frame would be placed, without adding it.
     std::optional<Placement> locate(const QImage& frame);
     // Blending alone: adds a frame where locate() placed it.

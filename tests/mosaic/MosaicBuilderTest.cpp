@@ -203,7 +203,7 @@ TEST_P(MosaicPath, ExposureIsEvenedOut) {
 }
 
 // Two frames side by side: the picture is opaque where they fell, transparent around
-// them, and a frame of another size is refused.
+// them, a part of it is read alone, and a frame of another size is refused.
 TEST(MosaicBuilder, PictureCoversWhatFramesCoveredAndNothingElse) {
     const QSize size(640, 480);
     const SyntheticSlide slide = makeSlide(QSize(1600, 1000), {}, 5);
@@ -225,6 +225,9 @@ TEST(MosaicBuilder, PictureCoversWhatFramesCoveredAndNothingElse) {
             const int alpha = picture.rect().contains(at) ? qAlpha(picture.pixel(at)) : 0;
             EXPECT_EQ(alpha, covered.contains(QPoint(x, y)) ? 255 : 0) << x << "," << y;
         }
+    // A part of the mosaic is that part of the whole picture.
+    const QRect part(150, -60, 300, 200);
+    EXPECT_EQ(builder.picture(part), picture.copy(part.translated(builder.origin())));
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameSizes, MosaicPath,
