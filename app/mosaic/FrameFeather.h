@@ -8,7 +8,6 @@
 #include <QPointF>
 #include <QSize>
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -20,11 +19,17 @@ public:
     // Blends a frame of the feather's size with its top-left at `at`, in between layer
     // pixels too (the frame is then interpolated, so that no rounding is built into the
     // mosaic for later frames to inherit); the layer's colour bytes of a pixel are taken
-    // from rows of `pixelStep` bytes a pixel, each through `levels` (which evens out exposure).
-    void blend(TiledLayer& layer, QPointF at, const uint8_t* frame, int stride, int pixelStep,
-               const std::array<uint8_t, 256>& levels) const;
+    // from rows of `pixelStep` bytes a pixel, each times `gain` (which evens out exposure).
+    void blend(TiledLayer& layer, QPointF at, const uint8_t* frame, int stride, int pixelStep, double gain) const;
 
 private:
+    struct Taps {
+        int here, left, up, upLeft;
+    };
+    // One run of layer pixels from frame column i of row j on.
+    void blendRun(uint8_t* pixels, const uint8_t* here, const uint8_t* left, const uint8_t* up, const uint8_t* upLeft,
+                  int count, int channels, int pixelStep, const Taps& taps, int gainSteps, int i, int j,
+                  std::vector<uint16_t>& shares) const;
     uint8_t weight(int x, int y) const { return std::min(m_columns[size_t(x)], m_rows[size_t(y)]); }
 
     QSize m_size;

@@ -82,12 +82,6 @@ void taperWindow(float* window, int side, const std::vector<float>& taper) {
         }
 }
 
-std::array<uint8_t, 256> levelsFor(double gain) {
-    std::array<uint8_t, 256> levels{};
-    for (int v = 0; v < 256; ++v) levels[size_t(v)] = uint8_t(std::clamp(int(std::lround(v * gain)), 0, 255));
-    return levels;
-}
-
 }  // namespace
 
 // The current frame reduced for registration.
@@ -352,10 +346,10 @@ std::optional<QPointF> MosaicBuilder::refine(const QImage& frame, QPoint at) {
 }
 
 void MosaicBuilder::blendConverted(const QImage& frame, const Placement& placement) {
-    const std::array<uint8_t, 256> levels = levelsFor(placement.gain);
-    m_colourFeather->blend(m_colour, placement.position, frame.constBits(), int(frame.bytesPerLine()), 4, levels);
+    m_colourFeather->blend(m_colour, placement.position, frame.constBits(), int(frame.bytesPerLine()), 4,
+                           placement.gain);
     const Reduced& r = *m_frame;
-    m_reducedFeather->blend(m_reduced, placement.position / m_factor, r.levels.data(), r.width, 1, levels);
+    m_reducedFeather->blend(m_reduced, placement.position / m_factor, r.levels.data(), r.width, 1, placement.gain);
     ++m_frames;
 }
 
