@@ -187,6 +187,11 @@ FlatField::FlatField(QImage flat, QImage dark, double commonLevel)
     : m_size(flat.size()), m_flat(std::move(flat)), m_dark(std::move(dark))
 {
     computeGains(commonLevel);
+    // Kept at 8 bits from here on, as they are stored: the 16-bit averages cost twice the
+    // memory, and only the gains needed their precision.
+    m_flat = std::move(m_flat).convertToFormat(QImage::Format_RGB32);
+    if (!m_dark.isNull())
+        m_dark = std::move(m_dark).convertToFormat(QImage::Format_RGB32);
 }
 
 std::optional<FlatField> FlatField::fromFrames(const QList<QImage>& blank, const QList<QImage>& dark,
@@ -302,19 +307,20 @@ std::optional<FlatField> FlatField::rescaled(const QSize& size, Refusal* refusal
         return std::nullopt;
     }
     const auto resample = [&](const QImage& reference) {
+        // Averaged at 16 bits, so the resampled levels keep their fractions.
         return reference.isNull() ? QImage()
-                                  : reference.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                        .convertToFormat(QImage::Format_RGBX64);
+                                  : reference.convertToFormat(QImage::Format_RGBX64)
+                                        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     };
     return fromReferences(resample(m_flat), resample(m_dark), refusal);
 }
 
 QImage FlatField::flatReference() const
 {
-    return m_flat.convertToFormat(QImage::Format_RGB32);
+    return m_flat;
 }
 
 QImage FlatField::darkReference() const
 {
-    return m_dark.isNull() ? QImage() : m_dark.convertToFormat(QImage::Format_RGB32);
+    return m_dark;
 }

@@ -44,7 +44,8 @@ public:
     QImage darkReference() const;
 
 private:
-    // commonLevel: the mean of (flat - dark) over the pixels and channels.
+    // From 16-bit averages (RGBX64); commonLevel: the mean of (flat - dark) over the
+    // pixels and channels.
     FlatField(QImage flat, QImage dark, double commonLevel);
     static std::optional<FlatField> fromReferences(QImage flat, QImage dark, Refusal* refusal);
     void computeGains(double commonLevel);
@@ -52,7 +53,7 @@ private:
     void applyRgb888(QImage& frame) const;
 
     QSize m_size;
-    // Averages at 16 bits per channel (RGBX64), so a resampled copy keeps their precision.
+    // The averaged references (RGB32); m_dark is null without a dark reference.
     QImage m_flat;
     QImage m_dark;
     // Per pixel, in the byte order of RGB32 rows (blue, green, red, fourth byte): the gain

@@ -13,13 +13,13 @@
 
 namespace {
 
-// Only letters and digits of the magnification reach a file name.
+// Only letters and digits of the magnification reach a file name, "x10" and "X10" alike.
 QString fileKey(const QString& magnification)
 {
     QString key;
     for (const QChar c : magnification)
         if (c.isLetterOrNumber() && c.unicode() < 128)
-            key += c;
+            key += c.toUpper();
     return key;
 }
 

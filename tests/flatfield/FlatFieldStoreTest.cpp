@@ -51,6 +51,7 @@ TEST_F(FlatFieldStoreTest, StoredReferenceCorrectsAsBeforeAfterARestart)
     loaded->apply(after);
     // The files keep 8 bits per channel of the averages.
     EXPECT_LE(largestDifference(before, after), 2);
+    EXPECT_TRUE(FlatFieldStore().load(QStringLiteral("x10"), kSize)) << "as the calibrations name it";
     EXPECT_FALSE(FlatFieldStore().load(QStringLiteral("X4"), kSize));
 }
 
