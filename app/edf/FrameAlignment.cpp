@@ -1,5 +1,7 @@
 #include "FrameAlignment.h"
 
+#include "LumaReduction.h"
+
 
 #include <algorithm>
 #include <cmath>
@@ -66,21 +68,9 @@ void FrameAligner::sampleWindow(const BgraView& picture, int size, int factor, i
     const int span = size * factor;
     const int x0 = (picture.width - span) / 2 + dx;
     const int y0 = (picture.height - span) / 2 + dy;
+    reduceLuma(picture, x0, y0, size, size, factor, out);
     double sum = 0.0;
-    for (int j = 0; j < size; ++j) {
-        for (int i = 0; i < size; ++i) {
-            int luma = 0;
-            for (int b = 0; b < factor; ++b) {
-                const uint8_t* row = picture.pixel(0, std::clamp(y0 + j * factor + b, 0, picture.height - 1));
-                for (int a = 0; a < factor; ++a) {
-                    const uint8_t* p = row + size_t(std::clamp(x0 + i * factor + a, 0, picture.width - 1)) * 4;
-                    luma += p[0] + 2 * p[1] + p[2];
-                }
-            }
-            out[size_t(j) * size + i] = float(luma);
-            sum += luma;
-        }
-    }
+    for (int i = 0; i < size * size; ++i) sum += out[i];
     const float mean = float(sum / (double(size) * size));
     for (int j = 0; j < size; ++j)
         for (int i = 0; i < size; ++i) {

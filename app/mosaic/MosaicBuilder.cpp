@@ -1,5 +1,7 @@
 #include "MosaicBuilder.h"
 
+#include "LumaReduction.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -121,25 +123,16 @@ void MosaicBuilder::start(QSize frameSize) {
 
 void MosaicBuilder::reduce(const QImage& frame) {
     Reduced& r = *m_frame;
-    r.luma.assign(size_t(r.width) * r.height, 0.0f);
+    r.luma.resize(size_t(r.width) * r.height);
     r.levels.resize(r.luma.size());
-    std::vector<int> sums(size_t(r.width));
-    const float scale = 0.25f / float(m_factor * m_factor);
+    const BgraView view{frame.constBits(), frame.width(), frame.height(), int(frame.bytesPerLine())};
+    reduceLuma(view, 0, 0, r.width, r.height, m_factor, r.luma.data());
     double sum = 0.0, squares = 0.0;
-    for (int j = 0; j < r.height; ++j) {
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int b = 0; b < m_factor; ++b) {
-            const uint8_t* p = frame.constScanLine(j * m_factor + b);
-            for (int i = 0; i < r.width; ++i)
-                for (int a = 0; a < m_factor; ++a, p += 4) sums[size_t(i)] += p[0] + 2 * p[1] + p[2];
-        }
-        for (int i = 0; i < r.width; ++i) {
-            const float value = float(sums[size_t(i)]) * scale;
-            r.luma[size_t(j) * r.width + i] = value;
-            r.levels[size_t(j) * r.width + i] = uint8_t(std::lround(value));
-            sum += value;
-            squares += double(value) * value;
-        }
+    for (size_t i = 0; i < r.luma.size(); ++i) {
+        const float value = r.luma[i];
+        r.levels[i] = uint8_t(std::lround(value));
+        sum += value;
+        squares += double(value) * value;
     }
     const double count = double(r.luma.size());
     r.mean = sum / count;
