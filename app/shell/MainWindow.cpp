@@ -8,6 +8,8 @@
 #include "Capture_Resolution.h"
 #include "DepthOfField.h"
 #include "LiveView.h"
+#include "PictureFiles.h"
+#include "PictureStrip.h"
 #include "ZoomControl.h"
 #include "ViewTabs.h"
 #include "GVLWidget.h"
@@ -25,6 +27,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QThread>
@@ -32,6 +36,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -82,7 +87,6 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_pCameralist, &Cameralist::haveCameraSignal, this, &MainWindow::EnableCameraControlUI);
     connect(m_pCameralist, &Cameralist::SelectCameraSignal, this, &MainWindow::selectCameraSlot);
     createPanels();
-    connect(m_pCapture_Resolution, &Capture_Resolution::loadImageSignal, this, &MainWindow::loadImage);
     m_pSettingDialog = new SettingDialog(this);
     m_pVersion = new Version(this);
     setUpCalibration();
@@ -112,8 +116,6 @@ MainWindow::MainWindow(QWidget* parent)
     m_strLabelSizePrompt = QStringLiteral("尺寸：");
     m_strLineWidthTitle = QStringLiteral("线宽设置");
     m_strLineWidthPrompt = QStringLiteral("线宽：");
-    m_strSaveAs = QStringLiteral("Save As");
-    m_strOpenImage = QStringLiteral("Open Image");
     m_resourceDir = korvexResourceDir();
     loadStartupLanguage();
     ui->action_showRuler->setCheckable(true);
@@ -137,6 +139,31 @@ MainWindow::~MainWindow()
 const QStringList& MainWindow::openTabKeys() const
 {
     return m_pViews->openKeys();
+}
+
+QString MainWindow::openImageTab(const QString& path, const QString& name)
+{
+    return m_pPictureFiles->openImageTab(path, name);
+}
+
+void MainWindow::setFileDialogs(PictureFileDialogs dialogs)
+{
+    m_fileDialogs = std::move(dialogs);
+}
+
+// What the view aids still kept by the window add to a saved picture.
+SavedPictureDecorations MainWindow::savedPictureDecorations() const
+{
+    SavedPictureDecorations decorations;
+    decorations.askDrawGuides = [this] { return askDrawGuidesInto(); };
+    decorations.paintGuides = [this](QImage& picture) {
+        // As thick on the saved picture as on a screen that shows about a thousand of its pixels.
+        const int lineWidth = std::max(1, std::min(picture.width(), picture.height()) / 1000);
+        QPainter painter(&picture);
+        PaintGuides(painter, m_guides, picture.size(), 1.0, lineWidth);
+    };
+    decorations.scaleBarOf = [this](const GVLWidget& overlay) { return scaleBarOf(overlay); };
+    return decorations;
 }
 
 void MainWindow::createFeatures()
@@ -174,13 +201,29 @@ void MainWindow::createFeatures()
     RecordDialog* recordDialog = m_pCapture_Resolution->recordDialog();
     m_pLiveView->setRecording([recordDialog] { return recordDialog->isRecording(); });
 
+    auto* captureButton = m_pCapture_Resolution->contentWidget()->findChild<QPushButton*>("pushButton_Capture");
+    auto* strip = new PictureStrip(*m_context,
+                                   {ui->listWidget_PictureBrowsing, ui->pushButton_PictureBrowsing, ui->btnDelItem,
+                                    ui->btnDelAllItems, ui->actDelOne, ui->actDelALL, captureButton},
+                                   this);
+    m_features << strip;
+    addActions(strip->actions());
+    connect(m_pCapture_Resolution, &Capture_Resolution::loadImageSignal, strip, &PictureStrip::loadImage);
+    m_pPictureFiles = new PictureFiles(*m_context, ui->actionFile, ui->actionSave,
+                                       {[this] { return m_pLiveView->latestFrame(); },
+                                        [this] { return m_pSettingDialog->snapFormat(); }, savedPictureDecorations()},
+                                       this);
+    m_features << m_pPictureFiles;
+    addActions(m_pPictureFiles->actions());
+    connect(strip, &PictureStrip::pictureChosen, m_pPictureFiles, &PictureFiles::openImageTab);
+
     m_pDepthOfField = new DepthOfField(*m_context, this);
     m_features << m_pDepthOfField;
     for (QAction* action : m_pDepthOfField->actions())
         ui->mainToolBar->insertAction(ui->action_CalibrationRuler, action);
     addDockWidget(Qt::RightDockWidgetArea, m_pDepthOfField->demoStageDock());
     m_pDepthOfField->demoStageDock()->hide();
-    connect(m_pDepthOfField, &DepthOfField::pictureWritten, this, [this](const QString& name) { loadImage(name, 0); });
+    connect(m_pDepthOfField, &DepthOfField::pictureWritten, strip, [strip](const QString& name) { strip->loadImage(name, 0); });
     connect(m_pLiveView, &LiveView::frameShown, m_pDepthOfField, &DepthOfField::offerFrame);
 
     m_pRecordingStatus = new RecordingStatus(*m_pMessage, m_texts, this);
@@ -256,7 +299,6 @@ void MainWindow::setUpStatusBar()
     m_pMessage->setObjectName(QStringLiteral("label_Message"));
     m_pRateCombo->setToolTip(QStringLiteral("倍率"));
     ui->statusBar->addPermanentWidget(m_pMessage);
-    ui->listWidget_PictureBrowsing->hide();
 }
 
 void MainWindow::restorePanelMode()

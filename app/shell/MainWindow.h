@@ -23,6 +23,7 @@
 #include "PictureFileDialogs.h"
 #include "WindowContext.h"
 #include "SaveTargets.h"
+#include "SavedPictureDecorations.h"
 #include "ScaleBar.h"
 #include "ViewGuides.h"
 
@@ -51,7 +52,6 @@ class QComboBox;
 class QLabel;
 class QThread;
 class QScrollArea;
-class QListWidgetItem;
 class QToolButton;
 class QDockWidget;
 class ResultsPanel;
@@ -60,12 +60,12 @@ class DepthOfField;
 class LiveView;
 class ZoomControl;
 class RecordingStatus;
+class PictureFiles;
 class ViewTabs;
 class WindowFeature;
 class QUndoGroup;
 struct PictureScale;
 struct LanguageChoice;
-struct PictureRead;
 
 namespace Ui {
 class MainWindow;
@@ -97,9 +97,6 @@ public:
     // Opens the picture at path in a tab of its own titled name, unless it is open already.
     // Returns why a picture could not be opened (no picture, or too large), else empty.
     QString openImageTab(const QString& path, const QString& name);
-    // Writes the current tab's picture with its shapes drawn in at full resolution; the
-    // index is not used.
-    void saveImage(int index, QString fileName);
     void setFileDialogs(PictureFileDialogs dialogs);
     ResultsPanel* resultsPanel() const;
     SettingDialog* settingDialog() const { return m_pSettingDialog; }
@@ -123,8 +120,6 @@ public:
 
 public slots:
     void tabCloseSlot();
-    // Adds a snapshot just written to the snapshot folder to the picture strip.
-    void loadImage(QString strSnapName, int flag);
     void selectCameraSlot(int index);
     void DisableCameraControlUI();
     // Hides every panel shown beside the side toolbar and unchecks the panel actions.
@@ -141,15 +136,6 @@ public slots:
     void saveRulerValue();
 
 private slots:
-    void on_actionFile_triggered();
-    void on_actionSave_triggered();
-    void on_listWidget_PictureBrowsing_itemDoubleClicked(QListWidgetItem* item);
-    void on_listWidget_PictureBrowsing_customContextMenuRequested(QPoint pos);
-    void on_pushButton_PictureBrowsing_clicked();
-    void on_btnDelItem_clicked();
-    void on_actDelOne_triggered();
-    void on_btnDelAllItems_clicked();
-    void on_actDelALL_triggered();
     void on_tabWidget_View_currentChanged(int index);
     void onDeviceSetChanged();
     void on_action_Setting_triggered();
@@ -218,7 +204,6 @@ private:
     void assignToolShortcuts();
     void applyShortcutTooltips();
     void applyShortcutTexts();
-    void takeSnapshot();
     void toggleRecording();
     void deleteSelectedShape();
     void cancelOrLeaveFullScreen();
@@ -227,8 +212,7 @@ private:
     void showGuides();
     void applyGuides(const QList<GVLWidget*>& overlays) const;
     bool askDrawGuidesInto() const;
-    void writeViewPicture(const QString& fileName, bool withGuides);
-    void paintGuidesOnPicture(QImage& picture) const;
+    SavedPictureDecorations savedPictureDecorations() const;
     void setUpWindowAdditions();
     void setUpStatusBar();
     void placePanels();
@@ -267,13 +251,6 @@ private:
     void selectTool(QAction* action, int drawType, bool checked, int cursorMode);
     void selectShapeTool(QAction* action, int drawType, bool checked);
     CalibrationNotice calibrationNotice() const;
-    void showPictureStrip(bool shown);
-    bool confirmPictureDeletion(const QString& question) const;
-    void deleteCurrentPicture();
-    void deleteAllPictures();
-    QImage currentPicture(const GVLWidget& overlay) const;
-    QString pictureRefusal(const PictureRead& read) const;
-    void reportFailedWrite(const QString& path, const QString& reason);
     void loadStartupLanguage();
     // The language stored in the settings; none when absent or not a language's name.
     static const LanguageChoice* storedLanguage();
@@ -315,10 +292,9 @@ private:
     ZoomControl* m_pZoom = nullptr;
     DepthOfField* m_pDepthOfField = nullptr;
     RecordingStatus* m_pRecordingStatus = nullptr;
+    PictureFiles* m_pPictureFiles = nullptr;
     // Every feature, for the texts of each language loaded.
     QList<WindowFeature*> m_features;
-    // The first snapshot added to the strip shows the strip.
-    bool m_bFirstSnap = true;
     // Holds the language files under g11n/.
     QString m_resourceDir;
     int m_nDrawingMode = 0;
@@ -353,10 +329,8 @@ private:
     std::vector<PanelSection> m_panelSections;
     int m_nCurrentTool = 0;
     QString m_strLabelSizeTitle, m_strLabelSizePrompt, m_strLineWidthTitle, m_strLineWidthPrompt;
-    QString m_strSaveAs, m_strOpenImage, m_strNotice, m_strNoCalibrated, m_strMessageOk;
+    QString m_strNotice, m_strNoCalibrated, m_strMessageOk;
     QString m_strOverlayCaption = QStringLiteral("文本编辑");
-    // The folder of each picture in the strip, row for row.
-    QStringList m_snapDirs;
     PictureFileDialogs m_fileDialogs = qtFileDialogs();
     SetScaleDialog* m_pScaleDlg = nullptr;
     // Made once the calibration dialog and the magnification selector exist.

@@ -7,6 +7,7 @@
 #include "ViewTabs.h"
 
 #include "CsvDocument.h"
+#include "FailedWrite.h"
 #include "GVLWidget.h"
 #include "PictureScale.h"
 #include "ResultsPanel.h"
@@ -93,7 +94,7 @@ void MainWindow::exportResults()
         fileName += QStringLiteral(".csv");
     const QString error = WriteCsvFile(fileName, m_pResults->Model().AllCells());
     if (!error.isEmpty())
-        reportFailedWrite(fileName, error);
+        reportFailedWrite(this, m_texts, fileName, error);
 }
 
 
