@@ -43,6 +43,22 @@ QImage paintable(const QImage& picture)
                                                               : QImage::Format_RGB32);
 }
 
+// Labels are sized in points, which a painter on a picture turns into pixels by the
+// picture's density: a calibrated picture's millions of dots per metre would spread one
+// label's veil over the whole picture. The shapes are drawn at the density of the view
+// they were drawn on, and the picture gets its own density back.
+void paintShapesAtViewDensity(GVLWidget& overlay, QImage& picture)
+{
+    const int ownX = picture.dotsPerMeterX();
+    const int ownY = picture.dotsPerMeterY();
+    constexpr double kInchesPerMetre = 1.0 / 0.0254;
+    picture.setDotsPerMeterX(qRound(overlay.logicalDpiX() * kInchesPerMetre));
+    picture.setDotsPerMeterY(qRound(overlay.logicalDpiY() * kInchesPerMetre));
+    PaintShapesOnPicture(*overlay.GetElemMgr(), picture);
+    picture.setDotsPerMeterX(ownX);
+    picture.setDotsPerMeterY(ownY);
+}
+
 } // namespace
 
 PictureFiles::PictureFiles(WindowContext& context, QAction* open, QAction* saveAs, PictureSources sources,
@@ -142,7 +158,7 @@ QImage PictureFiles::decoratedPicture(GVLWidget& overlay, bool withGuides) const
     picture = paintable(picture);
     if (withGuides && decorations.paintGuides)
         decorations.paintGuides(picture);
-    PaintShapesOnPicture(*overlay.GetElemMgr(), picture);
+    paintShapesAtViewDensity(overlay, picture);
     if (decorations.scaleBarOf)
         if (const std::optional<ScaleBarDrawing> bar = decorations.scaleBarOf(overlay))
             paintScaleBarOnPicture(picture, bar->scale, bar->style);
