@@ -8,6 +8,7 @@
 #include "Logging.h"
 #include "PictureReading.h"
 #include "PictureScale.h"
+#include "SaveLocations.h"
 #include "SaveTargets.h"
 #include "ShapeExport.h"
 #include "SnapshotFiles.h"
@@ -127,6 +128,8 @@ void PictureFiles::on_actionSave_triggered()
         return;
     QString filter = kSaveFilters.value(m_sources.preferredFormat ? m_sources.preferredFormat() : 0);
     qCDebug(lcPictures) << "save filter" << filter;
+    // The dialog can only start in a folder that is there.
+    readySaveFolder(m_context.saveTargets.snapDir);
     const QString proposed =
         m_context.saveTargets.snapDir + snapshotTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     const QString fileName = m_context.fileDialogs.chooseFileToSave(

@@ -23,7 +23,6 @@
 #include "SettingsStore.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -75,7 +74,6 @@ MainWindow::MainWindow(QWidget* parent)
     g_pCameraHub = new CameraHub;
     g_pCameraHub->InitApi();
     initSaveLocations("Korvex");
-    prepareDefaultFolders();
 
     ui->setupUi(this);
     m_pViews = new ViewTabs(ui->tabWidget_View, m_texts, this);
@@ -240,15 +238,6 @@ void MainWindow::createFeatures()
     connect(m_pRecordingStatus, &RecordingStatus::recordingAvailable, m_pCapture_Resolution,
             &Capture_Resolution::setRecordingAvailable);
     m_pCapture_Resolution->setRecordingAvailable(false); // until live frames arrive
-}
-
-void MainWindow::prepareDefaultFolders()
-{
-    char folder[SaveLocations::kPathBufferSize] = {};
-    defaultSnapDir(folder);
-    QDir().mkpath(QString::fromUtf8(folder));
-    defaultRecordDir(folder);
-    QDir().mkpath(QString::fromUtf8(folder));
 }
 
 void MainWindow::loadSavedFolders()

@@ -216,7 +216,6 @@ private:
     void setUpWindowAdditions();
     void setUpStatusBar();
     void placePanels();
-    void prepareDefaultFolders();
     void loadSavedFolders();
     void openFirstCamera();
     void openCamera(int index);

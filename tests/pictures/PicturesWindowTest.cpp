@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -51,14 +52,18 @@ class PicturesWindowTest : public SettingsFixture {
 protected:
     void start(int demoCameras)
     {
+        startWithDefaultFolders(demoCameras);
+        m_snapFolder = m_snaps.path() + "/";
+        m_window->saveTargets().snapDir = m_snapFolder;
+        m_window->saveTargets().snapFormat = 1;
+    }
+    void startWithDefaultFolders(int demoCameras)
+    {
         qputenv("KORVEX_DEMO_CAMERAS", QByteArray::number(demoCameras));
         m_clock = kSnapTime;
         setSnapshotClock([this] { return m_clock; });
         m_window = std::make_unique<MainWindow>();
         m_window->show();
-        m_snapFolder = m_snaps.path() + "/";
-        m_window->saveTargets().snapDir = m_snapFolder;
-        m_window->saveTargets().snapFormat = 1;
     }
     void TearDown() override
     {
@@ -245,6 +250,25 @@ TEST_F(PicturesWindowTest, MissingSnapshotFolderShowsNoticeAndWritesNothing)
     EXPECT_EQ(shownButtons, QStringList{"OK!"});
     EXPECT_EQ(strip()->count(), 0);
     EXPECT_FALSE(QDir(m_window->saveTargets().snapDir).exists());
+}
+
+TEST_F(PicturesWindowTest, DefaultFoldersAreMadeByTheFirstSnapshotNotAtStartUp)
+{
+    startWithDefaultFolders(1);
+    const QString snapFolder = m_window->saveTargets().snapDir;
+    const QString recordFolder = m_window->saveTargets().recordDir;
+    ASSERT_TRUE(snapFolder.startsWith(m_home->path())) << snapFolder.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(snapFolder)) << "nothing saved yet";
+    EXPECT_FALSE(QFileInfo::exists(recordFolder));
+
+    waitForFrame();
+    m_window->saveTargets().snapFormat = 0;
+    ModalAnswerer noBox([](QWidget* dialog) { dialog->close(); });
+    snapAt(kSnapTime);
+    EXPECT_EQ(noBox.answered(), 0) << "no notice of a missing folder";
+    EXPECT_TRUE(QFileInfo::exists(snapFolder + "IMG2403051407090.bmp"));
+    EXPECT_EQ(strip()->count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(recordFolder)) << "no movie was recorded";
 }
 
 TEST_F(PicturesWindowTest, FailedSnapshotWriteIsReported)
