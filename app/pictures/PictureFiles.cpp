@@ -175,8 +175,12 @@ void PictureFiles::writeViewPicture(const QString& fileName, bool withGuides)
     if (!overlay)
         return;
     const PictureWrite result = writePicture(decoratedPicture(*overlay, withGuides), fileName);
-    if (!result.ok())
+    if (!result.ok()) {
         reportFailedWrite(&m_context.window, m_context.texts, fileName, result.error);
+        return;
+    }
+    m_context.message.setText(fileName);
+    emit pictureSaved(fileName);
 }
 
 void PictureFiles::applyTexts(const LanguageTexts& texts)

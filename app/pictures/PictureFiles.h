@@ -50,6 +50,10 @@ public slots:
     void on_actionFile_triggered();
     void on_actionSave_triggered();
 
+signals:
+    // Save As wrote the picture at path.
+    void pictureSaved(const QString& path);
+
 private:
     QString pictureRefusal(const PictureRead& read) const;
     QImage currentPicture(const GVLWidget& overlay) const;

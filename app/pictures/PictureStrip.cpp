@@ -4,21 +4,37 @@
 #include "PictureReading.h"
 #include "SaveTargets.h"
 #include "SnapshotFiles.h"
+#include "StripCaption.h"
 #include "WindowContext.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCursor>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 
 namespace {
 
 constexpr int kThumbnailSide = 100;
 const QSize kStripItemSize(100, 120);
+
+// Shows each thumbnail's caption in place of its file name, which stays the item's text.
+class CaptionDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = stripCaption(option->text);
+    }
+};
 
 } // namespace
 
@@ -27,6 +43,9 @@ PictureStrip::PictureStrip(WindowContext& context, const PictureStripWidgets& wi
 {
     setObjectName(QStringLiteral("feature_PictureStrip"));
     m_widgets.strip->hide();
+    // Names differ in their last digits, which eliding at the end would hide.
+    m_widgets.strip->setTextElideMode(Qt::ElideMiddle);
+    m_widgets.strip->setItemDelegate(new CaptionDelegate(m_widgets.strip));
     m_pSnapshotAction = new QAction(this);
     m_pSnapshotAction->setObjectName(QStringLiteral("action_Snapshot"));
     m_pSnapshotAction->setShortcut(QKeySequence(Qt::Key_Space));
@@ -56,8 +75,11 @@ void PictureStrip::takeSnapshot()
 void PictureStrip::loadImage(QString strSnapName, int)
 {
     const SaveTargets& targets = m_context.saveTargets;
-    strSnapName += snapshotExtension(targets.snapFormat);
-    const QString path = targets.snapDir + strSnapName;
+    addPicture(targets.snapDir + strSnapName + snapshotExtension(targets.snapFormat));
+}
+
+void PictureStrip::addPicture(const QString& path)
+{
     const QPixmap picture = QPixmap::fromImage(readPicture(path));
     m_context.message.setText(path);
     if (m_bFirstSnap)
@@ -65,13 +87,26 @@ void PictureStrip::loadImage(QString strSnapName, int)
     m_bFirstSnap = false;
     if (picture.isNull())
         return;
-    const QPixmap thumbnail =
-        picture.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::FastTransformation);
-    auto* item = new QListWidgetItem(QIcon(thumbnail), strSnapName);
-    item->setToolTip(strSnapName);
+    const QIcon thumbnail(
+        picture.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::FastTransformation));
+    if (const int row = rowOf(path); row >= 0) {
+        m_widgets.strip->item(row)->setIcon(thumbnail);
+        return;
+    }
+    const QFileInfo file(path);
+    auto* item = new QListWidgetItem(thumbnail, file.fileName());
+    item->setToolTip(file.fileName());
     item->setSizeHint(kStripItemSize);
     m_widgets.strip->addItem(item);
-    m_snapDirs << targets.snapDir;
+    m_snapDirs << file.path() + QLatin1Char('/');
+}
+
+int PictureStrip::rowOf(const QString& path) const
+{
+    for (int row = 0; row < m_snapDirs.size() && row < m_widgets.strip->count(); ++row)
+        if (m_snapDirs[row] + m_widgets.strip->item(row)->text() == path)
+            return row;
+    return -1;
 }
 
 void PictureStrip::on_listWidget_PictureBrowsing_itemDoubleClicked(QListWidgetItem* item)
@@ -102,18 +137,19 @@ void PictureStrip::on_listWidget_PictureBrowsing_customContextMenuRequested(QPoi
     menu.exec(QCursor::pos());
 }
 
-bool PictureStrip::confirmRemoval(const QString& question) const
+bool PictureStrip::confirmRemoval(const QString& title, const QString& question) const
 {
     // No parent: the box stands on its own, like the program's other confirmations.
-    QMessageBox box(QMessageBox::NoIcon, m_context.texts.text(QStringLiteral("ids_delete")), question,
-                    QMessageBox::Yes | QMessageBox::No);
+    QMessageBox box(QMessageBox::NoIcon, title, question, QMessageBox::Yes | QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
 void PictureStrip::removeCurrentPicture()
 {
     const int row = m_widgets.strip->currentRow();
-    if (row < 0 || !confirmRemoval(m_context.texts.text(QStringLiteral("ids_suredelete"))))
+    const LanguageTexts& texts = m_context.texts;
+    if (row < 0 ||
+        !confirmRemoval(texts.text(QStringLiteral("ids_deleteonepicture")), texts.text(QStringLiteral("ids_suredelete"))))
         return;
     if (row < m_snapDirs.size())
         m_snapDirs.removeAt(row);
@@ -122,7 +158,9 @@ void PictureStrip::removeCurrentPicture()
 
 void PictureStrip::removeAllPictures()
 {
-    if (m_widgets.strip->count() == 0 || !confirmRemoval(m_context.texts.text(QStringLiteral("ids_suredeleteall"))))
+    const LanguageTexts& texts = m_context.texts;
+    if (m_widgets.strip->count() == 0 ||
+        !confirmRemoval(texts.text(QStringLiteral("ids_deleteallpicture")), texts.text(QStringLiteral("ids_suredeleteall"))))
         return;
     m_widgets.strip->clear();
     m_snapDirs.clear();

@@ -24,7 +24,7 @@ struct PictureStripWidgets {
 };
 
 // Snapshots: the key that takes one, and the strip that shows a thumbnail of every
-// snapshot since start-up. A double-click asks for the picture to be opened; removing a
+// snapshot and saved picture since start-up. A double-click asks for the picture to be opened; removing a
 // thumbnail keeps its file.
 class PictureStrip : public QObject, public WindowFeature {
     Q_OBJECT
@@ -41,6 +41,8 @@ public slots:
     // Adds a snapshot just written to the snapshot folder (its name without extension);
     // the flag is not used.
     void loadImage(QString strSnapName, int flag);
+    // Adds the picture just written at path; one already in the strip gets a new thumbnail.
+    void addPicture(const QString& path);
     void on_listWidget_PictureBrowsing_itemDoubleClicked(QListWidgetItem* item);
     void on_listWidget_PictureBrowsing_customContextMenuRequested(QPoint pos);
     void on_pushButton_PictureBrowsing_clicked();
@@ -57,9 +59,10 @@ private:
     void connectWidgets();
     void takeSnapshot();
     void showStrip(bool shown);
-    bool confirmRemoval(const QString& question) const;
+    bool confirmRemoval(const QString& title, const QString& question) const;
     void removeCurrentPicture();
     void removeAllPictures();
+    int rowOf(const QString& path) const;
 
     WindowContext& m_context;
     PictureStripWidgets m_widgets;

@@ -214,6 +214,7 @@ void MainWindow::createFeatures()
     m_features << m_pPictureFiles;
     addActions(m_pPictureFiles->actions());
     connect(strip, &PictureStrip::pictureChosen, m_pPictureFiles, &PictureFiles::openImageTab);
+    connect(m_pPictureFiles, &PictureFiles::pictureSaved, strip, &PictureStrip::addPicture);
 
     m_pDepthOfField = new DepthOfField(*m_context, this);
     m_features << m_pDepthOfField;

@@ -93,8 +93,11 @@ void MainWindow::exportResults()
     if (!fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         fileName += QStringLiteral(".csv");
     const QString error = WriteCsvFile(fileName, m_pResults->Model().AllCells());
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         reportFailedWrite(this, m_texts, fileName, error);
+        return;
+    }
+    m_pMessage->setText(fileName);
 }
 
 

@@ -11,6 +11,7 @@
 #include "SetScaleDialog.h"
 #include "SettingsFixture.h"
 #include "SnapshotFiles.h"
+#include "StripCaption.h"
 #include "ViewTabs.h"
 #include "WindowContext.h"
 
@@ -24,6 +25,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -114,5 +116,19 @@ INSTANTIATE_TEST_SUITE_P(Formats, SaveAsKeepsThePicture,
                                            SavedFormatCase{"PngInMillimetres", "png", {0.05, "mm", "X4"}},
                                            SavedFormatCase{"BmpWithoutScale", "bmp", {}}),
                          [](const ::testing::TestParamInfo<SavedFormatCase>& info) { return info.param.name; });
+
+TEST(StripCaption, SnapshotsShowTheirTimeOtherFilesTheirName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"IMG2403051407090.png", "14:07:09.000"},
+        {"IMG24010209050342.jpg", "09:05:03.042"},
+        {"IMG240102090503999_2.bmp", "09:05:03.999_2"},
+        {"EDF2403051407095.tif", "EDF 14:07:09.005"},
+        {"measured.png", "measured.png"},
+        {"IMG2403051407.png", "IMG2403051407.png"}, // no milliseconds: not a snapshot name
+    };
+    for (const auto& [name, caption] : cases)
+        EXPECT_EQ(stripCaption(QString::fromLatin1(name)).toStdString(), caption) << name;
+}
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "MeasureTypes.h"
 #include "ModalAnswerer.h"
 #include "ProcessMemory.h"
+#include "ResultsPanel.h"
 #include "SanitizerSlowdown.h"
 #include "SettingDialog.h"
 #include "SettingsFixture.h"
@@ -442,7 +443,7 @@ TEST_F(PicturesWindowTest, ContextMenuDeletesAllAfterConfirmation)
         ASSERT_NE(box, nullptr);
         question = box->text();
         EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
-        EXPECT_EQ(box->windowTitle(), m_window->langText("ids_delete"));
+        EXPECT_EQ(box->windowTitle(), m_window->langText("ids_deleteallpicture"));
         box->button(QMessageBox::Yes)->click();
     });
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5));
@@ -589,6 +590,30 @@ TEST_F(PicturesWindowTest, SaveDialogProposesTimeStampedNameAndPreferredFormat)
     action("actionSave")->trigger();
     EXPECT_EQ(script.calls, 2);
     EXPECT_EQ(QDir(m_files.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(PicturesWindowTest, SaveAsShowsTheSavedPathAndJoinsTheStripOnce)
+{
+    start(1);
+    m_window->openImageTab(writePicture("grey.png", Qt::gray), "grey.png");
+    SaveDialogScript script{m_files.path() + "/measured.png"};
+    answerSaveDialog(*m_window, script);
+    for (int save = 0; save < 2; ++save) {
+        action("actionSave")->trigger();
+        EXPECT_EQ(statusMessage(), script.answer);
+        ASSERT_EQ(strip()->count(), 1) << "saving to the same file again keeps one thumbnail";
+    }
+    EXPECT_EQ(strip()->item(0)->text(), "measured.png");
+    EXPECT_TRUE(strip()->isVisible());
+    EXPECT_EQ(strip()->textElideMode(), Qt::ElideMiddle) << "names differ in their last digits";
+    doubleClickThumbnail(0);
+    EXPECT_EQ(m_window->openTabKeys().last(), script.answer);
+
+    SaveDialogScript csv{m_files.path() + "/results.csv"};
+    answerSaveDialog(*m_window, csv);
+    emit m_window->resultsPanel()->exportRequested();
+    EXPECT_TRUE(QFileInfo::exists(csv.answer));
+    EXPECT_EQ(statusMessage(), csv.answer);
 }
 
 TEST_F(PicturesWindowTest, SaveAsWithoutDeviceDoesNothingOnFirstTabOnly)
