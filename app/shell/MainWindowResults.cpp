@@ -11,6 +11,7 @@
 #include "GVLWidget.h"
 #include "PictureScale.h"
 #include "ResultsPanel.h"
+#include "SaveLocations.h"
 #include "SnapshotFiles.h"
 
 #include <QComboBox>
@@ -86,6 +87,7 @@ void MainWindow::exportResults()
 {
     m_pResults->Refresh();
     QString filter = m_strResultsFilter;
+    readySaveFolder(m_saveTargets.snapDir); // the dialog can only start in a folder that is there
     const QString proposed = m_saveTargets.snapDir + snapshotName(snapshotTime()) + QStringLiteral(".csv");
     QString fileName = m_fileDialogs.chooseFileToSave(this, m_strResultsExportTitle, proposed, filter, &filter);
     if (fileName.isEmpty())
