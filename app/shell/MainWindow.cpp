@@ -3,10 +3,12 @@
 
 #include "CameraGlobals.h"
 #include "CameraHub.h"
-#include "CameraParameters.h"
-#include "Cameralist.h"
+#include "CameraEvents.h"
+#include "CameraPanels.h"
+#include "CameraSelection.h"
 #include "Capture_Resolution.h"
 #include "DepthOfField.h"
+#include "FrameAnalysisPanel.h"
 #include "LiveView.h"
 #include "PictureFiles.h"
 #include "PictureStrip.h"
@@ -51,8 +53,6 @@ QAction* toolbarActionOf(QToolBar* toolbar, QWidget* widget)
 
 const QStringList kRateEntries = {"X4", "X10", "X20", "X40", "X100"};
 
-enum PanelMode { ZelPanels = 0, UvcPanels = 1, WifiPanels = 2 };
-
 } // namespace
 
 bool MainWindow::isFolderText(const QString& text)
@@ -80,11 +80,6 @@ MainWindow::MainWindow(QWidget* parent)
     setUpWindowAdditions();
     setUpStatusBar();
 
-    m_pCameralist = new Cameralist(this);
-    connect(m_pCameralist, &Cameralist::noCameraSignal, this, &MainWindow::DisableCameraControlUI);
-    connect(m_pCameralist, &Cameralist::haveCameraSignal, this, &MainWindow::EnableCameraControlUI);
-    connect(m_pCameralist, &Cameralist::SelectCameraSignal, this, &MainWindow::selectCameraSlot);
-    createPanels();
     m_pSettingDialog = new SettingDialog(this);
     m_pVersion = new Version(this);
     setUpCalibration();
@@ -96,8 +91,6 @@ MainWindow::MainWindow(QWidget* parent)
     loadCalibration();
     loadSavedFolders();
     loadScaleBarPreferences();
-    placePanels();
-    DisableCameraControlUI();
 
     auto* closeButton = new QToolButton(ui->tabWidget_View);
     closeButton->setIcon(QIcon(":/img/img/icon/close.png"));
@@ -105,10 +98,7 @@ MainWindow::MainWindow(QWidget* parent)
     ui->tabWidget_View->setCornerWidget(closeButton, Qt::TopRightCorner);
     connect(closeButton, &QToolButton::clicked, this, &MainWindow::tabCloseSlot);
 
-    g_pCameraHub->SetEventCall(&MainWindow::deviceEventCallback, &MainWindow::wifiParamCallback, this);
-    m_pCameralist->updateCameraList();
-    m_nCurCameraRow = 0;
-    openFirstCamera();
+    m_pCameraSelection->start();
 
     m_strLabelSizeTitle = QStringLiteral("标签尺寸");
     m_strLabelSizePrompt = QStringLiteral("尺寸：");
@@ -117,19 +107,15 @@ MainWindow::MainWindow(QWidget* parent)
     m_resourceDir = korvexResourceDir();
     loadStartupLanguage();
     ui->action_showRuler->setCheckable(true);
-    restorePanelMode();
+    m_pCameraPanels->restorePanelMode();
     m_pRecordingStatus->repairUnfinishedMovies(m_saveTargets.recordDir);
 }
 
 MainWindow::~MainWindow()
 {
-    m_pCapture_Resolution->recordDialog()->finishMovieBeforeQuit();
+    m_pCameraPanels->capturePanel()->recordDialog()->finishMovieBeforeQuit();
     delete m_pDepthOfField; // its thread reports to the window
-    g_pCameraHub->Stop();
-    if (m_bNoLiveView == 0)
-        SaveCameraParameters();
-    m_bNoLiveView = 1;
-    g_pCameraHub->Close();
+    m_pCameraSelection->closeCamera();
     g_pCameraHub->UnInitApi();
     SettingsStore::close();
 }
@@ -168,14 +154,6 @@ void MainWindow::createFeatures()
 {
     m_context.emplace(WindowContext{*this, *m_pViews, m_texts, m_saveTargets, *m_pMessage, *m_calib, m_fileDialogs});
     connect(m_pViews, &ViewTabs::overlayPrepared, this, &MainWindow::prepareOverlay);
-    connect(m_pViews, &ViewTabs::pageClosing, this, [this](QWidget*, bool live) {
-        if (!live)
-            return;
-        SaveCameraParameters();
-        g_pCameraHub->Stop();
-        m_pDepthOfField->setLive(false);
-    });
-    connect(m_pViews, &ViewTabs::liveViewClosed, this, &MainWindow::endLiveView);
 
     m_pZoom = new ZoomControl(*m_context, this);
     m_features << m_pZoom;
@@ -186,27 +164,31 @@ void MainWindow::createFeatures()
     m_features << m_pLiveView;
     for (QWidget* widget : m_pLiveView->statusWidgets())
         ui->statusBar->addWidget(widget);
+    m_pCameraSelection = new CameraSelection(*m_context, &LiveView::frameCallback, m_pLiveView, this);
+    m_pCameraPanels = new CameraPanels(*m_context, *ui->dockWidget, *ui->toolBar, *m_pCameraSelection->cameraList(), this);
+    m_features << m_pCameraSelection << m_pCameraPanels;
+    Capture_Resolution* capture = m_pCameraPanels->capturePanel();
     // A new live view shows the whole picture.
     connect(m_pLiveView, &LiveView::viewOpened, this, [this] { m_pZoom->setZoomEntry(ViewZoom::kFitEntry, std::nullopt); });
     connect(m_pLiveView, &LiveView::liveFrameResized, this,
             [this](GVLWidget* overlay, int entry) { m_pZoom->zoomOverlay(overlay, entry); });
-    connect(m_pLiveView, &LiveView::frameShown, this, [this](const QImage&, const QPixmap& frame) {
+    connect(m_pLiveView, &LiveView::frameShown, this, [this, capture](const QImage&, const QPixmap& frame) {
         if (m_pViews->liveOverlay())
-            m_pCapture_Resolution->setLastFrame(frame);
+            capture->setLastFrame(frame);
         offerFrameForAnalysis(frame);
     });
-    connect(m_pCapture_Resolution, &Capture_Resolution::sizeImageSignal, m_pLiveView, &LiveView::ImageSizeSolt);
-    RecordDialog* recordDialog = m_pCapture_Resolution->recordDialog();
+    connect(capture, &Capture_Resolution::sizeImageSignal, m_pLiveView, &LiveView::ImageSizeSolt);
+    RecordDialog* recordDialog = capture->recordDialog();
     m_pLiveView->setRecording([recordDialog] { return recordDialog->isRecording(); });
 
-    auto* captureButton = m_pCapture_Resolution->contentWidget()->findChild<QPushButton*>("pushButton_Capture");
+    auto* captureButton = capture->contentWidget()->findChild<QPushButton*>("pushButton_Capture");
     auto* strip = new PictureStrip(*m_context,
                                    {ui->listWidget_PictureBrowsing, ui->pushButton_PictureBrowsing, ui->btnDelItem,
                                     ui->btnDelAllItems, ui->actDelOne, ui->actDelALL, captureButton},
                                    this);
     m_features << strip;
     addActions(strip->actions());
-    connect(m_pCapture_Resolution, &Capture_Resolution::loadImageSignal, strip, &PictureStrip::loadImage);
+    connect(capture, &Capture_Resolution::loadImageSignal, strip, &PictureStrip::loadImage);
     m_pPictureFiles = new PictureFiles(*m_context, ui->actionFile, ui->actionSave,
                                        {[this] { return m_pLiveView->latestFrame(); },
                                         [this] { return m_pSettingDialog->snapFormat(); }, savedPictureDecorations()},
@@ -228,7 +210,7 @@ void MainWindow::createFeatures()
     m_pRecordingStatus = new RecordingStatus(*m_pMessage, m_texts, this);
     m_features << m_pRecordingStatus;
     ui->statusBar->addWidget(m_pRecordingStatus->indicator());
-    RecordDialog* dialog = m_pCapture_Resolution->recordDialog();
+    RecordDialog* dialog = capture->recordDialog();
     connect(dialog, &RecordDialog::RecordingStateSignal, m_pRecordingStatus, &RecordingStatus::RecordingStateSlot);
     connect(dialog, &RecordDialog::RecordingClockSignal, m_pRecordingStatus, &RecordingStatus::RecordingClockSlot);
     connect(dialog, &RecordDialog::RecordingFinishingSignal, m_pRecordingStatus,
@@ -236,9 +218,31 @@ void MainWindow::createFeatures()
     connect(dialog, &RecordDialog::RecordingFinishedSignal, m_pRecordingStatus,
             &RecordingStatus::RecordingFinishedSlot);
     connect(m_pLiveView, &LiveView::frameShown, m_pRecordingStatus, &RecordingStatus::frameShown);
-    connect(m_pRecordingStatus, &RecordingStatus::recordingAvailable, m_pCapture_Resolution,
+    connect(m_pRecordingStatus, &RecordingStatus::recordingAvailable, capture,
             &Capture_Resolution::setRecordingAvailable);
-    m_pCapture_Resolution->setRecordingAvailable(false); // until live frames arrive
+    capture->setRecordingAvailable(false); // until live frames arrive
+    connectCameraFeatures();
+}
+
+void MainWindow::connectCameraFeatures()
+{
+    CameraSelection* selection = m_pCameraSelection;
+    connect(selection, &CameraSelection::cameraControlsEnabled, m_pCameraPanels, &CameraPanels::setControlsEnabled);
+    // In this order: fusing may start, the panels of the camera's kind reload, then its live tab opens.
+    connect(selection, &CameraSelection::cameraOpened, m_pDepthOfField, [this] { m_pDepthOfField->setLive(true); });
+    connect(selection, &CameraSelection::cameraOpened, m_pCameraPanels, &CameraPanels::showPanelsOf);
+    connect(selection, &CameraSelection::cameraOpened, this, [this] { frameAnalysisPanel()->resetFocus(); });
+    connect(selection, &CameraSelection::cameraOpened, m_pLiveView,
+            [this](int, const QString& name) { m_pLiveView->openView(name); });
+    connect(selection, &CameraSelection::cameraStopped, m_pDepthOfField, [this] { m_pDepthOfField->setLive(false); });
+    connect(selection, &CameraSelection::liveViewEnded, m_pCameraPanels, &CameraPanels::cameraClosed);
+    connect(selection, &CameraSelection::liveViewEnded, m_pLiveView, &LiveView::endView);
+    connect(selection, &CameraSelection::startedWithoutCamera, m_pCameraPanels, &CameraPanels::showZelSections);
+    connect(selection, &CameraSelection::startedWithoutCamera, this,
+            [this] { setMainToolState(ui->tabWidget_View->count()); });
+    connect(selection->events(), &CameraEvents::wifiParametersReported, m_pCameraPanels, &CameraPanels::syncWifiPanels);
+    connect(selection->events(), &CameraEvents::wifiResolutionReported, m_pCameraPanels,
+            &CameraPanels::refreshWifiResolution);
 }
 
 void MainWindow::loadSavedFolders()
@@ -280,7 +284,6 @@ void MainWindow::setUpWindowAdditions()
 
     ui->actionStop->setVisible(false);
     ui->actionPlay->setVisible(false);
-    ui->action_UVCColor_Adjustment->setVisible(false);
 }
 
 void MainWindow::setUpStatusBar()
@@ -289,19 +292,4 @@ void MainWindow::setUpStatusBar()
     m_pMessage->setObjectName(QStringLiteral("label_Message"));
     m_pRateCombo->setToolTip(QStringLiteral("倍率"));
     ui->statusBar->addPermanentWidget(m_pMessage);
-}
-
-void MainWindow::restorePanelMode()
-{
-    if (!g_pSettings)
-        return;
-    if (SettingsStore::storedValue(*g_pSettings, "/UI_Type").isNull()) {
-        g_pSettings->setValue("/UI_Type", ZelPanels);
-        return;
-    }
-    switch (SettingsStore::readInt(*g_pSettings, "/UI_Type", ZelPanels, ZelPanels, WifiPanels)) {
-    case ZelPanels: showZelPanels(); break;
-    case UvcPanels: showUvcPanels(); break;
-    default: showWifiPanels(); break;
-    }
 }

@@ -5,6 +5,7 @@
 #include "ui_MainWindow.h"
 #include "ViewTabs.h"
 
+#include "CameraPanels.h"
 #include "Capture_Resolution.h"
 #include "GVLWidget.h"
 #include "RecordDialog.h"
@@ -91,7 +92,7 @@ void MainWindow::assignToolShortcuts()
 void MainWindow::addEditActions()
 {
     addShortcutAction("action_Record", QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::toggleRecording);
-    pressStartOrStopOn(m_pCapture_Resolution->recordDialog(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    pressStartOrStopOn(m_pCameraPanels->capturePanel()->recordDialog(), QKeySequence(Qt::CTRL | Qt::Key_R));
     addShortcutAction("action_DeleteShape", QKeySequence(Qt::Key_Delete), &MainWindow::deleteSelectedShape);
     addShortcutAction("action_CancelShape", QKeySequence(Qt::Key_Escape), &MainWindow::cancelOrLeaveFullScreen);
 
@@ -141,7 +142,7 @@ void MainWindow::applyShortcutTooltips()
 void MainWindow::toggleRecording()
 {
     auto* button = findChild<QPushButton*>(QStringLiteral("pushButton_Record"));
-    RecordDialog* dialog = m_pCapture_Resolution->recordDialog();
+    RecordDialog* dialog = m_pCameraPanels->capturePanel()->recordDialog();
     if (!button || !button->isEnabled() || !dialog)
         return;
     QTimer::singleShot(0, dialog, [dialog] {
