@@ -8,7 +8,8 @@
 #include "CameraSelection.h"
 #include "Capture_Resolution.h"
 #include "DepthOfField.h"
-#include "FrameAnalysisPanel.h"
+#include "FrameAnalysis.h"
+#include "FullScreenView.h"
 #include "LiveView.h"
 #include "PictureFiles.h"
 #include "PictureStrip.h"
@@ -17,10 +18,12 @@
 #include "GVLWidget.h"
 #include "RecordDialog.h"
 #include "RecordingStatus.h"
+#include "ScaleBarControl.h"
 #include "ResourceDir.h"
 #include "SaveLocations.h"
 #include "SettingDialog.h"
 #include "Version.h"
+#include "ViewGuidesControl.h"
 #include "ViewZoom.h"
 #include "SettingsStore.h"
 
@@ -28,7 +31,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -37,7 +39,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -84,13 +85,11 @@ MainWindow::MainWindow(QWidget* parent)
     m_pVersion = new Version(this);
     setUpCalibration();
     setUpResults();
-    setUpViewAids();
     createFeatures();
     setUpShortcuts();
 
     loadCalibration();
     loadSavedFolders();
-    loadScaleBarPreferences();
 
     auto* closeButton = new QToolButton(ui->tabWidget_View);
     closeButton->setIcon(QIcon(":/img/img/icon/close.png"));
@@ -135,21 +134,6 @@ void MainWindow::setFileDialogs(PictureFileDialogs dialogs)
     m_fileDialogs = std::move(dialogs);
 }
 
-// What the view aids still kept by the window add to a saved picture.
-SavedPictureDecorations MainWindow::savedPictureDecorations() const
-{
-    SavedPictureDecorations decorations;
-    decorations.askDrawGuides = [this] { return askDrawGuidesInto(); };
-    decorations.paintGuides = [this](QImage& picture) {
-        // As thick on the saved picture as on a screen that shows about a thousand of its pixels.
-        const int lineWidth = std::max(1, std::min(picture.width(), picture.height()) / 1000);
-        QPainter painter(&picture);
-        PaintGuides(painter, m_guides, picture.size(), 1.0, lineWidth);
-    };
-    decorations.scaleBarOf = [this](const GVLWidget& overlay) { return scaleBarOf(overlay); };
-    return decorations;
-}
-
 void MainWindow::createFeatures()
 {
     m_context.emplace(WindowContext{*this, *m_pViews, m_texts, m_saveTargets, *m_pMessage, *m_calib, m_fileDialogs});
@@ -175,7 +159,6 @@ void MainWindow::createFeatures()
     connect(m_pLiveView, &LiveView::frameShown, this, [this, capture](const QImage&, const QPixmap& frame) {
         if (m_pViews->liveOverlay())
             capture->setLastFrame(frame);
-        offerFrameForAnalysis(frame);
     });
     connect(capture, &Capture_Resolution::sizeImageSignal, m_pLiveView, &LiveView::ImageSizeSolt);
     RecordDialog* recordDialog = capture->recordDialog();
@@ -222,6 +205,7 @@ void MainWindow::createFeatures()
             &Capture_Resolution::setRecordingAvailable);
     capture->setRecordingAvailable(false); // until live frames arrive
     connectCameraFeatures();
+    createViewAids();
 }
 
 void MainWindow::connectCameraFeatures()
@@ -231,7 +215,6 @@ void MainWindow::connectCameraFeatures()
     // In this order: fusing may start, the panels of the camera's kind reload, then its live tab opens.
     connect(selection, &CameraSelection::cameraOpened, m_pDepthOfField, [this] { m_pDepthOfField->setLive(true); });
     connect(selection, &CameraSelection::cameraOpened, m_pCameraPanels, &CameraPanels::showPanelsOf);
-    connect(selection, &CameraSelection::cameraOpened, this, [this] { frameAnalysisPanel()->resetFocus(); });
     connect(selection, &CameraSelection::cameraOpened, m_pLiveView,
             [this](int, const QString& name) { m_pLiveView->openView(name); });
     connect(selection, &CameraSelection::cameraStopped, m_pDepthOfField, [this] { m_pDepthOfField->setLive(false); });
@@ -243,6 +226,37 @@ void MainWindow::connectCameraFeatures()
     connect(selection->events(), &CameraEvents::wifiParametersReported, m_pCameraPanels, &CameraPanels::syncWifiPanels);
     connect(selection->events(), &CameraEvents::wifiResolutionReported, m_pCameraPanels,
             &CameraPanels::refreshWifiResolution);
+}
+
+void MainWindow::createViewAids()
+{
+    m_pScaleBar = new ScaleBarControl(*m_context, *m_pSettingDialog, this);
+    m_features << m_pScaleBar;
+    ui->mainToolBar->insertAction(ui->action_LineWidth, m_pScaleBar->action());
+
+    auto* analysis = new FrameAnalysis(*m_context, this);
+    m_features << analysis;
+    analysis->placeDock(*ui->mainToolBar, ui->action_LineWidth);
+    connect(m_pLiveView, &LiveView::frameShown, analysis, &FrameAnalysis::offerFrame);
+    connect(m_pLiveView, &LiveView::viewOpened, analysis, &FrameAnalysis::resetFocus);
+
+    m_pGuides = new ViewGuidesControl(*m_context, this);
+    m_features << m_pGuides;
+    m_pFullScreen = new FullScreenView(*m_context, {ui->statusBar, ui->pushButton_PictureBrowsing, ui->btnDelItem,
+                                                    ui->btnDelAllItems, ui->listWidget_PictureBrowsing}, this);
+    m_features << m_pFullScreen;
+    addAction(m_pFullScreen->action());
+    ui->mainToolBar->insertActions(ui->action_Setting, m_pGuides->actions() << m_pFullScreen->action());
+    ui->mainToolBar->insertSeparator(ui->action_Setting);
+}
+
+SavedPictureDecorations MainWindow::savedPictureDecorations() const
+{
+    SavedPictureDecorations decorations;
+    decorations.askDrawGuides = [this] { return m_pGuides->askDrawGuidesInto(); };
+    decorations.paintGuides = [this](QImage& picture) { m_pGuides->paintGuidesOnPicture(picture); };
+    decorations.scaleBarOf = [this](const GVLWidget& overlay) { return m_pScaleBar->scaleBarOf(overlay); };
+    return decorations;
 }
 
 void MainWindow::loadSavedFolders()

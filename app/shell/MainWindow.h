@@ -22,8 +22,6 @@
 #include "WindowContext.h"
 #include "SaveTargets.h"
 #include "SavedPictureDecorations.h"
-#include "ScaleBar.h"
-#include "ViewGuides.h"
 
 class CameraHub;
 class CameraPanels;
@@ -39,8 +37,10 @@ class QScrollArea;
 class QToolButton;
 class QDockWidget;
 class ResultsPanel;
-class FrameAnalysisPanel;
 class DepthOfField;
+class FullScreenView;
+class ScaleBarControl;
+class ViewGuidesControl;
 class LiveView;
 class ZoomControl;
 class RecordingStatus;
@@ -73,9 +73,6 @@ public:
     void setFileDialogs(PictureFileDialogs dialogs);
     ResultsPanel* resultsPanel() const;
     SettingDialog* settingDialog() const { return m_pSettingDialog; }
-    FrameAnalysisPanel* frameAnalysisPanel() const;
-    QDockWidget* frameAnalysisDock() const;
-    QAction* scaleBarAction() const;
 
     // Reads a language file and applies its texts; false (with nothing changed) when the
     // file cannot be read or is not a language file.
@@ -87,7 +84,6 @@ public:
     QString langText(const QString& id) const { return m_texts.text(id); }
 
 
-    bool isViewFullScreen() const { return m_bViewFullScreen; }
     SaveTargets& saveTargets() { return m_saveTargets; }
     void setResourceDir(const QString& folder) { m_resourceDir = folder; }
 
@@ -133,19 +129,12 @@ private:
     void setUpShortcuts();
     QAction* addShortcutAction(const char* name, const QKeySequence& keys, void (MainWindow::*handler)());
     void addEditActions();
-    void addGuideActions();
     void assignToolShortcuts();
     void applyShortcutTooltips();
     void applyShortcutTexts();
     void toggleRecording();
     void deleteSelectedShape();
     void cancelOrLeaveFullScreen();
-    void toggleViewFullScreen();
-    void setViewFullScreen(bool on);
-    void showGuides();
-    void applyGuides(const QList<GVLWidget*>& overlays) const;
-    bool askDrawGuidesInto() const;
-    SavedPictureDecorations savedPictureDecorations() const;
     void setUpWindowAdditions();
     void setUpStatusBar();
     void loadSavedFolders();
@@ -155,6 +144,11 @@ private:
     void prepareOverlay(GVLWidget* overlay);
     void createFeatures();
     void connectCameraFeatures();
+    // Guides, full screen, scale bar and histogram, and what they draw into saved pictures.
+    void createViewAids();
+    // What the view aids draw into a picture the user saves. It asks them only when a
+    // picture is saved, so features made before them may take it.
+    SavedPictureDecorations savedPictureDecorations() const;
     void loadCalibration();
     void selectDrawTool(int drawType, bool checked);
     void setViewCursor(int mode);
@@ -178,16 +172,7 @@ private:
     void setUpResults();
     void exportResults();
     void applyResultsTexts();
-    void setUpViewAids();
     void fitResultsDock();
-    void loadScaleBarPreferences();
-    void storeScaleBarPreferences();
-    void applyViewAidTexts();
-    void applyScaleBarPreferenceTexts();
-    // The bar over this view: none while the bar is off or the view has no scale.
-    std::optional<ScaleBarDrawing> scaleBarOf(const GVLWidget& overlay) const;
-    // Hands a displayed frame to the histogram and focus meter while their dock is open.
-    void offerFrameForAnalysis(const QPixmap& frame);
 
     std::unique_ptr<Ui::MainWindow> ui;
     LanguageTexts m_texts;
@@ -202,6 +187,9 @@ private:
     PictureFiles* m_pPictureFiles = nullptr;
     CameraSelection* m_pCameraSelection = nullptr;
     CameraPanels* m_pCameraPanels = nullptr;
+    ViewGuidesControl* m_pGuides = nullptr;
+    ScaleBarControl* m_pScaleBar = nullptr;
+    FullScreenView* m_pFullScreen = nullptr;
     // Every feature, for the texts of each language loaded.
     QList<WindowFeature*> m_features;
     // Holds the language files under g11n/.
@@ -225,19 +213,5 @@ private:
     QString m_strResultsExport = QStringLiteral("导出 CSV…");
     QString m_strResultsExportTitle = QStringLiteral("导出测量结果");
     QString m_strResultsFilter = QStringLiteral("CSV 文件 (*.csv)");
-    QAction* m_pScaleBarAction = nullptr;
-    ScaleBarStyle m_scaleBarStyle;
-    bool m_bScaleBarInSnapshots = false;
-    FrameAnalysisPanel* m_pAnalysis = nullptr;
-    QDockWidget* m_pAnalysisDock = nullptr;
     QUndoGroup* m_pUndoGroup = nullptr;
-    ViewGuides m_guides;
-    QAction* m_pActCrosshair = nullptr;
-    QAction* m_pActGrid = nullptr;
-    bool m_bViewFullScreen = false;
-    bool m_bWasMaximized = false;
-    // What the full-screen view hid, to show again when it ends.
-    QList<QWidget*> m_hiddenForFullScreen;
-    QString m_strGuidesTitle = QStringLiteral("辅助线");
-    QString m_strGuidesQuestion = QStringLiteral("把十字线和网格也画进保存的图片吗？");
 };

@@ -65,7 +65,6 @@ void MainWindow::applyLanguage(const LanguageMap& texts)
     applyVersionTexts();
     applyCalibrationDialogTexts();
     applyResultsTexts();
-    applyViewAidTexts();
     for (WindowFeature* feature : m_features)
         feature->applyTexts(m_texts);
     applyShortcutTexts();
@@ -220,7 +219,6 @@ void MainWindow::applyPreferences()
     g_pSettings->setValue("recordDir", m_saveTargets.recordDir);
     storeSnapDir(m_saveTargets.snapDir.toUtf8().constData());
     storeRecordDir(m_saveTargets.recordDir.toUtf8().constData());
-    storeScaleBarPreferences();
 }
 
 void MainWindow::restorePreferences()
@@ -241,7 +239,6 @@ void MainWindow::restorePreferences()
     else
         m_saveTargets.recordDir = recordDir.toString();
     m_pSettingDialog->setRecordFolder(m_saveTargets.recordDir);
-    loadScaleBarPreferences();
 }
 
 void MainWindow::on_action_version_number_triggered()

@@ -7,6 +7,7 @@
 
 #include "CameraPanels.h"
 #include "Capture_Resolution.h"
+#include "FullScreenView.h"
 #include "GVLWidget.h"
 #include "RecordDialog.h"
 #include "ViewZoom.h"
@@ -53,7 +54,6 @@ void MainWindow::setUpShortcuts()
     });
     assignToolShortcuts();
     addEditActions();
-    addGuideActions();
     applyShortcutTooltips();
 }
 
@@ -115,14 +115,12 @@ void MainWindow::addEditActions()
 void MainWindow::applyShortcutTexts()
 {
     const std::pair<const char*, const char*> tips[] = {
-        {"action_Undo", "ids_undo"},           {"action_Redo", "ids_redo"}, {"action_Crosshair", "ids_crosshair"},
-        {"action_Grid", "ids_grid"},           {"action_FullScreen", "ids_fullscreen"},
+        {"action_Undo", "ids_undo"},
+        {"action_Redo", "ids_redo"},
     };
     for (const auto& [name, id] : tips)
         if (auto* action = findChild<QAction*>(QLatin1String(name)))
             action->setToolTip(m_texts.textOr(id, action->toolTip().section(QStringLiteral(" ("), 0, 0)));
-    m_strGuidesTitle = m_texts.textOr("ids_guidestitle", m_strGuidesTitle);
-    m_strGuidesQuestion = m_texts.textOr("ids_guidesquestion", m_strGuidesQuestion);
     applyShortcutTooltips();
 }
 
@@ -164,6 +162,6 @@ void MainWindow::cancelOrLeaveFullScreen()
     for (GVLWidget* overlay : m_pViews->currentOverlays())
         cancelled = overlay->CancelDrawing() || cancelled;
     // Escape first drops what is being drawn; only then does it end the full-screen view.
-    if (!cancelled && m_bViewFullScreen)
-        setViewFullScreen(false);
+    if (!cancelled)
+        m_pFullScreen->leave();
 }
