@@ -8,6 +8,7 @@
 #include "CameraHub.h"
 #include "Logging.h"
 #include "MovieFinisher.h"
+#include "SaveLocations.h"
 #include "SaveTargets.h"
 
 #include <QCloseEvent>
@@ -117,7 +118,7 @@ void RecordDialog::on_pushButton_SelectionPath_clicked()
 
 void RecordDialog::on_btn_start_clicked()
 {
-    if (!QFileInfo(m_targets.recordDir).isDir()) {
+    if (!readySaveFolder(m_targets.recordDir)) {
         showMissingFolderMessage();
         return;
     }
