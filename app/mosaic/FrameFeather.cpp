@@ -67,7 +67,10 @@ void FrameFeather::blendRun(uint8_t* pixels, const uint8_t* here, const uint8_t*
     }
     if (pixelStep == channels) {
         // Frame and layer pixels line up byte for byte: one loop the vectoriser takes whole.
+        // In 16-bit steps, so that twice as many bytes go through each vector instruction:
+        // shares in 128ths, the gain in 128ths up to 2.
         const int bytes = count * channels;
+        const uint16_t gain = uint16_t(std::clamp((gainSteps + 1) / 2, 0, 256));
         uint8_t* __restrict out = pixels;
         const uint8_t* __restrict a = here;
         const uint8_t* __restrict b = left;
@@ -75,10 +78,11 @@ void FrameFeather::blendRun(uint8_t* pixels, const uint8_t* here, const uint8_t*
         const uint8_t* __restrict d = upLeft;
         const uint16_t* __restrict share = shares.data();
         for (int n = 0; n < bytes; ++n) {
-            const int seen = (a[n] * taps.here + b[n] * taps.left + c[n] * taps.up + d[n] * taps.upLeft + 128) >> 8;
-            const int wanted = std::min(255, (seen * gainSteps + 128) >> 8);
-            const int old = out[n];
-            out[n] = uint8_t(old + (((wanted - old) * share[n] + 128) >> 8));
+            const uint16_t seen = uint16_t(uint16_t(a[n] * taps.here + b[n] * taps.left + c[n] * taps.up +
+                                                    d[n] * taps.upLeft + 128) >> 8);
+            const uint16_t wanted = std::min<uint16_t>(255, uint16_t(uint16_t(seen * gain + 64) >> 7));
+            const int16_t step = int16_t(int16_t(wanted - out[n]) * int16_t(share[n] >> 1));
+            out[n] = uint8_t(out[n] + (int16_t(step + 64) >> 7));
         }
         return;
     }
