@@ -209,3 +209,22 @@ CalibrationNotice CalibrationNotice::fromTexts(const LanguageTexts& texts)
             texts.textOr("ids_calib_zeroruler", QStringLiteral("标尺长度为0：请先拖开标尺的两端。")),
             texts.textOr("ids_calib_framesize", QStringLiteral("此倍率是在%1下标定的；测量前请在%2下重新标定。"))};
 }
+
+PictureScale CalibrationController::PictureScaleOf(const GVLWidget& overlay) const
+{
+    if (overlay.PictureScaleOfFile().isKnown())
+        return overlay.PictureScaleOfFile();
+    if (!CurrentEntry().bIsInited)
+        return {};
+    const CGVLElemMgr& mgr = *overlay.GetElemMgr();
+    return {mgr.m_dUnitPerPixelX, mgr.Unit(), m_pRateCombo->currentText()};
+}
+
+PictureScale CalibrationController::LiveScale(const QList<GVLWidget*>& all) const
+{
+    for (const GVLWidget* overlay : all) {
+        if (overlay->m_bLive)
+            return PictureScaleOf(*overlay);
+    }
+    return {};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Calibration.h"
+#include "PictureScale.h"
 
 #include <QList>
 #include <QPointer>
@@ -66,6 +67,12 @@ public:
     // toolbar to it and applies it to every view.
     void SaveRulerValue(const QList<GVLWidget*>& current, const QList<GVLWidget*>& all,
                         const CalibrationNotice& notice, QWidget* pParent);
+
+    // The scale a picture of this view carries: its file's own, else the toolbar
+    // magnification's; none while that is uncalibrated.
+    PictureScale PictureScaleOf(const GVLWidget& overlay) const;
+    // The scale of the live view among these; none without a live view.
+    PictureScale LiveScale(const QList<GVLWidget*>& all) const;
 
     CalibrationTable m_calibTable;
 

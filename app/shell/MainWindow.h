@@ -294,16 +294,8 @@ private:
     void setUpResults();
     void exportResults();
     void applyResultsTexts();
-    // The scale a picture of this view carries; none while the magnification is uncalibrated.
-    PictureScale pictureScaleOf(const GVLWidget& overlay) const;
-    PictureScale liveOverlayScale() const;
     void setUpViewAids();
-    // A dock (on the right unless told), hidden at first, whose show/hide action goes into
-    // the main toolbar before `before`.
-    QDockWidget* addToolbarDock(QWidget* content, const char* dockName, const QString& title, const char* actionName,
-                                QAction* before, Qt::DockWidgetArea area = Qt::RightDockWidgetArea);
     void fitResultsDock();
-    static void setDockTitle(QDockWidget* dock, const QString& title);
     void loadScaleBarPreferences();
     void storeScaleBarPreferences();
     void applyViewAidTexts();

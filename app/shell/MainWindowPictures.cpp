@@ -233,7 +233,7 @@ void MainWindow::writeViewPicture(const QString& fileName, bool withGuides)
         PaintShapesOnPicture(*overlay->GetElemMgr(), picture);
         if (const std::optional<ScaleBarDrawing> bar = scaleBarOf(*overlay))
             paintScaleBarOnPicture(picture, bar->scale, bar->style);
-        applyPictureScale(picture, pictureScaleOf(*overlay));
+        applyPictureScale(picture, m_calib->PictureScaleOf(*overlay));
     }
     const PictureWrite result = writePicture(picture, fileName);
     if (!result.ok())

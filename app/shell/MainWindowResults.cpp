@@ -2,6 +2,8 @@
 // and the scale that snapshots and saved pictures carry.
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
+
+#include "ToolbarDock.h"
 #include "ViewTabs.h"
 
 #include "CsvDocument.h"
@@ -33,7 +35,7 @@ void MainWindow::setUpResults()
     m_pResults = new ResultsPanel(m_pRateCombo);
     // Ten columns fit the window's whole width far better than beside the picture, which
     // on a laptop screen they would squeeze to a sliver.
-    m_pResultsDock = addToolbarDock(m_pResults, "dockWidget_Results", QStringLiteral("测量结果"), "action_Results",
+    m_pResultsDock = addToolbarDock(*this, *ui->mainToolBar, m_pResults, "dockWidget_Results", QStringLiteral("测量结果"), "action_Results",
                                     ui->action_CalibrationRuler, Qt::BottomDockWidgetArea);
 
     connect(ui->tabWidget_View, &QTabWidget::currentChanged, this,
@@ -47,7 +49,7 @@ void MainWindow::setUpResults()
         if (visible)
             fitResultsDock();
     });
-    setSnapshotScaleSource([this] { return liveOverlayScale(); });
+    setSnapshotScaleSource([this] { return m_calib->LiveScale(m_pViews->allOverlays()); });
     // Snapshots must not ask a window that is gone.
     connect(this, &QObject::destroyed, [] { setSnapshotScaleSource({}); });
 }
@@ -77,25 +79,6 @@ void MainWindow::fitResultsDock()
 ResultsPanel* MainWindow::resultsPanel() const
 {
     return m_pResults;
-}
-
-PictureScale MainWindow::pictureScaleOf(const GVLWidget& overlay) const
-{
-    if (overlay.PictureScaleOfFile().isKnown())
-        return overlay.PictureScaleOfFile();
-    if (!m_calib->CurrentEntry().bIsInited)
-        return {};
-    const CGVLElemMgr& mgr = *overlay.GetElemMgr();
-    return {mgr.m_dUnitPerPixelX, mgr.Unit(), m_pRateCombo->currentText()};
-}
-
-PictureScale MainWindow::liveOverlayScale() const
-{
-    for (GVLWidget* overlay : m_pViews->allOverlays()) {
-        if (overlay->m_bLive)
-            return pictureScaleOf(*overlay);
-    }
-    return {};
 }
 
 void MainWindow::exportResults()

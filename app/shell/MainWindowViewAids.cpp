@@ -2,6 +2,8 @@
 // pictures written from them), and the dock with the live histogram and focus meter.
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
+
+#include "ToolbarDock.h"
 #include "ViewTabs.h"
 
 #include "FrameAnalysisPanel.h"
@@ -54,7 +56,7 @@ void MainWindow::setUpViewAids()
     });
 
     m_pAnalysis = new FrameAnalysisPanel;
-    m_pAnalysisDock = addToolbarDock(m_pAnalysis, "dockWidget_Histogram", QStringLiteral("直方图与清晰度"),
+    m_pAnalysisDock = addToolbarDock(*this, *ui->mainToolBar, m_pAnalysis, "dockWidget_Histogram", QStringLiteral("直方图与清晰度"),
                                      "action_Histogram", ui->action_LineWidth);
 
     setSnapshotScaleBarSource([this]() -> std::optional<ScaleBarStyle> {
@@ -64,30 +66,6 @@ void MainWindow::setUpViewAids()
     });
     // Snapshots must not ask a window that is gone.
     connect(this, &QObject::destroyed, [] { setSnapshotScaleBarSource({}); });
-}
-
-QDockWidget* MainWindow::addToolbarDock(QWidget* content, const char* dockName, const QString& title,
-                                        const char* actionName, QAction* before, Qt::DockWidgetArea area)
-{
-    auto* dock = new QDockWidget(this);
-    dock->setObjectName(QLatin1String(dockName));
-    dock->setWidget(content);
-    dock->setWindowTitle(title);
-    addDockWidget(area, dock);
-    dock->hide();
-    // The dock's own show/hide action is the toolbar button, drawn as <actionName>.png.
-    QAction* toggle = dock->toggleViewAction();
-    toggle->setObjectName(QLatin1String(actionName));
-    toggle->setIcon(QIcon(QStringLiteral(":/img/img/icon/%1.png").arg(QLatin1String(actionName))));
-    ui->mainToolBar->insertAction(before, toggle);
-    return dock;
-}
-
-void MainWindow::setDockTitle(QDockWidget* dock, const QString& title)
-{
-    dock->setWindowTitle(title);
-    dock->toggleViewAction()->setText(title);
-    dock->toggleViewAction()->setToolTip(title);
 }
 
 FrameAnalysisPanel* MainWindow::frameAnalysisPanel() const
@@ -109,7 +87,7 @@ std::optional<ScaleBarDrawing> MainWindow::scaleBarOf(const GVLWidget& overlay) 
 {
     if (!m_pScaleBarAction->isChecked())
         return std::nullopt;
-    const PictureScale scale = pictureScaleOf(overlay);
+    const PictureScale scale = m_calib->PictureScaleOf(overlay);
     if (!scale.isKnown())
         return std::nullopt;
     return ScaleBarDrawing{scale, m_scaleBarStyle};
