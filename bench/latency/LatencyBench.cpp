@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -87,6 +88,21 @@ std::optional<StampPlace> waitForPicture(XScreen& screen, const Case& c, double 
     return std::nullopt;
 }
 
+// Ctrl+R on the window, as the user would; true once the movie file is there.
+bool startRecording(XScreen& screen, const StampPlace& place, const std::string& movieFolder)
+{
+    std::this_thread::sleep_for(std::chrono::seconds(2)); // the window takes keys once the camera is set up
+    screen.pressControlKeyAt(place.left + place.width / 2, place.top + place.height / 2, "r");
+    const double until = monotonicSeconds() + 10;
+    std::error_code ignored;
+    while (monotonicSeconds() < until) {
+        if (!std::filesystem::is_empty(movieFolder, ignored) && !ignored)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+}
+
 void keepScreenshot(XScreen& screen, const Case& c)
 {
     const char* folder = std::getenv("KORVEX_LATENCY_SHOTS");
@@ -142,13 +158,10 @@ std::optional<Result> measure(const Case& c, std::string& error)
         return error = "no X server", std::nullopt;
     Child korvex = startKorvex(folder, c);
     std::optional<StampPlace> place = waitForPicture(screen, c, 30);
-    if (place && c.recording) {
-        screen.pressControlKey("r");
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        place = waitForPicture(screen, c, 10); // the recording dialog may have moved things
-    }
     if (!place)
         return error = "the live picture never showed (see " + folder.path() + "/korvex.log)", std::nullopt;
+    if (c.recording && !startRecording(screen, *place, folder.path() + "/Pictures/Korvex/record"))
+        return error = "the recording did not start", std::nullopt;
     std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
 
     const int frames = c.fps * 10 + 1;

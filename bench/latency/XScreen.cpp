@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 namespace latency {
 
@@ -83,8 +84,15 @@ BgraView XScreen::grabRow(int x, int y, int width)
     return grab(m_row, x, y);
 }
 
-void XScreen::pressControlKey(const char* keyName)
+void XScreen::pressControlKeyAt(int x, int y, const char* keyName)
 {
+    int inX = 0, inY = 0;
+    Window window = 0;
+    if (XTranslateCoordinates(m_display, m_root, m_root, x, y, &inX, &inY, &window) && window) {
+        XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+        usleep(300000); // the window takes the focus and becomes active
+    }
     const KeyCode control = XKeysymToKeycode(m_display, XK_Control_L);
     const KeyCode key = XKeysymToKeycode(m_display, XStringToKeysym(keyName));
     XTestFakeKeyEvent(m_display, control, True, 0);

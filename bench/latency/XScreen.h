@@ -24,8 +24,10 @@ public:
     BgraView grabScreen();
     // width pixels of screen row y from x on, valid until the next grab of a row.
     BgraView grabRow(int x, int y, int width);
-    // Presses and releases a key with Control held, as a user would (XTest).
-    void pressControlKey(const char* keyName);
+    // Gives the keyboard to the window at (x, y), and presses and releases a key there with
+    // Control held, as a user would (XTest). Without a window manager nothing else would
+    // make the window active, and its shortcuts would not answer.
+    void pressControlKeyAt(int x, int y, const char* keyName);
 
 private:
     struct Segment {
