@@ -50,10 +50,17 @@ constexpr auto kPollPause = std::chrono::microseconds(100);
 
 XServer* g_server = nullptr;
 
+// Ten seconds of frames and one, as in the table of figures.
+int frames(const Case& c)
+{
+    return c.fps * 10 + 1;
+}
+
 struct Result {
     std::vector<double> lagsMs;
     int frames = 0;
     double cpuPercent = 0;
+    double guiCpuSeconds = 0; // the GUI thread's share
     double pollsPerSecond = 0;
 };
 
@@ -164,14 +171,16 @@ std::optional<Result> measure(const Case& c, std::string& error)
         return error = "the recording did not start", std::nullopt;
     std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
 
-    const int frames = c.fps * 10 + 1;
+    const int frames = latency::frames(c);
     const double start = monotonicSeconds();
     const double cpuBefore = cpuSeconds(korvex.pid());
+    const double guiBefore = cpuSeconds(korvex.pid(), korvex.pid());
     long polls = 0;
     const std::map<long, double> seen = watchStamps(screen, *place, start + double(frames) / c.fps + kTailSeconds, polls);
     const double elapsed = monotonicSeconds() - start;
     Result result;
     result.cpuPercent = (cpuSeconds(korvex.pid()) - cpuBefore) / elapsed * 100.0;
+    result.guiCpuSeconds = cpuSeconds(korvex.pid(), korvex.pid()) - guiBefore;
     result.pollsPerSecond = polls / elapsed;
     keepScreenshot(screen, c);
     korvex.end();
@@ -212,6 +221,8 @@ void runCase(benchmark::State& state, const Case& c)
         state.counters["shown"] = double(result->lagsMs.size());
         state.counters["skipped"] = double(result->frames) - double(result->lagsMs.size());
         state.counters["cpu_pct"] = result->cpuPercent;
+        // Over every frame that came to the screen during the count, in or out of the sample.
+        state.counters["gui_ms_per_frame"] = result->guiCpuSeconds * 1000.0 / (double(frames(c)) + kTailSeconds * c.fps);
         state.counters["polls_per_s"] = result->pollsPerSecond;
     }
 }

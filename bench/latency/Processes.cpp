@@ -97,9 +97,10 @@ XServer startXServer(const std::string& logPath, int width, int height)
     return server;
 }
 
-double cpuSeconds(pid_t pid)
+double cpuSeconds(pid_t pid, pid_t thread)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string process = "/proc/" + std::to_string(pid);
+    std::ifstream stat(thread ? process + "/task/" + std::to_string(thread) + "/stat" : process + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const size_t afterName = text.rfind(')');
     if (afterName == std::string::npos)

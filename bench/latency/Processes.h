@@ -36,8 +36,9 @@ struct XServer {
 };
 XServer startXServer(const std::string& logPath, int width, int height);
 
-// CPU time the process used so far, in seconds.
-double cpuSeconds(pid_t pid);
+// CPU time the process used so far, in seconds; with thread, that thread's alone (the
+// main thread's id is the process id).
+double cpuSeconds(pid_t pid, pid_t thread = 0);
 double monotonicSeconds();
 
 // A folder under /tmp that goes with this object.
