@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QMutexLocker>
 #include <QTimer>
+#include <QVariant>
 
 #include <chrono>
 #include <cmath>
