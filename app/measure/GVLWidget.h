@@ -86,6 +86,10 @@ private:
     void closeTextEdit();
     void paintGuides(QPainter& painter) const;
     void paintVisiblePart(QPainter& painter, const QPixmap& picture, const QRect& area) const;
+    // Puts the drawing shown now into the undo history.
+    void recordChange();
+    // Repaints where the shapes were and are (both known), else everything.
+    void repaintChange(const std::optional<QRect>& before, const std::optional<QRect>& after);
     void useFileScale();
 
     // Repaints for new frames lay the shapes over from here instead of drawing them anew.
@@ -95,4 +99,5 @@ private:
     ShapeHistory m_history;
     ViewGuides m_guides;
     quint64 m_nPaintedFrame = 0;
+    bool m_bRecordingChange = false;
 };
