@@ -69,7 +69,7 @@ case $case in
     # One line per frame, "<number> <ready ns>", and the ready time is the buffer's timestamp.
     sed -n 's/^cap dqbuf: [0-9]* seq: *\([0-9]*\) .* ts: \([0-9]*\)\.\([0-9]*\) .*/\1 \2\3/p' "$work/out" > "$work/dequeued"
     test "$(wc -l < "$work/dequeued")" -eq 30
-    awk '{ print $1, int($2 / 1000) }' "$work/frames.log" | head -30 > "$work/logged"
+    awk '{ printf "%s %.0f\n", $1, int($2 / 1000) }' "$work/frames.log" | head -30 > "$work/logged"  # whole numbers past 2^31 too
     diff "$work/dequeued" "$work/logged"
     ;;
   *)
