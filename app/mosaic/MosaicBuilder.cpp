@@ -92,7 +92,7 @@ struct MosaicBuilder::Reduced {
     std::vector<float> luma;
     std::vector<uint8_t> levels;  // the same, rounded for blending
     double mean = 0.0, deviation = 0.0;
-    std::vector<float> taperX, taperY, coarseTaper, fineTaper, fineFrame, fineMosaic;
+    std::vector<float> taperX, taperY, fineTaper, fineFrame, fineMosaic;
 };
 
 MosaicBuilder::MosaicBuilder() : m_frame(std::make_unique<Reduced>()) {}
@@ -109,8 +109,8 @@ void MosaicBuilder::start(QSize frameSize) {
     r.taperY = hannWindow(r.height);
     // Room around the frame to find it up to half a window away from where it was expected.
     const int side = powerOfTwoAtLeast(std::max(r.width, r.height) + 32);
-    m_coarse = std::make_unique<PhaseCorrelation>(side, side, kFrequencySpread, kLowestCycles);
-    r.coarseTaper = hannWindow(side);
+    m_near = searchOf(side);
+    m_wide = searchOf(2 * side);
     int fine = kFineWindow;
     while (fine > shortSide / 2) fine /= 2;
     m_fine = std::make_unique<PhaseCorrelation>(fine, fine, kFrequencySpread, kLowestCycles);
@@ -179,15 +179,22 @@ std::optional<MosaicBuilder::Placement> MosaicBuilder::locateConverted(const QIm
     if (m_frames == 0) return Placement{QPointF(0.0, 0.0), 1.0};
     // Where the stage's last motion would have carried the frame; while lost, also
     // where the last placed frame was.
-    std::optional<Placement> placement = registerNear(frame, m_lastPosition + m_velocity * double(m_missed + 1));
-    if (!placement && m_missed > 0 && m_lastRefusal == Refusal::NoMatch) placement = registerNear(frame, m_lastPosition);
+    std::optional<Placement> placement =
+        registerNear(frame, m_lastPosition + m_velocity * double(m_missed + 1), m_near);
+    if (!placement && m_missed > 0 && m_lastRefusal == Refusal::NoMatch)
+        placement = registerNear(frame, m_lastPosition, m_wide);
     if (placement) m_lastRefusal = Refusal::None;
     return placement;
 }
 
-std::optional<MosaicBuilder::Placement> MosaicBuilder::registerNear(const QImage& frame, QPointF predicted) {
+MosaicBuilder::Search MosaicBuilder::searchOf(int side) {
+    return {std::make_unique<PhaseCorrelation>(side, side, kFrequencySpread, kLowestCycles), hannWindow(side)};
+}
+
+std::optional<MosaicBuilder::Placement> MosaicBuilder::registerNear(const QImage& frame, QPointF predicted,
+                                                                    Search& search) {
     m_lastRefusal = Refusal::NoMatch;
-    const std::optional<QPoint> coarse = matchReduced(predicted);
+    const std::optional<QPoint> coarse = matchReduced(predicted, search);
     if (!coarse) return std::nullopt;
     const std::optional<double> gain = gainOverOverlap(*coarse);
     if (!gain) return std::nullopt;
@@ -196,11 +203,12 @@ std::optional<MosaicBuilder::Placement> MosaicBuilder::registerNear(const QImage
     return Placement{*position, *gain};
 }
 
-std::optional<QPoint> MosaicBuilder::matchReduced(QPointF predicted) {
+std::optional<QPoint> MosaicBuilder::matchReduced(QPointF predicted, Search& search) {
     const Reduced& r = *m_frame;
-    const int side = m_coarse->width();
+    PhaseCorrelation& correlation = *search.correlation;
+    const int side = correlation.width();
     const QPoint inset((side - r.width) / 2, (side - r.height) / 2);
-    float* frameWindow = m_coarse->frame();
+    float* frameWindow = correlation.frame();
     std::fill(frameWindow, frameWindow + size_t(side) * side, 0.0f);
     for (int j = 0; j < r.height; ++j)
         for (int i = 0; i < r.width; ++i)
@@ -209,16 +217,17 @@ std::optional<QPoint> MosaicBuilder::matchReduced(QPointF predicted) {
 
     const QPoint expected = (predicted / m_factor).toPoint();
     const QPoint corner = expected - inset;
-    if (!sampleReducedMosaic(corner, side)) return std::nullopt;
-    const PhaseCorrelation::Peak peak = m_coarse->correlate(side / 2 - 1, side / 2 - 1);
+    if (!sampleReducedMosaic(corner, search)) return std::nullopt;
+    const PhaseCorrelation::Peak peak = correlation.correlate(side / 2 - 1, side / 2 - 1);
     if (peak.strength < kMinStrength || peak.prominence < kMinProminence) return std::nullopt;
     return expected - QPoint(int(std::lround(peak.dx)), int(std::lround(peak.dy)));
 }
 
 // The reduced mosaic's window at `corner`, mean removed where covered, zero elsewhere;
 // false when too little of it is covered to match against.
-bool MosaicBuilder::sampleReducedMosaic(QPoint corner, int side) {
-    float* window = m_coarse->reference();
+bool MosaicBuilder::sampleReducedMosaic(QPoint corner, Search& search) {
+    const int side = search.correlation->width();
+    float* window = search.correlation->reference();
     std::fill(window, window + size_t(side) * side, -1.0f);
     double sum = 0.0;
     int covered = 0;
@@ -234,7 +243,7 @@ bool MosaicBuilder::sampleReducedMosaic(QPoint corner, int side) {
     });
     if (covered < side * side / 20) return false;
     const float mean = float(sum / covered);
-    const std::vector<float>& taper = m_frame->coarseTaper;
+    const std::vector<float>& taper = search.taper;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             float& value = window[size_t(y) * side + x];

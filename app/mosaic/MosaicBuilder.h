@@ -64,9 +64,15 @@ private:
     void reduce(const QImage& frame);
     std::optional<Placement> locateConverted(const QImage& frame);
     void blendConverted(const QImage& frame, const Placement& placement);
-    std::optional<Placement> registerNear(const QImage& frame, QPointF predicted);
-    std::optional<QPoint> matchReduced(QPointF predicted);
-    bool sampleReducedMosaic(QPoint corner, int side);
+    // A correlation of the reduced frame against the reduced mosaic, and its taper.
+    struct Search {
+        std::unique_ptr<PhaseCorrelation> correlation;
+        std::vector<float> taper;
+    };
+    static Search searchOf(int side);
+    std::optional<Placement> registerNear(const QImage& frame, QPointF predicted, Search& search);
+    std::optional<QPoint> matchReduced(QPointF predicted, Search& search);
+    bool sampleReducedMosaic(QPoint corner, Search& search);
     std::optional<double> gainOverOverlap(QPoint at) const;
     std::optional<QPoint> fineWindowCorner(QPoint at) const;
     std::optional<QPointF> refine(const QImage& frame, QPoint at);
@@ -77,7 +83,8 @@ private:
     TiledLayer m_reduced{2, 128};  // luma and weight, reduced m_factor times
     std::unique_ptr<FrameFeather> m_colourFeather, m_reducedFeather;
     std::unique_ptr<Reduced> m_frame;
-    std::unique_ptr<PhaseCorrelation> m_coarse, m_fine;
+    Search m_near, m_wide;  // round the expected place; twice as far each way while lost
+    std::unique_ptr<PhaseCorrelation> m_fine;
     int m_frames = 0;
     QPointF m_lastPosition, m_velocity;
     int m_missed = 0;

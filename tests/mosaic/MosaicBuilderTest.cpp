@@ -24,9 +24,9 @@ struct PathFrame {
     Event event = Event::None;
 };
 
-// Fields of a 5 x 5 grid overlap by 30 % across and 40 % down; four frames lead from
+// Fields of a 5 x 5 grid overlap by 30 % across and 40 % down; a few frames lead from
 // one field to the next, row after row in alternating directions, then straight back
-// to the first field.
+// (over the blank area) to the first field.
 struct Path {
     QSize frame;
     QPoint start;
@@ -48,7 +48,7 @@ void walk(std::vector<PathFrame>& frames, QPoint from, QPoint to, int steps) {
     }
 }
 
-Path serpentine(QSize frame, int blurredIndex, int elsewhereIndex) {
+Path serpentine(QSize frame, int stepsPerField) {
     Path path{frame, QPoint(frame.width() / 4, frame.height() / 4), {}, {}, {}};
     path.frames.push_back({path.start});
     QPoint last = path.start;
@@ -56,12 +56,13 @@ Path serpentine(QSize frame, int blurredIndex, int elsewhereIndex) {
         for (int step = 0; step < 5; ++step) {
             const int column = row % 2 == 0 ? step : 4 - step;
             const QPoint next = fieldAt(frame, path.start, column, row);
-            if (next != last) walk(path.frames, last, next, 4);
+            if (next != last) walk(path.frames, last, next, stepsPerField);
             last = next;
         }
-    walk(path.frames, last, path.start, 8);
-    path.frames[size_t(blurredIndex)].event = Event::Blurred;
-    path.frames[size_t(elsewhereIndex)].event = Event::Elsewhere;
+    walk(path.frames, last, path.start, 4 * stepsPerField);
+    // In the first row, and in the fourth.
+    path.frames[path.frames.size() / 4].event = Event::Blurred;
+    path.frames[path.frames.size() * 3 / 5].event = Event::Elsewhere;
     // Round the middle field: wide enough that frames fall wholly on it.
     const QPoint middle = fieldAt(frame, path.start, 2, 2) + QPoint(frame.width() / 2, frame.height() / 2);
     path.blank = QRect(middle - QPoint(frame.width() * 8 / 10, frame.height() * 65 / 100),
@@ -101,6 +102,7 @@ MosaicRun build(const Path& path) {
 struct Case {
     const char* name;
     QSize frame;
+    int stepsPerField;  // frames from one field to the next
 };
 
 class MosaicPath : public testing::TestWithParam<Case> {
@@ -108,7 +110,7 @@ protected:
     static const Path& path() {
         static std::map<std::string, Path> paths;
         auto& p = paths[GetParam().name];
-        if (p.frames.empty()) p = serpentine(GetParam().frame, 23, 61);
+        if (p.frames.empty()) p = serpentine(GetParam().frame, GetParam().stepsPerField);
         return p;
     }
     static const MosaicRun& mosaic() {
@@ -175,7 +177,7 @@ TEST_P(MosaicPath, FramesOverTheBlankAreaAreRefusedAndPlacingResumesAfter) {
             ++blank;
             lastBlank = k;
         }
-    EXPECT_GE(blank, 2u);
+    EXPECT_GE(blank, 1u);
     // The frame after next lies on textured ground half way or more.
     EXPECT_TRUE(mosaic().placed[lastBlank + 2].has_value());
 }
@@ -231,7 +233,8 @@ TEST(MosaicBuilder, PictureCoversWhatFramesCoveredAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameSizes, MosaicPath,
-                         testing::Values(Case{"1080p", QSize(1920, 1080)}, Case{"VGA", QSize(640, 480)}),
+                         testing::Values(Case{"1080p", QSize(1920, 1080), 4}, Case{"VGA", QSize(640, 480), 4},
+                                         Case{"1080pFast", QSize(1920, 1080), 2}),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
