@@ -19,6 +19,7 @@
 #include "Version.h"
 #include "ViewZoom.h"
 #include "SettingsStore.h"
+#include "SnapshotFiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -58,7 +59,7 @@ bool MainWindow::isFolderText(const QString& text)
 
 int MainWindow::readSnapFormat()
 {
-    return SettingsStore::readInt(*g_pSettings, "snapFormat", 0, 0, 2); // BMP, PNG, JPG
+    return SettingsStore::readInt(*g_pSettings, "snapFormat", 0, 0, kSnapshotFormats - 1);
 }
 
 MainWindow::MainWindow(QWidget* parent)

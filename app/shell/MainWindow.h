@@ -277,7 +277,7 @@ private:
     void loadStartupLanguage();
     // The language stored in the settings; none when absent or not a language's name.
     static const LanguageChoice* storedLanguage();
-    // The stored snapshot format (0 BMP, 1 PNG, 2 JPG), 0 when absent or invalid.
+    // The stored snapshot format (0 BMP, 1 PNG, 2 JPG, 3 TIFF), 0 when absent or invalid.
     static int readSnapFormat();
     static bool isFolderText(const QString& text);
     QString languageFileProblem(const QString& path, const LanguageFileRead& read) const;

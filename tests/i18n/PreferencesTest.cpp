@@ -20,6 +20,8 @@
 #include <QTest>
 
 #include <functional>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -56,6 +58,15 @@ protected:
         const QString folder = m_files.filePath(name);
         QDir().mkpath(folder);
         return folder + '/';
+    }
+    // Takes a snapshot of the demo camera's first frame; the snapshots in folder after it.
+    QStringList snapshotsAfterOneInto(const QString& folder)
+    {
+        auto* capture = m_window->findChild<Capture_Resolution*>();
+        if (!QTest::qWaitFor([capture] { return !capture->lastFrame().isNull(); }, 10000 * kSanitizerSlowdown))
+            ADD_FAILURE() << "no frame came";
+        find<QPushButton>("pushButton_Capture")->click();
+        return QDir(folder).entryList({"IMG*"}, QDir::Files);
     }
     static QVariant remembered(const char* key)
     {
@@ -188,10 +199,7 @@ TEST_F(PreferencesTest, ApplyingStoresFormatAndFoldersEverywhere)
     EXPECT_FALSE(remembered("Korvex_BookMarkImagePath").isNull());
     EXPECT_EQ(remembered("Korvex_VideoPath").toString(), "file://" + movies);
 
-    auto* capture = m_window->findChild<Capture_Resolution*>();
-    ASSERT_TRUE(QTest::qWaitFor([capture] { return !capture->lastFrame().isNull(); }, 10000 * kSanitizerSlowdown));
-    find<QPushButton>("pushButton_Capture")->click();
-    const QStringList snapshots = QDir(snaps).entryList({"IMG*"}, QDir::Files);
+    const QStringList snapshots = snapshotsAfterOneInto(snaps);
     ASSERT_EQ(snapshots.size(), 1);
     EXPECT_TRUE(snapshots[0].endsWith(".png"));
     EXPECT_EQ(QImageReader(snaps + snapshots[0]).format(), QByteArray("png"));
@@ -204,3 +212,66 @@ TEST_F(PreferencesTest, ApplyingStoresFormatAndFoldersEverywhere)
     EXPECT_EQ(m_window->settingDialog()->snapFolder(), snaps);
     EXPECT_EQ(m_window->settingDialog()->recordFolder(), movies);
 }
+
+namespace {
+
+struct StoredChoices {
+    int snapFormat;
+    const char* extension;
+    const char* language;
+    const char* settingTooltip; // the preferences action in that language
+};
+
+void PrintTo(const StoredChoices& choices, std::ostream* out)
+{
+    *out << choices.language << ", format " << choices.snapFormat;
+}
+
+class ChoicesAcrossRestartTest : public PreferencesTest, public ::testing::WithParamInterface<StoredChoices> {
+protected:
+    void expectChoicesInUse(const StoredChoices& choices)
+    {
+        EXPECT_EQ(m_window->saveTargets().snapFormat, choices.snapFormat);
+        EXPECT_EQ(m_window->settingDialog()->snapFormat(), choices.snapFormat);
+        EXPECT_EQ(g_pSettings->value("snapFormat").toInt(), choices.snapFormat);
+        EXPECT_EQ(find<QAction>("action_Setting")->toolTip(), QString::fromUtf8(choices.settingTooltip));
+        EXPECT_EQ(g_pSettings->value("Language").toString(), QLatin1String(choices.language));
+    }
+};
+
+} // namespace
+
+// Every stored format and language is in use after a start, stays through a cancelled
+// preferences, is still stored after the next start, and names the next snapshot.
+TEST_P(ChoicesAcrossRestartTest, StoredChoicesSurviveStartsAndCancelledPreferences)
+{
+    const StoredChoices choices = GetParam();
+    const QString snaps = makeFolder("snaps");
+    g_pSettings->setValue("snapFormat", choices.snapFormat);
+    g_pSettings->setValue("snapDir", snaps);
+    g_pSettings->setValue("Language", choices.language);
+    restart();
+    start(1);
+    expectChoicesInUse(choices);
+    runPreferences([](SettingDialog* dialog) { click(dialog, "pushButton_Cancel"); });
+    expectChoicesInUse(choices);
+
+    m_window.reset();
+    restart();
+    start(1);
+    expectChoicesInUse(choices);
+    const QStringList snapshots = snapshotsAfterOneInto(snaps);
+    ASSERT_EQ(snapshots.size(), 1);
+    EXPECT_TRUE(snapshots[0].endsWith(QLatin1String(choices.extension))) << snapshots[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(FormatsAndLanguages, ChoicesAcrossRestartTest,
+                         ::testing::Values(StoredChoices{0, ".bmp", "German", "Einstellungen"},
+                                           StoredChoices{1, ".png", "Chinese", "设置"},
+                                           StoredChoices{2, ".jpg", "Spanish", "Preferencias"},
+                                           StoredChoices{3, ".tif", "French", "Préférences"},
+                                           StoredChoices{3, ".tif", "Italian", "Preferenze"},
+                                           StoredChoices{3, ".tif", "English", "Preferences"}),
+                         [](const ::testing::TestParamInfo<StoredChoices>& info) {
+                             return std::string(info.param.language) + '_' + (info.param.extension + 1);
+                         });
