@@ -321,6 +321,9 @@ private:
     bool m_bFirstSnap = true;
     // Holds the language files under g11n/.
     QString m_resourceDir;
+    // The language whose file was applied last at start-up or from the preferences;
+    // the widget trees' own texts are Chinese.
+    const LanguageChoice* m_pLanguageInUse = nullptr;
     int m_nDrawingMode = 0;
     QToolButton* m_pColorButton = nullptr;
     int m_nCurCameraRow = 0;

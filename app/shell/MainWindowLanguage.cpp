@@ -380,26 +380,31 @@ const LanguageChoice* MainWindow::storedLanguage()
 
 bool MainWindow::loadLanguageOrEnglish(const QString& folder, const LanguageChoice& language)
 {
-    if (loadLanguageFile(folder + QLatin1String(language.file)))
-        return true;
     const LanguageChoice& english = languageNamed(QStringLiteral("English"));
-    return &language != &english && loadLanguageFile(folder + QLatin1String(english.file));
+    for (const LanguageChoice* choice : {&language, &english}) {
+        if (loadLanguageFile(folder + QLatin1String(choice->file))) {
+            m_pLanguageInUse = choice;
+            return true;
+        }
+    }
+    return false;
 }
 
 void MainWindow::loadStartupLanguage()
 {
+    m_pLanguageInUse = &languageNamed(QStringLiteral("Chinese")); // the widget trees' own texts
     if (!g_pSettings)
         return;
     const LanguageChoice& language = storedLanguage() ? *storedLanguage() : languageOfSystem(QLocale::system().language());
     loadLanguageOrEnglish(m_resourceDir, language);
-    m_pSettingDialog->checkLanguage(language);
+    m_pSettingDialog->checkLanguage(*m_pLanguageInUse);
 }
 
 void MainWindow::on_action_Setting_triggered()
 {
     if (!g_pSettings)
         return;
-    m_pSettingDialog->checkLanguage(storedLanguage() ? *storedLanguage() : languageNamed(QString()));
+    m_pSettingDialog->checkLanguage(*m_pLanguageInUse);
     if (m_pSettingDialog->exec() == QDialog::Accepted)
         applyPreferences();
     else
@@ -410,7 +415,8 @@ void MainWindow::applyPreferences()
 {
     if (const LanguageChoice* language = m_pSettingDialog->checkedLanguage()) {
         g_pSettings->setValue("Language", QLatin1String(language->name));
-        loadLanguageFile(m_resourceDir + QLatin1String(language->file));
+        if (loadLanguageFile(m_resourceDir + QLatin1String(language->file)))
+            m_pLanguageInUse = language;
     }
     m_saveTargets.snapDir = m_pSettingDialog->snapFolder();
     m_saveTargets.recordDir = m_pSettingDialog->recordFolder();
