@@ -281,6 +281,11 @@ private:
     static int readSnapFormat();
     static bool isFolderText(const QString& text);
     QString languageFileProblem(const QString& path, const LanguageFileRead& read) const;
+    // A modal box, or during start-up a note for showStartupProblems.
+    void reportLanguageProblem(const QString& problem);
+    // Once the window is up, in a box that holds nothing back: no event loop of its own
+    // that a quit would have to wait for.
+    void showStartupProblems(const QStringList& problems);
     void applyPreferences();
     void restorePreferences();
     void applyMainWindowTexts();
@@ -324,6 +329,8 @@ private:
     // The language whose file was applied last at start-up or from the preferences;
     // the widget trees' own texts are Chinese.
     const LanguageChoice* m_pLanguageInUse = nullptr;
+    // Set only while the start-up language loads: collects its files' problems.
+    std::optional<QStringList> m_startupProblems;
     int m_nDrawingMode = 0;
     QToolButton* m_pColorButton = nullptr;
     int m_nCurCameraRow = 0;

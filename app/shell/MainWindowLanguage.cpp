@@ -11,6 +11,7 @@
 #include "Exposure_Gain.h"
 #include "FrameRate.h"
 #include "GVLWidget.h"
+#include "Logging.h"
 #include "LanguageMap.h"
 #include "Languages.h"
 #include "LightSourceFrequency.h"
@@ -34,6 +35,8 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QToolButton>
+
+#include <utility>
 
 namespace {
 
@@ -159,11 +162,29 @@ bool MainWindow::loadLanguageFile(const QString& path)
     if (read.outcome == LanguageFileRead::Outcome::Unopenable)
         return false;
     if (!read.ok()) {
-        QMessageBox::critical(this, tr("Error"), languageFileProblem(path, read));
+        reportLanguageProblem(languageFileProblem(path, read));
         return false;
     }
     applyLanguage(read.texts);
     return true;
+}
+
+void MainWindow::reportLanguageProblem(const QString& problem)
+{
+    qCWarning(lcLanguage).noquote() << problem;
+    if (m_startupProblems)
+        m_startupProblems->append(problem);
+    else
+        QMessageBox::critical(this, tr("Error"), problem);
+}
+
+void MainWindow::showStartupProblems(const QStringList& problems)
+{
+    auto* box = new QMessageBox(QMessageBox::Critical, tr("Error"), problems.join(QStringLiteral("\n\n")),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("messageBox_StartupProblems"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 QString MainWindow::languageFileProblem(const QString& path, const LanguageFileRead& read) const
@@ -396,8 +417,13 @@ void MainWindow::loadStartupLanguage()
     if (!g_pSettings)
         return;
     const LanguageChoice& language = storedLanguage() ? *storedLanguage() : languageOfSystem(QLocale::system().language());
+    m_startupProblems.emplace();
     loadLanguageOrEnglish(m_resourceDir, language);
     m_pSettingDialog->checkLanguage(*m_pLanguageInUse);
+    const QStringList problems = *std::exchange(m_startupProblems, std::nullopt);
+    // Queued: the first event loop to run is the program's own, once the window shows.
+    if (!problems.isEmpty())
+        QMetaObject::invokeMethod(this, [this, problems] { showStartupProblems(problems); }, Qt::QueuedConnection);
 }
 
 void MainWindow::on_action_Setting_triggered()
