@@ -21,6 +21,7 @@
 #include "PanelSection.h"
 #include "LanguageTexts.h"
 #include "PictureFileDialogs.h"
+#include "QtTranslation.h"
 #include "WindowContext.h"
 #include "SaveTargets.h"
 #include "ScaleBar.h"
@@ -286,6 +287,8 @@ private:
     // Once the window is up, in a box that holds nothing back: no event loop of its own
     // that a quit would have to wait for.
     void showStartupProblems(const QStringList& problems);
+    // The language whose texts were applied, for the preferences and Qt's own texts.
+    void useLanguage(const LanguageChoice& language);
     void applyPreferences();
     void restorePreferences();
     void applyMainWindowTexts();
@@ -329,6 +332,7 @@ private:
     // The language whose file was applied last at start-up or from the preferences;
     // the widget trees' own texts are Chinese.
     const LanguageChoice* m_pLanguageInUse = nullptr;
+    QtTranslation m_qtTranslation;
     // Set only while the start-up language loads: collects its files' problems.
     std::optional<QStringList> m_startupProblems;
     int m_nDrawingMode = 0;

@@ -354,6 +354,7 @@ void MainWindow::applySettingDialogTexts()
         {"pushButton_Confirm", "text", "ids_apply"},
         {"pushButton_Cancel", "text", "ids_cancel"},
     }, m_texts.map());
+    m_pSettingDialog->setFolderChooserTitle(m_texts.text("ids_choosefolder"));
 }
 
 void MainWindow::applyVersionTexts()
@@ -404,16 +405,22 @@ bool MainWindow::loadLanguageOrEnglish(const QString& folder, const LanguageChoi
     const LanguageChoice& english = languageNamed(QStringLiteral("English"));
     for (const LanguageChoice* choice : {&language, &english}) {
         if (loadLanguageFile(folder + QLatin1String(choice->file))) {
-            m_pLanguageInUse = choice;
+            useLanguage(*choice);
             return true;
         }
     }
     return false;
 }
 
+void MainWindow::useLanguage(const LanguageChoice& language)
+{
+    m_pLanguageInUse = &language;
+    m_qtTranslation.select(language);
+}
+
 void MainWindow::loadStartupLanguage()
 {
-    m_pLanguageInUse = &languageNamed(QStringLiteral("Chinese")); // the widget trees' own texts
+    useLanguage(languageNamed(QStringLiteral("Chinese"))); // the widget trees' own texts
     if (!g_pSettings)
         return;
     const LanguageChoice& language = storedLanguage() ? *storedLanguage() : languageOfSystem(QLocale::system().language());
@@ -442,7 +449,7 @@ void MainWindow::applyPreferences()
     if (const LanguageChoice* language = m_pSettingDialog->checkedLanguage()) {
         g_pSettings->setValue("Language", QLatin1String(language->name));
         if (loadLanguageFile(m_resourceDir + QLatin1String(language->file)))
-            m_pLanguageInUse = language;
+            useLanguage(*language);
     }
     m_saveTargets.snapDir = m_pSettingDialog->snapFolder();
     m_saveTargets.recordDir = m_pSettingDialog->recordFolder();

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
@@ -67,6 +68,11 @@ protected:
             ADD_FAILURE() << "no frame came";
         find<QPushButton>("pushButton_Capture")->click();
         return QDir(folder).entryList({"IMG*"}, QDir::Files);
+    }
+    static QString qtCancelText()
+    {
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        return buttons.button(QDialogButtonBox::Cancel)->text();
     }
     static QVariant remembered(const char* key)
     {
@@ -149,6 +155,20 @@ TEST_F(PreferencesTest, MissingGermanFileKeepsTheCurrentLanguageSilently)
     EXPECT_EQ(g_pSettings->value("Language").toString(), QStringLiteral("German")) << "takes effect at the next start";
 }
 
+TEST_F(PreferencesTest, QtsOwnTextsSwitchWithTheLanguage)
+{
+    g_pSettings->setValue("Language", "German");
+    start();
+    EXPECT_EQ(qtCancelText(), QStringLiteral("Abbrechen"));
+    for (const auto& [button, cancel] : {std::pair{"radioButton_Simplified_Chinese", "取消"}, {"radioButton_English", "Cancel"}}) {
+        runPreferences([button = button](SettingDialog* dialog) {
+            dialog->findChild<QRadioButton*>(button)->setChecked(true);
+            click(dialog, "pushButton_Confirm");
+        });
+        EXPECT_EQ(qtCancelText(), QString::fromUtf8(cancel)) << button;
+    }
+}
+
 TEST_F(PreferencesTest, CancellingAfterChoosingAFolderKeepsTheOldFolder)
 {
     const QString stored = makeFolder("stored");
@@ -220,6 +240,8 @@ struct StoredChoices {
     const char* extension;
     const char* language;
     const char* settingTooltip; // the preferences action in that language
+    const char* folderChooserTitle;
+    const char* qtCancel; // Qt's own text of a standard Cancel button
 };
 
 void PrintTo(const StoredChoices& choices, std::ostream* out)
@@ -236,6 +258,7 @@ protected:
         EXPECT_EQ(g_pSettings->value("snapFormat").toInt(), choices.snapFormat);
         EXPECT_EQ(find<QAction>("action_Setting")->toolTip(), QString::fromUtf8(choices.settingTooltip));
         EXPECT_EQ(g_pSettings->value("Language").toString(), QLatin1String(choices.language));
+        EXPECT_EQ(qtCancelText(), QString::fromUtf8(choices.qtCancel));
     }
 };
 
@@ -253,7 +276,16 @@ TEST_P(ChoicesAcrossRestartTest, StoredChoicesSurviveStartsAndCancelledPreferenc
     restart();
     start(1);
     expectChoicesInUse(choices);
-    runPreferences([](SettingDialog* dialog) { click(dialog, "pushButton_Cancel"); });
+    QString chooserTitle;
+    runPreferences([&chooserTitle](SettingDialog* dialog) {
+        onNextModal<QFileDialog>([&chooserTitle](QFileDialog* chooser) {
+            chooserTitle = chooser->windowTitle();
+            chooser->reject();
+        });
+        click(dialog, "pushButtonSelectSnapPath");
+        click(dialog, "pushButton_Cancel");
+    });
+    EXPECT_EQ(chooserTitle, QString::fromUtf8(choices.folderChooserTitle));
     expectChoicesInUse(choices);
 
     m_window.reset();
@@ -265,13 +297,14 @@ TEST_P(ChoicesAcrossRestartTest, StoredChoicesSurviveStartsAndCancelledPreferenc
     EXPECT_TRUE(snapshots[0].endsWith(QLatin1String(choices.extension))) << snapshots[0].toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(FormatsAndLanguages, ChoicesAcrossRestartTest,
-                         ::testing::Values(StoredChoices{0, ".bmp", "German", "Einstellungen"},
-                                           StoredChoices{1, ".png", "Chinese", "设置"},
-                                           StoredChoices{2, ".jpg", "Spanish", "Preferencias"},
-                                           StoredChoices{3, ".tif", "French", "Préférences"},
-                                           StoredChoices{3, ".tif", "Italian", "Preferenze"},
-                                           StoredChoices{3, ".tif", "English", "Preferences"}),
+INSTANTIATE_TEST_SUITE_P(
+    FormatsAndLanguages, ChoicesAcrossRestartTest,
+    ::testing::Values(StoredChoices{0, ".bmp", "German", "Einstellungen", "Ordner wählen", "Abbrechen"},
+                      StoredChoices{1, ".png", "Chinese", "设置", "选择路径", "取消"},
+                      StoredChoices{2, ".jpg", "Spanish", "Preferencias", "Elegir una carpeta", "Cancelar"},
+                      StoredChoices{3, ".tif", "French", "Préférences", "Choisir un dossier", "Annuler"},
+                      StoredChoices{3, ".tif", "Italian", "Preferenze", "Scegli una cartella", "Annulla"},
+                      StoredChoices{3, ".tif", "English", "Preferences", "Choose a folder", "Cancel"}),
                          [](const ::testing::TestParamInfo<StoredChoices>& info) {
                              return std::string(info.param.language) + '_' + (info.param.extension + 1);
                          });
