@@ -13,16 +13,13 @@
 #include "GVLWidget.h"
 #include "RecordDialog.h"
 #include "RecordingStatus.h"
-#include "ResourceDir.h"
 #include "SaveLocations.h"
-#include "SettingDialog.h"
-#include "Version.h"
+#include "LanguageControl.h"
+#include "PreferencesControl.h"
 #include "ViewZoom.h"
 #include "SettingsStore.h"
-#include "SnapshotFiles.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -52,16 +49,6 @@ enum PanelMode { ZelPanels = 0, UvcPanels = 1, WifiPanels = 2 };
 
 } // namespace
 
-bool MainWindow::isFolderText(const QString& text)
-{
-    return !text.trimmed().isEmpty();
-}
-
-int MainWindow::readSnapFormat()
-{
-    return SettingsStore::readInt(*g_pSettings, "snapFormat", 0, 0, kSnapshotFormats - 1);
-}
-
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>())
 {
@@ -71,7 +58,6 @@ MainWindow::MainWindow(QWidget* parent)
     g_pCameraHub = new CameraHub;
     g_pCameraHub->InitApi();
     initSaveLocations("Korvex");
-    prepareDefaultFolders();
 
     ui->setupUi(this);
     m_pViews = new ViewTabs(ui->tabWidget_View, m_texts, this);
@@ -84,8 +70,6 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_pCameralist, &Cameralist::SelectCameraSignal, this, &MainWindow::selectCameraSlot);
     createPanels();
     connect(m_pCapture_Resolution, &Capture_Resolution::loadImageSignal, this, &MainWindow::loadImage);
-    m_pSettingDialog = new SettingDialog(this);
-    m_pVersion = new Version(this);
     setUpCalibration();
     setUpResults();
     setUpViewAids();
@@ -93,7 +77,6 @@ MainWindow::MainWindow(QWidget* parent)
     setUpShortcuts();
 
     loadCalibration();
-    loadSavedFolders();
     loadScaleBarPreferences();
     placePanels();
     DisableCameraControlUI();
@@ -115,8 +98,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_strLineWidthPrompt = QStringLiteral("线宽：");
     m_strSaveAs = QStringLiteral("Save As");
     m_strOpenImage = QStringLiteral("Open Image");
-    m_resourceDir = korvexResourceDir();
-    loadStartupLanguage();
+    m_pLanguages->loadStartupLanguage();
     ui->action_showRuler->setCheckable(true);
     restorePanelMode();
     m_pRecordingStatus->repairUnfinishedMovies(m_saveTargets.recordDir);
@@ -198,30 +180,20 @@ void MainWindow::createFeatures()
     connect(m_pRecordingStatus, &RecordingStatus::recordingAvailable, m_pCapture_Resolution,
             &Capture_Resolution::setRecordingAvailable);
     m_pCapture_Resolution->setRecordingAvailable(false); // until live frames arrive
-}
 
-void MainWindow::prepareDefaultFolders()
-{
-    char folder[SaveLocations::kPathBufferSize] = {};
-    defaultSnapDir(folder);
-    QDir().mkpath(QString::fromUtf8(folder));
-    defaultRecordDir(folder);
-    QDir().mkpath(QString::fromUtf8(folder));
-}
+    auto* preferences = new PreferencesControl(*this, m_saveTargets, this);
+    m_features << preferences;
+    m_pSettingDialog = preferences->dialog();
+    connect(ui->action_Setting, &QAction::triggered, preferences, &PreferencesControl::on_action_Setting_triggered);
+    connect(ui->action_version_number, &QAction::triggered, preferences,
+            &PreferencesControl::on_action_version_number_triggered);
+    connect(preferences, &PreferencesControl::applied, this, &MainWindow::storeScaleBarPreferences);
+    connect(preferences, &PreferencesControl::cancelled, this, &MainWindow::loadScaleBarPreferences);
 
-void MainWindow::loadSavedFolders()
-{
-    if (!g_pSettings)
-        return;
-    char folder[SaveLocations::kPathBufferSize] = {};
-    m_saveTargets.snapFormat = readSnapFormat();
-    defaultSnapDir(folder);
-    m_saveTargets.snapDir = SettingsStore::readText(*g_pSettings, "snapDir", QString::fromUtf8(folder), isFolderText);
-    defaultRecordDir(folder);
-    m_saveTargets.recordDir = SettingsStore::readText(*g_pSettings, "recordDir", QString::fromUtf8(folder), isFolderText);
-    m_pSettingDialog->setSnapFormat(m_saveTargets.snapFormat);
-    m_pSettingDialog->setSnapFolder(m_saveTargets.snapDir);
-    m_pSettingDialog->setRecordFolder(m_saveTargets.recordDir);
+    m_pLanguages = new LanguageControl(*this, m_texts, m_features, this);
+    connect(m_pLanguages, &LanguageControl::languageApplied, this, &MainWindow::applyWindowTexts);
+    connect(m_pLanguages, &LanguageControl::languageInUseChanged, preferences, &PreferencesControl::showLanguageInUse);
+    connect(preferences, &PreferencesControl::languageChosen, m_pLanguages, &LanguageControl::useChosenLanguage);
 }
 
 void MainWindow::setUpWindowAdditions()

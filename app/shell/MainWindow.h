@@ -17,11 +17,9 @@
 #include <vector>
 
 #include "CalibrationController.h"
-#include "LanguageMap.h"
 #include "PanelSection.h"
 #include "LanguageTexts.h"
 #include "PictureFileDialogs.h"
-#include "QtTranslation.h"
 #include "WindowContext.h"
 #include "SaveTargets.h"
 #include "ScaleBar.h"
@@ -46,7 +44,6 @@ class wificolor_adjust;
 class QPushButton;
 class SettingDialog;
 class SetScaleDialog;
-class Version;
 class GVLWidget;
 class QComboBox;
 class QLabel;
@@ -63,9 +60,9 @@ class ZoomControl;
 class RecordingStatus;
 class ViewTabs;
 class WindowFeature;
+class LanguageControl;
 class QUndoGroup;
 struct PictureScale;
-struct LanguageChoice;
 struct PictureRead;
 
 namespace Ui {
@@ -108,19 +105,13 @@ public:
     QDockWidget* frameAnalysisDock() const;
     QAction* scaleBarAction() const;
 
-    // Reads a language file and applies its texts; false (with nothing changed) when the
-    // file cannot be read or is not a language file.
+    // Reads a language file and applies its texts (see LanguageControl).
     bool loadLanguageFile(const QString& path);
-    // The language's file below folder; when it cannot be read, English. The texts stay as
-    // they are (the built-in ones at start-up) only when English cannot be read either.
-    bool loadLanguageOrEnglish(const QString& folder, const LanguageChoice& language);
-    void applyLanguage(const LanguageMap& texts);
     QString langText(const QString& id) const { return m_texts.text(id); }
 
 
     bool isViewFullScreen() const { return m_bViewFullScreen; }
     SaveTargets& saveTargets() { return m_saveTargets; }
-    void setResourceDir(const QString& folder) { m_resourceDir = folder; }
 
 public slots:
     void tabCloseSlot();
@@ -153,8 +144,6 @@ private slots:
     void on_actDelALL_triggered();
     void on_tabWidget_View_currentChanged(int index);
     void onDeviceSetChanged();
-    void on_action_Setting_triggered();
-    void on_action_version_number_triggered();
     // Fold and unfold the dock's sections.
     void on_pushButton_Camera_List_clicked();
     void on_pushButton_Capture_Resolution_clicked();
@@ -217,7 +206,7 @@ private:
     void addEditActions();
     void addGuideActions();
     void assignToolShortcuts();
-    void applyShortcutTooltips();
+    void showShortcutHints();
     void applyShortcutTexts();
     void takeSnapshot();
     void toggleRecording();
@@ -233,8 +222,6 @@ private:
     void setUpWindowAdditions();
     void setUpStatusBar();
     void placePanels();
-    void prepareDefaultFolders();
-    void loadSavedFolders();
     void openFirstCamera();
     void openCamera(int index);
     // Row of the open camera in the device list; -1 when it is not listed.
@@ -275,28 +262,12 @@ private:
     QImage currentPicture(const GVLWidget& overlay) const;
     QString pictureRefusal(const PictureRead& read) const;
     void reportFailedWrite(const QString& path, const QString& reason);
-    void loadStartupLanguage();
-    // The language stored in the settings; none when absent or not a language's name.
-    static const LanguageChoice* storedLanguage();
-    // The stored snapshot format (0 BMP, 1 PNG, 2 JPG, 3 TIFF), 0 when absent or invalid.
-    static int readSnapFormat();
-    static bool isFolderText(const QString& text);
-    QString languageFileProblem(const QString& path, const LanguageFileRead& read) const;
-    // A modal box, or during start-up a note for showStartupProblems.
-    void reportLanguageProblem(const QString& problem);
-    // Once the window is up, in a box that holds nothing back: no event loop of its own
-    // that a quit would have to wait for.
-    void showStartupProblems(const QStringList& problems);
-    // The language whose texts were applied, for the preferences and Qt's own texts.
-    void useLanguage(const LanguageChoice& language);
-    void applyPreferences();
-    void restorePreferences();
+    // The texts the window still sets itself, after every feature took its own.
+    void applyWindowTexts();
     void applyMainWindowTexts();
     void applyDockSectionTexts();
     void applyCameraListTexts();
     void applyOverlayCaption();
-    void applySettingDialogTexts();
-    void applyVersionTexts();
     void applyCalibrationDialogTexts();
     void applyPanelTexts();
     void setUpResults();
@@ -327,14 +298,7 @@ private:
     QList<WindowFeature*> m_features;
     // The first snapshot added to the strip shows the strip.
     bool m_bFirstSnap = true;
-    // Holds the language files under g11n/.
-    QString m_resourceDir;
-    // The language whose file was applied last at start-up or from the preferences;
-    // the widget trees' own texts are Chinese.
-    const LanguageChoice* m_pLanguageInUse = nullptr;
-    QtTranslation m_qtTranslation;
-    // Set only while the start-up language loads: collects its files' problems.
-    std::optional<QStringList> m_startupProblems;
+    LanguageControl* m_pLanguages = nullptr;
     int m_nDrawingMode = 0;
     QToolButton* m_pColorButton = nullptr;
     int m_nCurCameraRow = 0;
@@ -375,8 +339,8 @@ private:
     SetScaleDialog* m_pScaleDlg = nullptr;
     // Made once the calibration dialog and the magnification selector exist.
     std::optional<CalibrationController> m_calib;
+    // The preferences' dialog, which the scale bar's and Save As's parts here still read.
     SettingDialog* m_pSettingDialog = nullptr;
-    Version* m_pVersion = nullptr;
     ResultsPanel* m_pResults = nullptr;
     QDockWidget* m_pResultsDock = nullptr;
     QString m_strResultsExport = QStringLiteral("导出 CSV…");

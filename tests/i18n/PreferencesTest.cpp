@@ -2,6 +2,7 @@
 #include "ModalDriver.h"
 
 #include "Capture_Resolution.h"
+#include "LanguageControl.h"
 #include "SanitizerSlowdown.h"
 #include "SaveLocations.h"
 #include "SaveTargets.h"
@@ -146,7 +147,7 @@ TEST_F(PreferencesTest, MissingGermanFileKeepsTheCurrentLanguageSilently)
 {
     g_pSettings->setValue("Language", "English");
     start();
-    m_window->setResourceDir(m_files.path()); // holds no language files
+    m_window->findChild<LanguageControl*>()->setResourceDir(m_files.path()); // holds no language files
     runPreferences([](SettingDialog* dialog) {
         dialog->findChild<QRadioButton*>("radioButton_German")->setChecked(true);
         click(dialog, "pushButton_Confirm");
@@ -167,6 +168,10 @@ TEST_F(PreferencesTest, QtsOwnTextsSwitchWithTheLanguage)
         });
         EXPECT_EQ(qtCancelText(), QString::fromUtf8(cancel)) << button;
     }
+    EXPECT_EQ(find<QPushButton>("pushButton_Capture")->toolTip(), QStringLiteral("Snapshot (Space)"));
+    for (QAction* action : m_window->actions())
+        if (!action->shortcut().isEmpty())
+            EXPECT_EQ(action->toolTip().count(QStringLiteral(" (")), 1) << action->toolTip().toStdString() << ": one hint";
 }
 
 TEST_F(PreferencesTest, CancellingAfterChoosingAFolderKeepsTheOldFolder)
