@@ -99,7 +99,6 @@ void PreferencesControl::applyPreferences()
     g_pSettings->setValue("recordDir", m_targets.recordDir);
     storeSnapDir(m_targets.snapDir.toUtf8().constData());
     storeRecordDir(m_targets.recordDir.toUtf8().constData());
-    emit applied();
 }
 
 void PreferencesControl::restorePreferences()
@@ -111,7 +110,6 @@ void PreferencesControl::restorePreferences()
     m_pDialog->setSnapFolder(m_targets.snapDir);
     m_targets.recordDir = restoredFolder("recordDir", m_targets.recordDir, storeRecordDir);
     m_pDialog->setRecordFolder(m_targets.recordDir);
-    emit cancelled();
 }
 
 void PreferencesControl::on_action_version_number_triggered()

@@ -20,7 +20,8 @@ public:
     // window: the dialogs' parent; targets: the window's save targets, which this fills.
     PreferencesControl(QWidget& window, SaveTargets& targets, QObject* parent = nullptr);
 
-    // Also shows the scale bar's look, which the view aids read and store.
+    // Also shows the scale bar's look, which the scale bar reads and stores when the
+    // dialog is accepted or rejected.
     SettingDialog* dialog() const { return m_pDialog; }
 
     void applyTexts(const LanguageTexts& texts) override;
@@ -34,10 +35,6 @@ public slots:
 signals:
     // Applying stores the checked language and loads it, even when it did not change.
     void languageChosen(const LanguageChoice& language);
-    // The preferences were applied, or cancelled and shown as stored, for the features
-    // whose choices the dialog also holds.
-    void applied();
-    void cancelled();
 
 private:
     void loadSavedFolders();

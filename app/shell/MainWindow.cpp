@@ -3,19 +3,24 @@
 
 #include "CameraGlobals.h"
 #include "CameraHub.h"
-#include "CameraParameters.h"
-#include "Cameralist.h"
+#include "CameraEvents.h"
+#include "CameraPanels.h"
+#include "CameraSelection.h"
 #include "Capture_Resolution.h"
 #include "DepthOfField.h"
+#include "FrameAnalysis.h"
+#include "FullScreenView.h"
 #include "LiveView.h"
 #include "ZoomControl.h"
 #include "ViewTabs.h"
 #include "GVLWidget.h"
 #include "RecordDialog.h"
 #include "RecordingStatus.h"
-#include "SaveLocations.h"
+#include "ScaleBarControl.h"
 #include "LanguageControl.h"
 #include "PreferencesControl.h"
+#include "SaveLocations.h"
+#include "ViewGuidesControl.h"
 #include "ViewZoom.h"
 #include "SettingsStore.h"
 
@@ -45,8 +50,6 @@ QAction* toolbarActionOf(QToolBar* toolbar, QWidget* widget)
 
 const QStringList kRateEntries = {"X4", "X10", "X20", "X40", "X100"};
 
-enum PanelMode { ZelPanels = 0, UvcPanels = 1, WifiPanels = 2 };
-
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -64,22 +67,12 @@ MainWindow::MainWindow(QWidget* parent)
     setUpWindowAdditions();
     setUpStatusBar();
 
-    m_pCameralist = new Cameralist(this);
-    connect(m_pCameralist, &Cameralist::noCameraSignal, this, &MainWindow::DisableCameraControlUI);
-    connect(m_pCameralist, &Cameralist::haveCameraSignal, this, &MainWindow::EnableCameraControlUI);
-    connect(m_pCameralist, &Cameralist::SelectCameraSignal, this, &MainWindow::selectCameraSlot);
-    createPanels();
-    connect(m_pCapture_Resolution, &Capture_Resolution::loadImageSignal, this, &MainWindow::loadImage);
     setUpCalibration();
     setUpResults();
-    setUpViewAids();
     createFeatures();
     setUpShortcuts();
 
     loadCalibration();
-    loadScaleBarPreferences();
-    placePanels();
-    DisableCameraControlUI();
 
     auto* closeButton = new QToolButton(ui->tabWidget_View);
     closeButton->setIcon(QIcon(":/img/img/icon/close.png"));
@@ -87,10 +80,7 @@ MainWindow::MainWindow(QWidget* parent)
     ui->tabWidget_View->setCornerWidget(closeButton, Qt::TopRightCorner);
     connect(closeButton, &QToolButton::clicked, this, &MainWindow::tabCloseSlot);
 
-    g_pCameraHub->SetEventCall(&MainWindow::deviceEventCallback, &MainWindow::wifiParamCallback, this);
-    m_pCameralist->updateCameraList();
-    m_nCurCameraRow = 0;
-    openFirstCamera();
+    m_pCameraSelection->start();
 
     m_strLabelSizeTitle = QStringLiteral("标签尺寸");
     m_strLabelSizePrompt = QStringLiteral("尺寸：");
@@ -100,19 +90,15 @@ MainWindow::MainWindow(QWidget* parent)
     m_strOpenImage = QStringLiteral("Open Image");
     m_pLanguages->loadStartupLanguage();
     ui->action_showRuler->setCheckable(true);
-    restorePanelMode();
+    m_pCameraPanels->restorePanelMode();
     m_pRecordingStatus->repairUnfinishedMovies(m_saveTargets.recordDir);
 }
 
 MainWindow::~MainWindow()
 {
-    m_pCapture_Resolution->recordDialog()->finishMovieBeforeQuit();
+    m_pCameraPanels->capturePanel()->recordDialog()->finishMovieBeforeQuit();
     delete m_pDepthOfField; // its thread reports to the window
-    g_pCameraHub->Stop();
-    if (m_bNoLiveView == 0)
-        SaveCameraParameters();
-    m_bNoLiveView = 1;
-    g_pCameraHub->Close();
+    m_pCameraSelection->closeCamera();
     g_pCameraHub->UnInitApi();
     SettingsStore::close();
 }
@@ -126,14 +112,6 @@ void MainWindow::createFeatures()
 {
     m_context.emplace(WindowContext{*this, *m_pViews, m_texts, m_saveTargets, *m_pMessage, *m_calib, m_fileDialogs});
     connect(m_pViews, &ViewTabs::overlayPrepared, this, &MainWindow::prepareOverlay);
-    connect(m_pViews, &ViewTabs::pageClosing, this, [this](QWidget*, bool live) {
-        if (!live)
-            return;
-        SaveCameraParameters();
-        g_pCameraHub->Stop();
-        m_pDepthOfField->setLive(false);
-    });
-    connect(m_pViews, &ViewTabs::liveViewClosed, this, &MainWindow::endLiveView);
 
     m_pZoom = new ZoomControl(*m_context, this);
     m_features << m_pZoom;
@@ -144,17 +122,21 @@ void MainWindow::createFeatures()
     m_features << m_pLiveView;
     for (QWidget* widget : m_pLiveView->statusWidgets())
         ui->statusBar->addWidget(widget);
+    m_pCameraSelection = new CameraSelection(*m_context, &LiveView::frameCallback, m_pLiveView, this);
+    m_pCameraPanels = new CameraPanels(*m_context, *ui->dockWidget, *ui->toolBar, *m_pCameraSelection->cameraList(), this);
+    m_features << m_pCameraSelection << m_pCameraPanels;
+    Capture_Resolution* capture = m_pCameraPanels->capturePanel();
+    connect(capture, &Capture_Resolution::loadImageSignal, this, &MainWindow::loadImage);
     // A new live view shows the whole picture.
     connect(m_pLiveView, &LiveView::viewOpened, this, [this] { m_pZoom->setZoomEntry(ViewZoom::kFitEntry, std::nullopt); });
     connect(m_pLiveView, &LiveView::liveFrameResized, this,
             [this](GVLWidget* overlay, int entry) { m_pZoom->zoomOverlay(overlay, entry); });
-    connect(m_pLiveView, &LiveView::frameShown, this, [this](const QImage&, const QPixmap& frame) {
+    connect(m_pLiveView, &LiveView::frameShown, this, [this, capture](const QImage&, const QPixmap& frame) {
         if (m_pViews->liveOverlay())
-            m_pCapture_Resolution->setLastFrame(frame);
-        offerFrameForAnalysis(frame);
+            capture->setLastFrame(frame);
     });
-    connect(m_pCapture_Resolution, &Capture_Resolution::sizeImageSignal, m_pLiveView, &LiveView::ImageSizeSolt);
-    RecordDialog* recordDialog = m_pCapture_Resolution->recordDialog();
+    connect(capture, &Capture_Resolution::sizeImageSignal, m_pLiveView, &LiveView::ImageSizeSolt);
+    RecordDialog* recordDialog = capture->recordDialog();
     m_pLiveView->setRecording([recordDialog] { return recordDialog->isRecording(); });
 
     m_pDepthOfField = new DepthOfField(*m_context, this);
@@ -169,7 +151,7 @@ void MainWindow::createFeatures()
     m_pRecordingStatus = new RecordingStatus(*m_pMessage, m_texts, this);
     m_features << m_pRecordingStatus;
     ui->statusBar->addWidget(m_pRecordingStatus->indicator());
-    RecordDialog* dialog = m_pCapture_Resolution->recordDialog();
+    RecordDialog* dialog = capture->recordDialog();
     connect(dialog, &RecordDialog::RecordingStateSignal, m_pRecordingStatus, &RecordingStatus::RecordingStateSlot);
     connect(dialog, &RecordDialog::RecordingClockSignal, m_pRecordingStatus, &RecordingStatus::RecordingClockSlot);
     connect(dialog, &RecordDialog::RecordingFinishingSignal, m_pRecordingStatus,
@@ -177,9 +159,9 @@ void MainWindow::createFeatures()
     connect(dialog, &RecordDialog::RecordingFinishedSignal, m_pRecordingStatus,
             &RecordingStatus::RecordingFinishedSlot);
     connect(m_pLiveView, &LiveView::frameShown, m_pRecordingStatus, &RecordingStatus::frameShown);
-    connect(m_pRecordingStatus, &RecordingStatus::recordingAvailable, m_pCapture_Resolution,
+    connect(m_pRecordingStatus, &RecordingStatus::recordingAvailable, capture,
             &Capture_Resolution::setRecordingAvailable);
-    m_pCapture_Resolution->setRecordingAvailable(false); // until live frames arrive
+    capture->setRecordingAvailable(false); // until live frames arrive
 
     auto* preferences = new PreferencesControl(*this, m_saveTargets, this);
     m_features << preferences;
@@ -187,13 +169,65 @@ void MainWindow::createFeatures()
     connect(ui->action_Setting, &QAction::triggered, preferences, &PreferencesControl::on_action_Setting_triggered);
     connect(ui->action_version_number, &QAction::triggered, preferences,
             &PreferencesControl::on_action_version_number_triggered);
-    connect(preferences, &PreferencesControl::applied, this, &MainWindow::storeScaleBarPreferences);
-    connect(preferences, &PreferencesControl::cancelled, this, &MainWindow::loadScaleBarPreferences);
 
     m_pLanguages = new LanguageControl(*this, m_texts, m_features, this);
     connect(m_pLanguages, &LanguageControl::languageApplied, this, &MainWindow::applyWindowTexts);
     connect(m_pLanguages, &LanguageControl::languageInUseChanged, preferences, &PreferencesControl::showLanguageInUse);
     connect(preferences, &PreferencesControl::languageChosen, m_pLanguages, &LanguageControl::useChosenLanguage);
+
+    connectCameraFeatures();
+    createViewAids();
+}
+
+void MainWindow::connectCameraFeatures()
+{
+    CameraSelection* selection = m_pCameraSelection;
+    connect(selection, &CameraSelection::cameraControlsEnabled, m_pCameraPanels, &CameraPanels::setControlsEnabled);
+    // In this order: fusing may start, the panels of the camera's kind reload, then its live tab opens.
+    connect(selection, &CameraSelection::cameraOpened, m_pDepthOfField, [this] { m_pDepthOfField->setLive(true); });
+    connect(selection, &CameraSelection::cameraOpened, m_pCameraPanels, &CameraPanels::showPanelsOf);
+    connect(selection, &CameraSelection::cameraOpened, m_pLiveView,
+            [this](int, const QString& name) { m_pLiveView->openView(name); });
+    connect(selection, &CameraSelection::cameraStopped, m_pDepthOfField, [this] { m_pDepthOfField->setLive(false); });
+    connect(selection, &CameraSelection::liveViewEnded, m_pCameraPanels, &CameraPanels::cameraClosed);
+    connect(selection, &CameraSelection::liveViewEnded, m_pLiveView, &LiveView::endView);
+    connect(selection, &CameraSelection::startedWithoutCamera, m_pCameraPanels, &CameraPanels::showZelSections);
+    connect(selection, &CameraSelection::startedWithoutCamera, this,
+            [this] { setMainToolState(ui->tabWidget_View->count()); });
+    connect(selection->events(), &CameraEvents::wifiParametersReported, m_pCameraPanels, &CameraPanels::syncWifiPanels);
+    connect(selection->events(), &CameraEvents::wifiResolutionReported, m_pCameraPanels,
+            &CameraPanels::refreshWifiResolution);
+}
+
+void MainWindow::createViewAids()
+{
+    m_pScaleBar = new ScaleBarControl(*m_context, *m_pSettingDialog, this);
+    m_features << m_pScaleBar;
+    ui->mainToolBar->insertAction(ui->action_LineWidth, m_pScaleBar->action());
+
+    auto* analysis = new FrameAnalysis(*m_context, this);
+    m_features << analysis;
+    analysis->placeDock(*ui->mainToolBar, ui->action_LineWidth);
+    connect(m_pLiveView, &LiveView::frameShown, analysis, &FrameAnalysis::offerFrame);
+    connect(m_pLiveView, &LiveView::viewOpened, analysis, &FrameAnalysis::resetFocus);
+
+    m_pGuides = new ViewGuidesControl(*m_context, this);
+    m_features << m_pGuides;
+    m_pFullScreen = new FullScreenView(*m_context, {ui->statusBar, ui->pushButton_PictureBrowsing, ui->btnDelItem,
+                                                    ui->btnDelAllItems, ui->listWidget_PictureBrowsing}, this);
+    m_features << m_pFullScreen;
+    addAction(m_pFullScreen->action());
+    ui->mainToolBar->insertActions(ui->action_Setting, m_pGuides->actions() << m_pFullScreen->action());
+    ui->mainToolBar->insertSeparator(ui->action_Setting);
+}
+
+SavedPictureDecorations MainWindow::savedPictureDecorations() const
+{
+    SavedPictureDecorations decorations;
+    decorations.askDrawGuides = [this] { return m_pGuides->askDrawGuidesInto(); };
+    decorations.paintGuides = [this](QImage& picture) { m_pGuides->paintGuidesOnPicture(picture); };
+    decorations.scaleBarOf = [this](const GVLWidget& overlay) { return m_pScaleBar->scaleBarOf(overlay); };
+    return decorations;
 }
 
 void MainWindow::setUpWindowAdditions()
@@ -220,7 +254,6 @@ void MainWindow::setUpWindowAdditions()
 
     ui->actionStop->setVisible(false);
     ui->actionPlay->setVisible(false);
-    ui->action_UVCColor_Adjustment->setVisible(false);
 }
 
 void MainWindow::setUpStatusBar()
@@ -230,19 +263,4 @@ void MainWindow::setUpStatusBar()
     m_pRateCombo->setToolTip(QStringLiteral("倍率"));
     ui->statusBar->addPermanentWidget(m_pMessage);
     ui->listWidget_PictureBrowsing->hide();
-}
-
-void MainWindow::restorePanelMode()
-{
-    if (!g_pSettings)
-        return;
-    if (SettingsStore::storedValue(*g_pSettings, "/UI_Type").isNull()) {
-        g_pSettings->setValue("/UI_Type", ZelPanels);
-        return;
-    }
-    switch (SettingsStore::readInt(*g_pSettings, "/UI_Type", ZelPanels, ZelPanels, WifiPanels)) {
-    case ZelPanels: showZelPanels(); break;
-    case UvcPanels: showUvcPanels(); break;
-    default: showWifiPanels(); break;
-    }
 }

@@ -11,37 +11,20 @@
 #include <QStringList>
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "CalibrationController.h"
-#include "PanelSection.h"
 #include "LanguageTexts.h"
 #include "PictureFileDialogs.h"
 #include "WindowContext.h"
 #include "SaveTargets.h"
-#include "ScaleBar.h"
-#include "ViewGuides.h"
+#include "SavedPictureDecorations.h"
 
 class CameraHub;
-class Cameralist;
-class Capture_Resolution;
-class ColorAdjustment;
-class Color_Mode;
-class Exposure_Gain;
-class FrameRate;
-class LightSourceFrequency;
-class Overturn;
-class UVCColor_Adjustment;
-class UVCExposureControl;
-class UVCWhite_Balance;
-class WhiteBalance;
-class wifiexposure_gain;
-class wifiwhitebalance;
-class wificolor_adjust;
-class QPushButton;
+class CameraPanels;
+class CameraSelection;
 class SettingDialog;
 class SetScaleDialog;
 class GVLWidget;
@@ -53,8 +36,10 @@ class QListWidgetItem;
 class QToolButton;
 class QDockWidget;
 class ResultsPanel;
-class FrameAnalysisPanel;
 class DepthOfField;
+class FullScreenView;
+class ScaleBarControl;
+class ViewGuidesControl;
 class LiveView;
 class ZoomControl;
 class RecordingStatus;
@@ -77,20 +62,9 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Device events and WiFi parameter reports, on backend threads; both only post to the GUI thread.
-    static int deviceEventCallback(int event, void* context);
-    static int wifiParamCallback(void* context, int code, int value, int value1, int value2, int value3);
-
-    // Panel modes: the dock sections and side-toolbar actions of one camera kind.
-    void showZelPanels();
-    void showUvcPanels();
-    void showWifiPanels();
-
     void setMainToolState(int cnt);
 
-    Cameralist* cameraList() const { return m_pCameralist; }
     QComboBox* rateSelector() const { return m_pRateCombo; }
-    bool hasLiveView() const { return m_bNoLiveView == 0; }
     const QStringList& openTabKeys() const;
     // Opens the picture at path in a tab of its own titled name, unless it is open already.
     // Returns why a picture could not be opened (no picture, or too large), else empty.
@@ -101,27 +75,18 @@ public:
     void setFileDialogs(PictureFileDialogs dialogs);
     ResultsPanel* resultsPanel() const;
     SettingDialog* settingDialog() const { return m_pSettingDialog; }
-    FrameAnalysisPanel* frameAnalysisPanel() const;
-    QDockWidget* frameAnalysisDock() const;
-    QAction* scaleBarAction() const;
 
     // Reads a language file and applies its texts (see LanguageControl).
     bool loadLanguageFile(const QString& path);
     QString langText(const QString& id) const { return m_texts.text(id); }
 
 
-    bool isViewFullScreen() const { return m_bViewFullScreen; }
     SaveTargets& saveTargets() { return m_saveTargets; }
 
 public slots:
     void tabCloseSlot();
     // Adds a snapshot just written to the snapshot folder to the picture strip.
     void loadImage(QString strSnapName, int flag);
-    void selectCameraSlot(int index);
-    void DisableCameraControlUI();
-    // Hides every panel shown beside the side toolbar and unchecks the panel actions.
-    void HideAllDlg();
-    void EnableCameraControlUI();
     void UnAllChicked();
     void setLineColor();
     void setLabelColor();
@@ -143,41 +108,6 @@ private slots:
     void on_btnDelAllItems_clicked();
     void on_actDelALL_triggered();
     void on_tabWidget_View_currentChanged(int index);
-    void onDeviceSetChanged();
-    // Fold and unfold the dock's sections.
-    void on_pushButton_Camera_List_clicked();
-    void on_pushButton_Capture_Resolution_clicked();
-    void on_pushButton_Exposure_Gain_clicked();
-    void on_pushButton_White_Balance_clicked();
-    void on_pushButton_Color_Adjustment_clicked();
-    void on_pushButton_Light_Frequency_clicked();
-    void on_pushButton_Frame_Rate_clicked();
-    void on_pushButton_Color_Mode_clicked();
-    void on_pushButton_Overturn_clicked();
-    void on_pushButton_UVCExposure_clicked();
-    void on_pushButton_UVCWhite_Balance_clicked();
-    void on_pushButton_UVCColor_Adjustment_clicked();
-    void on_pushButton_WifiExposure_Gain_clicked();
-    void on_pushButton_WifiWhite_Balance_clicked();
-    void on_pushButton_WifiColor_Adjustment_clicked();
-    // Toolbar mode: the panels leave the dock and show one at a time.
-    void on_action_Unfold_triggered();
-    void on_pushButton_Unfold_2_clicked();
-    void on_action_Camera_List_triggered(bool checked);
-    void on_action_Capture_Resolution_triggered(bool checked);
-    void on_action_Exposure_Gain_triggered(bool checked);
-    void on_action_White_Balance_triggered(bool checked);
-    void on_action_Color_Adjustment_triggered(bool checked);
-    void on_action_UVCExposureControl_triggered(bool checked);
-    void on_action_UVCWhite_Balance_triggered(bool checked);
-    void on_action_UVCColor_Adjustment_triggered(bool checked);
-    void on_action_Light_Frequency_triggered(bool checked);
-    void on_action_Frame_Rate_triggered(bool checked);
-    void on_action_Color_Mode_triggered(bool checked);
-    void on_action_Overturn_triggered(bool checked);
-    void on_action_WifiExposure_Gain_triggered(bool checked);
-    void on_action_WifiWhite_Balance_triggered(bool checked);
-    void on_action_WifiColor_Adjustment_triggered(bool checked);
     // Measurement tools of the main toolbar.
     void on_action_Line_triggered(bool checked);
     void on_action_Angle_triggered(bool checked);
@@ -204,7 +134,6 @@ private:
     void setUpShortcuts();
     QAction* addShortcutAction(const char* name, const QKeySequence& keys, void (MainWindow::*handler)());
     void addEditActions();
-    void addGuideActions();
     void assignToolShortcuts();
     void showShortcutHints();
     void applyShortcutTexts();
@@ -212,43 +141,20 @@ private:
     void toggleRecording();
     void deleteSelectedShape();
     void cancelOrLeaveFullScreen();
-    void toggleViewFullScreen();
-    void setViewFullScreen(bool on);
-    void showGuides();
-    void applyGuides(const QList<GVLWidget*>& overlays) const;
-    bool askDrawGuidesInto() const;
     void writeViewPicture(const QString& fileName, bool withGuides);
-    void paintGuidesOnPicture(QImage& picture) const;
     void setUpWindowAdditions();
     void setUpStatusBar();
-    void placePanels();
-    void openFirstCamera();
-    void openCamera(int index);
-    // Row of the open camera in the device list; -1 when it is not listed.
-    int rowOfOpenCamera() const;
-    void endLiveView();
-    void restorePanelMode();
-    void applyPanelMode(int mode);
-    void openCameraOfType();
-    void showCameraInUse();
-    QList<QWidget*> cameraControlAreas() const;
-    void createPanels();
-    void moveContentsToDock();
-    void moveContentsToPanels();
-    void refreshZelPanels();
-    void refreshUvcPanels();
-    void refreshWifiPanels();
-    void createWifiPanels();
-    // After every parameter report of the WiFi camera, on the GUI thread.
-    void syncWifiPanels();
-    void applyWifiPanelTexts();
-    static void toggleSection(QWidget* body, QPushButton* foldButton);
-    void showPanelAlone(QWidget* panel, QAction* action, bool checked);
     void setUpCalibration();
     // Readies a new view for a tab: ruler updates, the cursor of the drawing mode, the
     // text editor's caption and the calibration of the toolbar's magnification.
     void prepareOverlay(GVLWidget* overlay);
     void createFeatures();
+    void connectCameraFeatures();
+    // Guides, full screen, scale bar and histogram, and what they draw into saved pictures.
+    void createViewAids();
+    // What the view aids draw into a picture the user saves. It asks them only when a
+    // picture is saved, so features made before them may take it.
+    SavedPictureDecorations savedPictureDecorations() const;
     void loadCalibration();
     void selectDrawTool(int drawType, bool checked);
     void setViewCursor(int mode);
@@ -265,24 +171,12 @@ private:
     // The texts the window still sets itself, after every feature took its own.
     void applyWindowTexts();
     void applyMainWindowTexts();
-    void applyDockSectionTexts();
-    void applyCameraListTexts();
     void applyOverlayCaption();
     void applyCalibrationDialogTexts();
-    void applyPanelTexts();
     void setUpResults();
     void exportResults();
     void applyResultsTexts();
-    void setUpViewAids();
     void fitResultsDock();
-    void loadScaleBarPreferences();
-    void storeScaleBarPreferences();
-    void applyViewAidTexts();
-    void applyScaleBarPreferenceTexts();
-    // The bar over this view: none while the bar is off or the view has no scale.
-    std::optional<ScaleBarDrawing> scaleBarOf(const GVLWidget& overlay) const;
-    // Hands a displayed frame to the histogram and focus meter while their dock is open.
-    void offerFrameForAnalysis(const QPixmap& frame);
 
     std::unique_ptr<Ui::MainWindow> ui;
     LanguageTexts m_texts;
@@ -294,6 +188,11 @@ private:
     ZoomControl* m_pZoom = nullptr;
     DepthOfField* m_pDepthOfField = nullptr;
     RecordingStatus* m_pRecordingStatus = nullptr;
+    CameraSelection* m_pCameraSelection = nullptr;
+    CameraPanels* m_pCameraPanels = nullptr;
+    ViewGuidesControl* m_pGuides = nullptr;
+    ScaleBarControl* m_pScaleBar = nullptr;
+    FullScreenView* m_pFullScreen = nullptr;
     // Every feature, for the texts of each language loaded.
     QList<WindowFeature*> m_features;
     // The first snapshot added to the strip shows the strip.
@@ -301,37 +200,11 @@ private:
     LanguageControl* m_pLanguages = nullptr;
     int m_nDrawingMode = 0;
     QToolButton* m_pColorButton = nullptr;
-    int m_nCurCameraRow = 0;
-    int m_bNoLiveView = 1;
-    // Set while start-up found no camera: the first one to appear opens.
-    bool m_bOpenFirstArrival = false;
-    // Notifications of the camera libraries queue one GUI update at a time, however
-    // many the camera sends.
-    std::atomic<bool> m_bDeviceRefreshPending{false};
-    std::atomic<bool> m_bWifiSyncPending{false};
-    std::atomic<bool> m_bResolutionRefreshPending{false};
     QLabel* m_pMessage = nullptr;
     QComboBox* m_pRateCombo = nullptr;
-    Cameralist* m_pCameralist = nullptr;
-    Capture_Resolution* m_pCapture_Resolution = nullptr;
-    Exposure_Gain* m_pExposure_Gain = nullptr;
-    WhiteBalance* m_pWhiteBalance = nullptr;
-    ColorAdjustment* m_pColorAdjustment = nullptr;
-    LightSourceFrequency* m_pLightSourceFrequency = nullptr;
-    FrameRate* m_pFrameRate = nullptr;
-    Color_Mode* m_pColor_Mode = nullptr;
-    Overturn* m_pOverturn = nullptr;
-    UVCExposureControl* m_pUVCExposureControl = nullptr;
-    UVCWhite_Balance* m_pUVCWhite_Balance = nullptr;
-    UVCColor_Adjustment* m_pUVCColor_Adjustment = nullptr;
-    wifiexposure_gain* m_pWifiExposure_Gain = nullptr;
-    wifiwhitebalance* m_pWifiWhiteBalance = nullptr;
-    wificolor_adjust* m_pWifiColor_Adjust = nullptr;
-    // The dock's panels in section order; the camera list first.
-    std::vector<PanelSection> m_panelSections;
     int m_nCurrentTool = 0;
     QString m_strLabelSizeTitle, m_strLabelSizePrompt, m_strLineWidthTitle, m_strLineWidthPrompt;
-    QString m_strSaveAs, m_strOpenImage, m_strNotice, m_strNoCalibrated, m_strMessageOk;
+    QString m_strSaveAs, m_strOpenImage, m_strNotice, m_strNoCalibrated;
     QString m_strOverlayCaption = QStringLiteral("文本编辑");
     // The folder of each picture in the strip, row for row.
     QStringList m_snapDirs;
@@ -339,26 +212,12 @@ private:
     SetScaleDialog* m_pScaleDlg = nullptr;
     // Made once the calibration dialog and the magnification selector exist.
     std::optional<CalibrationController> m_calib;
-    // The preferences' dialog, which the scale bar's and Save As's parts here still read.
+    // The preferences' dialog, handed to the scale bar and read by Save As.
     SettingDialog* m_pSettingDialog = nullptr;
     ResultsPanel* m_pResults = nullptr;
     QDockWidget* m_pResultsDock = nullptr;
     QString m_strResultsExport = QStringLiteral("导出 CSV…");
     QString m_strResultsExportTitle = QStringLiteral("导出测量结果");
     QString m_strResultsFilter = QStringLiteral("CSV 文件 (*.csv)");
-    QAction* m_pScaleBarAction = nullptr;
-    ScaleBarStyle m_scaleBarStyle;
-    bool m_bScaleBarInSnapshots = false;
-    FrameAnalysisPanel* m_pAnalysis = nullptr;
-    QDockWidget* m_pAnalysisDock = nullptr;
     QUndoGroup* m_pUndoGroup = nullptr;
-    ViewGuides m_guides;
-    QAction* m_pActCrosshair = nullptr;
-    QAction* m_pActGrid = nullptr;
-    bool m_bViewFullScreen = false;
-    bool m_bWasMaximized = false;
-    // What the full-screen view hid, to show again when it ends.
-    QList<QWidget*> m_hiddenForFullScreen;
-    QString m_strGuidesTitle = QStringLiteral("辅助线");
-    QString m_strGuidesQuestion = QStringLiteral("把十字线和网格也画进保存的图片吗？");
 };

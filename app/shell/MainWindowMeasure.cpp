@@ -47,8 +47,6 @@ void MainWindow::prepareOverlay(GVLWidget* overlay)
     overlay->m_strCaption = m_strOverlayCaption;
     overlay->CopyCalibration(m_calib->CurrentEntry());
     overlay->setScaledContents(true);
-    overlay->m_scaleBarSource = [this, overlay] { return scaleBarOf(*overlay); };
-    overlay->SetGuides(m_guides);
     m_pUndoGroup->addStack(overlay->History().Stack());
 }
 

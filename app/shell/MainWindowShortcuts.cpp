@@ -6,7 +6,9 @@
 #include "ShortcutHints.h"
 #include "ViewTabs.h"
 
+#include "CameraPanels.h"
 #include "Capture_Resolution.h"
+#include "FullScreenView.h"
 #include "GVLWidget.h"
 #include "RecordDialog.h"
 #include "ViewZoom.h"
@@ -44,7 +46,6 @@ void MainWindow::setUpShortcuts()
     });
     assignToolShortcuts();
     addEditActions();
-    addGuideActions();
     showShortcutHints();
 }
 
@@ -86,7 +87,7 @@ void MainWindow::addEditActions()
 {
     addShortcutAction("action_Snapshot", QKeySequence(Qt::Key_Space), &MainWindow::takeSnapshot);
     addShortcutAction("action_Record", QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::toggleRecording);
-    pressStartOrStopOn(m_pCapture_Resolution->recordDialog(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    pressStartOrStopOn(m_pCameraPanels->capturePanel()->recordDialog(), QKeySequence(Qt::CTRL | Qt::Key_R));
     addShortcutAction("action_DeleteShape", QKeySequence(Qt::Key_Delete), &MainWindow::deleteSelectedShape);
     addShortcutAction("action_CancelShape", QKeySequence(Qt::Key_Escape), &MainWindow::cancelOrLeaveFullScreen);
 
@@ -109,14 +110,12 @@ void MainWindow::addEditActions()
 void MainWindow::applyShortcutTexts()
 {
     const std::pair<const char*, const char*> tips[] = {
-        {"action_Undo", "ids_undo"},           {"action_Redo", "ids_redo"}, {"action_Crosshair", "ids_crosshair"},
-        {"action_Grid", "ids_grid"},           {"action_FullScreen", "ids_fullscreen"},
+        {"action_Undo", "ids_undo"},
+        {"action_Redo", "ids_redo"},
     };
     for (const auto& [name, id] : tips)
         if (auto* action = findChild<QAction*>(QLatin1String(name)))
             action->setToolTip(m_texts.textOr(id, action->toolTip().section(QStringLiteral(" ("), 0, 0)));
-    m_strGuidesTitle = m_texts.textOr("ids_guidestitle", m_strGuidesTitle);
-    m_strGuidesQuestion = m_texts.textOr("ids_guidesquestion", m_strGuidesQuestion);
 }
 
 // The hints name the keys in every language, so they follow the texts.
@@ -137,7 +136,7 @@ void MainWindow::takeSnapshot()
 void MainWindow::toggleRecording()
 {
     auto* button = findChild<QPushButton*>(QStringLiteral("pushButton_Record"));
-    RecordDialog* dialog = m_pCapture_Resolution->recordDialog();
+    RecordDialog* dialog = m_pCameraPanels->capturePanel()->recordDialog();
     if (!button || !button->isEnabled() || !dialog)
         return;
     QTimer::singleShot(0, dialog, [dialog] {
@@ -159,6 +158,6 @@ void MainWindow::cancelOrLeaveFullScreen()
     for (GVLWidget* overlay : m_pViews->currentOverlays())
         cancelled = overlay->CancelDrawing() || cancelled;
     // Escape first drops what is being drawn; only then does it end the full-screen view.
-    if (!cancelled && m_bViewFullScreen)
-        setViewFullScreen(false);
+    if (!cancelled)
+        m_pFullScreen->leave();
 }
