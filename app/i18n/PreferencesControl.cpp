@@ -10,19 +10,9 @@
 #include "TextTargets.h"
 #include "Version.h"
 
-#include <QDir>
 #include <QSettings>
 
 namespace {
-
-void makeDefaultFolders()
-{
-    char folder[SaveLocations::kPathBufferSize] = {};
-    defaultSnapDir(folder);
-    QDir().mkpath(QString::fromUtf8(folder));
-    defaultRecordDir(folder);
-    QDir().mkpath(QString::fromUtf8(folder));
-}
 
 bool isFolderText(const QString& text)
 {
@@ -46,7 +36,6 @@ PreferencesControl::PreferencesControl(QWidget& window, SaveTargets& targets, QO
       m_pLanguageInUse(&languageNamed(QStringLiteral("Chinese"))) // the widget trees' own texts
 {
     setObjectName(QStringLiteral("feature_Preferences"));
-    makeDefaultFolders();
     loadSavedFolders();
 }
 

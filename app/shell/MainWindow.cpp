@@ -11,6 +11,8 @@
 #include "FrameAnalysis.h"
 #include "FullScreenView.h"
 #include "LiveView.h"
+#include "PictureFiles.h"
+#include "PictureStrip.h"
 #include "ZoomControl.h"
 #include "ViewTabs.h"
 #include "GVLWidget.h"
@@ -20,6 +22,7 @@
 #include "LanguageControl.h"
 #include "PreferencesControl.h"
 #include "SaveLocations.h"
+#include "SettingDialog.h"
 #include "ViewGuidesControl.h"
 #include "ViewZoom.h"
 #include "SettingsStore.h"
@@ -28,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QThread>
@@ -86,8 +90,6 @@ MainWindow::MainWindow(QWidget* parent)
     m_strLabelSizePrompt = QStringLiteral("尺寸：");
     m_strLineWidthTitle = QStringLiteral("线宽设置");
     m_strLineWidthPrompt = QStringLiteral("线宽：");
-    m_strSaveAs = QStringLiteral("Save As");
-    m_strOpenImage = QStringLiteral("Open Image");
     m_pLanguages->loadStartupLanguage();
     ui->action_showRuler->setCheckable(true);
     m_pCameraPanels->restorePanelMode();
@@ -108,6 +110,16 @@ const QStringList& MainWindow::openTabKeys() const
     return m_pViews->openKeys();
 }
 
+QString MainWindow::openImageTab(const QString& path, const QString& name)
+{
+    return m_pPictureFiles->openImageTab(path, name);
+}
+
+void MainWindow::setFileDialogs(PictureFileDialogs dialogs)
+{
+    m_fileDialogs = std::move(dialogs);
+}
+
 void MainWindow::createFeatures()
 {
     m_context.emplace(WindowContext{*this, *m_pViews, m_texts, m_saveTargets, *m_pMessage, *m_calib, m_fileDialogs});
@@ -126,7 +138,6 @@ void MainWindow::createFeatures()
     m_pCameraPanels = new CameraPanels(*m_context, *ui->dockWidget, *ui->toolBar, *m_pCameraSelection->cameraList(), this);
     m_features << m_pCameraSelection << m_pCameraPanels;
     Capture_Resolution* capture = m_pCameraPanels->capturePanel();
-    connect(capture, &Capture_Resolution::loadImageSignal, this, &MainWindow::loadImage);
     // A new live view shows the whole picture.
     connect(m_pLiveView, &LiveView::viewOpened, this, [this] { m_pZoom->setZoomEntry(ViewZoom::kFitEntry, std::nullopt); });
     connect(m_pLiveView, &LiveView::liveFrameResized, this,
@@ -139,13 +150,30 @@ void MainWindow::createFeatures()
     RecordDialog* recordDialog = capture->recordDialog();
     m_pLiveView->setRecording([recordDialog] { return recordDialog->isRecording(); });
 
+    auto* captureButton = capture->contentWidget()->findChild<QPushButton*>("pushButton_Capture");
+    auto* strip = new PictureStrip(*m_context,
+                                   {ui->listWidget_PictureBrowsing, ui->pushButton_PictureBrowsing, ui->btnDelItem,
+                                    ui->btnDelAllItems, ui->actDelOne, ui->actDelALL, captureButton},
+                                   this);
+    m_features << strip;
+    addActions(strip->actions());
+    connect(capture, &Capture_Resolution::loadImageSignal, strip, &PictureStrip::loadImage);
+    m_pPictureFiles = new PictureFiles(*m_context, ui->actionFile, ui->actionSave,
+                                       {[this] { return m_pLiveView->latestFrame(); },
+                                        [this] { return m_pSettingDialog->snapFormat(); }, savedPictureDecorations()},
+                                       this);
+    m_features << m_pPictureFiles;
+    addActions(m_pPictureFiles->actions());
+    connect(strip, &PictureStrip::pictureChosen, m_pPictureFiles, &PictureFiles::openImageTab);
+    connect(m_pPictureFiles, &PictureFiles::pictureSaved, strip, &PictureStrip::addPicture);
+
     m_pDepthOfField = new DepthOfField(*m_context, this);
     m_features << m_pDepthOfField;
     for (QAction* action : m_pDepthOfField->actions())
         ui->mainToolBar->insertAction(ui->action_CalibrationRuler, action);
     addDockWidget(Qt::RightDockWidgetArea, m_pDepthOfField->demoStageDock());
     m_pDepthOfField->demoStageDock()->hide();
-    connect(m_pDepthOfField, &DepthOfField::pictureWritten, this, [this](const QString& name) { loadImage(name, 0); });
+    connect(m_pDepthOfField, &DepthOfField::pictureWritten, strip, [strip](const QString& name) { strip->loadImage(name, 0); });
     connect(m_pLiveView, &LiveView::frameShown, m_pDepthOfField, &DepthOfField::offerFrame);
 
     m_pRecordingStatus = new RecordingStatus(*m_pMessage, m_texts, this);
@@ -262,5 +290,4 @@ void MainWindow::setUpStatusBar()
     m_pMessage->setObjectName(QStringLiteral("label_Message"));
     m_pRateCombo->setToolTip(QStringLiteral("倍率"));
     ui->statusBar->addPermanentWidget(m_pMessage);
-    ui->listWidget_PictureBrowsing->hide();
 }

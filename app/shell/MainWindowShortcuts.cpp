@@ -63,8 +63,6 @@ QAction* MainWindow::addShortcutAction(const char* name, const QKeySequence& key
 void MainWindow::assignToolShortcuts()
 {
     const std::pair<QAction*, QKeySequence> keys[] = {
-        {ui->actionFile, QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {ui->actionSave, QKeySequence(Qt::CTRL | Qt::Key_S)},
         {ui->action_Line, QKeySequence(Qt::Key_L)},
         {ui->action_Rect, QKeySequence(Qt::Key_R)},
         {ui->action_Circle, QKeySequence(Qt::Key_C)},
@@ -85,7 +83,6 @@ void MainWindow::assignToolShortcuts()
 
 void MainWindow::addEditActions()
 {
-    addShortcutAction("action_Snapshot", QKeySequence(Qt::Key_Space), &MainWindow::takeSnapshot);
     addShortcutAction("action_Record", QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::toggleRecording);
     pressStartOrStopOn(m_pCameraPanels->capturePanel()->recordDialog(), QKeySequence(Qt::CTRL | Qt::Key_R));
     addShortcutAction("action_DeleteShape", QKeySequence(Qt::Key_Delete), &MainWindow::deleteSelectedShape);
@@ -122,13 +119,6 @@ void MainWindow::applyShortcutTexts()
 void MainWindow::showShortcutHints()
 {
     addShortcutHints(*this, {{"pushButton_Capture", "action_Snapshot"}, {"pushButton_Record", "action_Record"}});
-}
-
-void MainWindow::takeSnapshot()
-{
-    if (auto* button = findChild<QPushButton*>(QStringLiteral("pushButton_Capture")))
-        if (button->isEnabled())
-            button->click();
 }
 
 // The recording window is modal, so the window's shortcut opens it and starts at once;
