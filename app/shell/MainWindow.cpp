@@ -10,6 +10,7 @@
 #include "DepthOfField.h"
 #include "FrameAnalysis.h"
 #include "FullScreenView.h"
+#include "LiveMosaic.h"
 #include "LiveView.h"
 #include "PictureFiles.h"
 #include "PictureStrip.h"
@@ -175,6 +176,12 @@ void MainWindow::createFeatures()
     m_pDepthOfField->demoStageDock()->hide();
     connect(m_pDepthOfField, &DepthOfField::pictureWritten, strip, [strip](const QString& name) { strip->loadImage(name, 0); });
     connect(m_pLiveView, &LiveView::frameShown, m_pDepthOfField, &DepthOfField::offerFrame);
+    auto* mosaic = new LiveMosaic(*m_context, this);
+    m_features << mosaic;
+    ui->mainToolBar->insertAction(ui->action_CalibrationRuler, mosaic->action());
+    connect(m_pLiveView, &LiveView::frameShown, mosaic, &LiveMosaic::offerFrame);
+    connect(m_pCameraSelection, &CameraSelection::cameraOpened, mosaic, [mosaic] { mosaic->setLive(true); });
+    connect(m_pCameraSelection, &CameraSelection::cameraStopped, mosaic, [mosaic] { mosaic->setLive(false); });
 
     m_pRecordingStatus = new RecordingStatus(*m_pMessage, m_texts, this);
     m_features << m_pRecordingStatus;

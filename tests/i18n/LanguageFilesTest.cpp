@@ -59,6 +59,7 @@ const QStringList kTextIds = {
     "ids_histogram_green", "ids_histogram_blue", "ids_histogram_log", "ids_focus_score", "ids_focus_best",
     "ids_edf", "ids_edf_depthmap", "ids_edf_status", "ids_demostage", "ids_demostage_focus",
     "ids_demostage_blankslide", "ids_demostage_lightoff",
+    "ids_mosaic", "ids_mosaic_status", "ids_mosaic_lost",
     "ids_nopictures", "ids_nothingopened", "ids_picturenotread", "ids_picturetoolarge",
     "ids_suredeleteallshapes", "ids_calib_zerolength", "ids_calib_zeroruler", "ids_calib_framesize",
     "ids_results_points", "ids_results_source", "ids_uvcbusy_inuse",
