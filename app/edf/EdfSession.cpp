@@ -2,8 +2,6 @@
 
 #include <QLoggingCategory>
 
-#include <chrono>
-
 Q_LOGGING_CATEGORY(lcEdf, "korvex.edf")
 
 namespace {
@@ -14,38 +12,21 @@ BgraView viewOf(const QImage& image) {
 
 }  // namespace
 
-EdfSession::EdfSession(QObject* parent) : QObject(parent), m_thread([this] { run(); }) {}
+EdfSession::EdfSession(QObject* parent)
+    : QObject(parent), m_worker([this](const QImage& frame) {
+          fuse(frame.convertToFormat(QImage::Format_RGB32));
+          emit updated();
+      })
+{
+}
 
 EdfSession::~EdfSession() { stop(); }
 
-void EdfSession::offer(const QImage& frame) {
-    if (frame.isNull()) return;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stopping) return;
-        ++m_counts.offered;
-        if (!m_waiting.isNull()) ++m_counts.skipped;
-        m_waiting = frame;
-    }
-    m_wake.notify_all();
-}
+void EdfSession::offer(const QImage& frame) { m_worker.offer(frame); }
 
-void EdfSession::stop() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;
-        if (!m_waiting.isNull()) ++m_counts.skipped;
-        m_waiting = QImage();
-    }
-    m_wake.notify_all();
-    if (m_thread.joinable()) m_thread.join();
-}
+void EdfSession::stop() { m_worker.stop(); }
 
-bool EdfSession::waitUntilIdle(int timeoutMs) {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                           [this] { return m_waiting.isNull() && !m_busy; });
-}
+bool EdfSession::waitUntilIdle(int timeoutMs) { return m_worker.waitUntilIdle(timeoutMs); }
 
 QImage EdfSession::picture() const {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -58,26 +39,14 @@ QImage EdfSession::depthMap() const {
 }
 
 EdfSession::Counts EdfSession::counts() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_counts;
-}
-
-void EdfSession::run() {
-    for (;;) {
-        QImage frame;
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_busy = false;
-            m_wake.notify_all();
-            m_wake.wait(lock, [this] { return m_stopping || !m_waiting.isNull(); });
-            if (m_stopping) return;
-            frame = std::move(m_waiting);
-            m_waiting = QImage();
-            m_busy = true;
-        }
-        fuse(frame.convertToFormat(QImage::Format_RGB32));
-        emit updated();
+    Counts counts;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        counts = m_counts;
     }
+    counts.offered = m_worker.offered();
+    counts.skipped = m_worker.skipped();
+    return counts;
 }
 
 void EdfSession::fuse(const QImage& frame) {

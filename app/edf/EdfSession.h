@@ -4,13 +4,12 @@
 
 #include "FocusFusion.h"
 #include "FrameAlignment.h"
+#include "NewestFrameWorker.h"
 
 #include <QImage>
 #include <QObject>
 
-#include <condition_variable>
 #include <mutex>
-#include <thread>
 
 class EdfSession : public QObject {
     Q_OBJECT
@@ -43,7 +42,6 @@ signals:
     void updated();
 
 private:
-    void run();
     void fuse(const QImage& frame);
     void publish();
 
@@ -51,12 +49,8 @@ private:
     FrameAligner m_aligner;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    QImage m_waiting;
-    bool m_busy = false;
-    bool m_stopping = false;
-    Counts m_counts;
+    Counts m_counts;  // fused and dropped; the worker counts the others
     QImage m_picture;
     QImage m_depthMap;
-    std::thread m_thread;
+    NewestFrameWorker m_worker;  // last: its thread starts once the rest is ready
 };

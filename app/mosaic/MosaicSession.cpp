@@ -5,78 +5,37 @@
 Q_LOGGING_CATEGORY(lcMosaic, "korvex.mosaic")
 
 MosaicSession::MosaicSession(std::chrono::milliseconds publishInterval, QObject* parent)
-    : QObject(parent), m_publishInterval(publishInterval), m_thread([this] { run(); })
+    : QObject(parent), m_publishInterval(publishInterval), m_worker([this](const QImage& frame) {
+          place(frame);
+          emit updated();
+      })
 {
 }
 
-MosaicSession::~MosaicSession() { stop(); }
+MosaicSession::~MosaicSession() { m_worker.stop(); }
 
-void MosaicSession::offer(const QImage& frame)
-{
-    if (frame.isNull())
-        return;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stopping)
-            return;
-        ++m_state.offered;
-        if (!m_waiting.isNull())
-            ++m_state.skipped;
-        m_waiting = frame;
-    }
-    m_wake.notify_all();
-}
+void MosaicSession::offer(const QImage& frame) { m_worker.offer(frame); }
 
 void MosaicSession::stop()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stopping)
-            return;
-        m_stopping = true;
-        if (!m_waiting.isNull())
-            ++m_state.skipped;
-        m_waiting = QImage();
-    }
-    m_wake.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    m_worker.stop();
     // The thread is gone: the builder is this thread's now, and the last frames show.
     if (m_builder.frames() > 0)
         publishPicture();
 }
 
-bool MosaicSession::waitUntilIdle(int timeoutMs)
-{
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                           [this] { return m_waiting.isNull() && !m_busy; });
-}
+bool MosaicSession::waitUntilIdle(int timeoutMs) { return m_worker.waitUntilIdle(timeoutMs); }
 
 MosaicSession::State MosaicSession::state() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_state;
-}
-
-void MosaicSession::run()
-{
-    for (;;) {
-        QImage frame;
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_busy = false;
-            m_wake.notify_all();
-            m_wake.wait(lock, [this] { return m_stopping || !m_waiting.isNull(); });
-            if (m_stopping)
-                return;
-            frame = std::move(m_waiting);
-            m_waiting = QImage();
-            m_busy = true;
-        }
-        place(frame);
-        emit updated();
+    State state;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        state = m_state;
     }
+    state.offered = m_worker.offered();
+    state.skipped = m_worker.skipped();
+    return state;
 }
 
 void MosaicSession::place(const QImage& frame)

@@ -3,15 +3,14 @@
 #pragma once
 
 #include "MosaicBuilder.h"
+#include "NewestFrameWorker.h"
 
 #include <QImage>
 #include <QObject>
 #include <QRect>
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
-#include <thread>
 
 class MosaicSession : public QObject {
     Q_OBJECT
@@ -47,7 +46,6 @@ signals:
     void updated();
 
 private:
-    void run();
     void place(const QImage& frame);
     void publishPicture();
 
@@ -56,10 +54,6 @@ private:
     std::chrono::steady_clock::time_point m_lastPublished;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    QImage m_waiting;
-    bool m_busy = false;
-    bool m_stopping = false;
-    State m_state;
-    std::thread m_thread;
+    State m_state;  // placed, refused and what shows; the worker counts the others
+    NewestFrameWorker m_worker;  // last: its thread starts once the rest is ready
 };
