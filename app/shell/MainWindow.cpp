@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "CalibrationControl.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "CameraParameters.h"
@@ -8,12 +9,14 @@
 #include "Capture_Resolution.h"
 #include "DepthOfField.h"
 #include "LiveView.h"
+#include "MeasuringTools.h"
 #include "ZoomControl.h"
 #include "ViewTabs.h"
 #include "GVLWidget.h"
 #include "RecordDialog.h"
 #include "RecordingStatus.h"
 #include "ResourceDir.h"
+#include "ResultsDock.h"
 #include "SaveLocations.h"
 #include "SettingDialog.h"
 #include "Version.h"
@@ -24,7 +27,6 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QScrollBar>
 #include <QSettings>
 #include <QThread>
@@ -45,7 +47,12 @@ QAction* toolbarActionOf(QToolBar* toolbar, QWidget* widget)
     return nullptr;
 }
 
-const QStringList kRateEntries = {"X4", "X10", "X20", "X40", "X100"};
+// The toolbar's action after action; null when it is the last.
+QAction* toolbarActionAfter(QToolBar* toolbar, QAction* action)
+{
+    const QList<QAction*> actions = toolbar->actions();
+    return actions.value(actions.indexOf(action) + 1);
+}
 
 enum PanelMode { ZelPanels = 0, UvcPanels = 1, WifiPanels = 2 };
 
@@ -85,13 +92,10 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_pCapture_Resolution, &Capture_Resolution::loadImageSignal, this, &MainWindow::loadImage);
     m_pSettingDialog = new SettingDialog(this);
     m_pVersion = new Version(this);
-    setUpCalibration();
-    setUpResults();
     setUpViewAids();
     createFeatures();
     setUpShortcuts();
 
-    loadCalibration();
     loadSavedFolders();
     loadScaleBarPreferences();
     placePanels();
@@ -108,15 +112,10 @@ MainWindow::MainWindow(QWidget* parent)
     m_nCurCameraRow = 0;
     openFirstCamera();
 
-    m_strLabelSizeTitle = QStringLiteral("标签尺寸");
-    m_strLabelSizePrompt = QStringLiteral("尺寸：");
-    m_strLineWidthTitle = QStringLiteral("线宽设置");
-    m_strLineWidthPrompt = QStringLiteral("线宽：");
     m_strSaveAs = QStringLiteral("Save As");
     m_strOpenImage = QStringLiteral("Open Image");
     m_resourceDir = korvexResourceDir();
     loadStartupLanguage();
-    ui->action_showRuler->setCheckable(true);
     restorePanelMode();
     m_pRecordingStatus->repairUnfinishedMovies(m_saveTargets.recordDir);
 }
@@ -141,8 +140,13 @@ const QStringList& MainWindow::openTabKeys() const
 
 void MainWindow::createFeatures()
 {
-    m_context.emplace(WindowContext{*this, *m_pViews, m_texts, m_saveTargets, *m_pMessage, *m_calib, m_fileDialogs});
+    auto* calibration = new CalibrationControl(*this, *m_pViews, m_texts, *m_pMessage,
+                                               {ui->action_CalibrationRuler, ui->action_showRuler}, this);
+    m_features << calibration;
+    ui->mainToolBar->addWidget(calibration->magnificationSelector());
+    m_context.emplace(WindowContext{*this, *m_pViews, m_texts, m_saveTargets, *m_pMessage, calibration->controller(), m_fileDialogs});
     connect(m_pViews, &ViewTabs::overlayPrepared, this, &MainWindow::prepareOverlay);
+    createMeasureFeatures(*calibration);
     connect(m_pViews, &ViewTabs::pageClosing, this, [this](QWidget*, bool live) {
         if (!live)
             return;
@@ -154,7 +158,7 @@ void MainWindow::createFeatures()
 
     m_pZoom = new ZoomControl(*m_context, this);
     m_features << m_pZoom;
-    ui->mainToolBar->insertWidget(toolbarActionOf(ui->mainToolBar, m_pRateCombo), m_pZoom->zoomSelector());
+    ui->mainToolBar->insertWidget(toolbarActionOf(ui->mainToolBar, calibration->magnificationSelector()), m_pZoom->zoomSelector());
     addActions(m_pZoom->actions());
 
     m_pLiveView = new LiveView(*m_context, this);
@@ -199,6 +203,37 @@ void MainWindow::createFeatures()
     m_pCapture_Resolution->setRecordingAvailable(false); // until live frames arrive
 }
 
+void MainWindow::createMeasureFeatures(CalibrationControl& calibration)
+{
+    auto* tools = new MeasuringTools(*m_pViews, *this, {ui->action_Line, ui->action_Rect, ui->action_Circle,
+        ui->action_ShapeLabe, ui->action_Angle4, ui->action_Angle, ui->action_Polygon, ui->action_CircleT,
+        ui->action_TwoCircles, ui->action_VertLines, ui->action_Move, ui->action_DeleteSelect, ui->action_DeleteAll,
+        ui->action_LineColor, ui->actLineColor, ui->actLabelColor, ui->action_LineWidth, ui->action_LabelSize,
+        ui->action_showRuler}, this);
+    m_features << tools;
+    addActions(tools->actions());
+    ui->mainToolBar->insertWidget(toolbarActionAfter(ui->mainToolBar, ui->action_showRuler), tools->colorButton());
+    ui->mainToolBar->insertActions(ui->action_Setting, tools->undoRedoActions());
+    ui->mainToolBar->insertSeparator(ui->action_Setting);
+    connect(&calibration, &CalibrationControl::moveToolWanted, tools, &MeasuringTools::selectMoveTool);
+    connect(tools, &MeasuringTools::nothingToCancel, this, [this] {
+        if (m_bViewFullScreen)
+            setViewFullScreen(false);
+    });
+
+    auto* results = new ResultsDock(*m_context, *ui->mainToolBar, ui->action_CalibrationRuler,
+                                    calibration.magnificationSelector(), this);
+    m_features << results;
+    connect(results, &ResultsDock::writeFailed, this, &MainWindow::reportFailedWrite);
+}
+
+void MainWindow::prepareOverlay(GVLWidget* overlay)
+{
+    overlay->setScaledContents(true);
+    overlay->m_scaleBarSource = [this, overlay] { return scaleBarOf(*overlay); };
+    overlay->SetGuides(m_guides);
+}
+
 void MainWindow::prepareDefaultFolders()
 {
     char folder[SaveLocations::kPathBufferSize] = {};
@@ -230,21 +265,6 @@ void MainWindow::setUpWindowAdditions()
     ui->scrollArea->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     ui->scrollArea->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
 
-    m_pColorButton = new QToolButton(this);
-    m_pColorButton->setIcon(QIcon(":/img/img/icon/color.png"));
-    m_pColorButton->setToolTip(QStringLiteral("选择颜色"));
-    m_pColorButton->setPopupMode(QToolButton::InstantPopup);
-    auto* colorMenu = new QMenu(m_pColorButton);
-    colorMenu->addAction(ui->actLineColor);
-    colorMenu->addAction(ui->actLabelColor);
-    m_pColorButton->setMenu(colorMenu);
-    ui->mainToolBar->insertWidget(ui->action_LineWidth, m_pColorButton);
-
-    m_pRateCombo = new QComboBox(this);
-    m_pRateCombo->addItems(kRateEntries);
-    m_pRateCombo->setCurrentIndex(0);
-    ui->mainToolBar->addWidget(m_pRateCombo);
-
     ui->actionStop->setVisible(false);
     ui->actionPlay->setVisible(false);
     ui->action_UVCColor_Adjustment->setVisible(false);
@@ -254,7 +274,6 @@ void MainWindow::setUpStatusBar()
 {
     m_pMessage = new QLabel(QStringLiteral("ready"), this);
     m_pMessage->setObjectName(QStringLiteral("label_Message"));
-    m_pRateCombo->setToolTip(QStringLiteral("倍率"));
     ui->statusBar->addPermanentWidget(m_pMessage);
     ui->listWidget_PictureBrowsing->hide();
 }

@@ -16,7 +16,6 @@
 #include <optional>
 #include <vector>
 
-#include "CalibrationController.h"
 #include "LanguageMap.h"
 #include "PanelSection.h"
 #include "LanguageTexts.h"
@@ -44,7 +43,6 @@ class wifiwhitebalance;
 class wificolor_adjust;
 class QPushButton;
 class SettingDialog;
-class SetScaleDialog;
 class Version;
 class GVLWidget;
 class QComboBox;
@@ -52,17 +50,15 @@ class QLabel;
 class QThread;
 class QScrollArea;
 class QListWidgetItem;
-class QToolButton;
 class QDockWidget;
-class ResultsPanel;
 class FrameAnalysisPanel;
 class DepthOfField;
 class LiveView;
 class ZoomControl;
 class RecordingStatus;
 class ViewTabs;
+class CalibrationControl;
 class WindowFeature;
-class QUndoGroup;
 struct PictureScale;
 struct LanguageChoice;
 struct PictureRead;
@@ -91,7 +87,6 @@ public:
     void setMainToolState(int cnt);
 
     Cameralist* cameraList() const { return m_pCameralist; }
-    QComboBox* rateSelector() const { return m_pRateCombo; }
     bool hasLiveView() const { return m_bNoLiveView == 0; }
     const QStringList& openTabKeys() const;
     // Opens the picture at path in a tab of its own titled name, unless it is open already.
@@ -101,7 +96,6 @@ public:
     // index is not used.
     void saveImage(int index, QString fileName);
     void setFileDialogs(PictureFileDialogs dialogs);
-    ResultsPanel* resultsPanel() const;
     SettingDialog* settingDialog() const { return m_pSettingDialog; }
     FrameAnalysisPanel* frameAnalysisPanel() const;
     QDockWidget* frameAnalysisDock() const;
@@ -130,15 +124,6 @@ public slots:
     // Hides every panel shown beside the side toolbar and unchecks the panel actions.
     void HideAllDlg();
     void EnableCameraControlUI();
-    void UnAllChicked();
-    void setLineColor();
-    void setLabelColor();
-    void openWidthDlg();
-    void openTextSizeDlg();
-    void rateComboBoxCurrentIndexChanged(int index);
-    void doubleSpinBox_dcxReal_Changed(double value);
-    void upadteRulerValue();
-    void saveRulerValue();
 
 private slots:
     void on_actionFile_triggered();
@@ -188,27 +173,6 @@ private slots:
     void on_action_WifiExposure_Gain_triggered(bool checked);
     void on_action_WifiWhite_Balance_triggered(bool checked);
     void on_action_WifiColor_Adjustment_triggered(bool checked);
-    // Measurement tools of the main toolbar.
-    void on_action_Line_triggered(bool checked);
-    void on_action_Angle_triggered(bool checked);
-    void on_action_Angle4_triggered(bool checked);
-    void on_action_Rect_triggered(bool checked);
-    void on_action_Polygon_triggered(bool checked);
-    void on_action_Circle_triggered(bool checked);
-    void on_action_CircleT_triggered(bool checked);
-    void on_action_TwoCircles_triggered(bool checked);
-    void on_action_VertLines_triggered(bool checked);
-    void on_action_ShapeLabe_triggered(bool checked);
-    void on_action_Move_triggered(bool checked);
-    void on_action_DeleteSelect_triggered(bool checked);
-    void on_action_DeleteAll_triggered(bool checked);
-    void on_action_LineColor_triggered();
-    void on_actLineColor_triggered();
-    void on_actLabelColor_triggered();
-    void on_action_LineWidth_triggered();
-    void on_action_LabelSize_triggered();
-    void on_action_CalibrationRuler_triggered();
-    void on_action_showRuler_triggered(bool checked);
 
 private:
     void setUpShortcuts();
@@ -220,8 +184,6 @@ private:
     void applyShortcutTexts();
     void takeSnapshot();
     void toggleRecording();
-    void deleteSelectedShape();
-    void cancelOrLeaveFullScreen();
     void toggleViewFullScreen();
     void setViewFullScreen(bool on);
     void showGuides();
@@ -256,17 +218,10 @@ private:
     void applyWifiPanelTexts();
     static void toggleSection(QWidget* body, QPushButton* foldButton);
     void showPanelAlone(QWidget* panel, QAction* action, bool checked);
-    void setUpCalibration();
-    // Readies a new view for a tab: ruler updates, the cursor of the drawing mode, the
-    // text editor's caption and the calibration of the toolbar's magnification.
+    // Readies a new view for a tab: its scaled contents, scale bar and guides.
     void prepareOverlay(GVLWidget* overlay);
     void createFeatures();
-    void loadCalibration();
-    void selectDrawTool(int drawType, bool checked);
-    void setViewCursor(int mode);
-    void selectTool(QAction* action, int drawType, bool checked, int cursorMode);
-    void selectShapeTool(QAction* action, int drawType, bool checked);
-    CalibrationNotice calibrationNotice() const;
+    void createMeasureFeatures(CalibrationControl& calibration);
     void showPictureStrip(bool shown);
     bool confirmPictureDeletion(const QString& question) const;
     void deleteCurrentPicture();
@@ -286,16 +241,10 @@ private:
     void applyMainWindowTexts();
     void applyDockSectionTexts();
     void applyCameraListTexts();
-    void applyOverlayCaption();
     void applySettingDialogTexts();
     void applyVersionTexts();
-    void applyCalibrationDialogTexts();
     void applyPanelTexts();
-    void setUpResults();
-    void exportResults();
-    void applyResultsTexts();
     void setUpViewAids();
-    void fitResultsDock();
     void loadScaleBarPreferences();
     void storeScaleBarPreferences();
     void applyViewAidTexts();
@@ -321,8 +270,6 @@ private:
     bool m_bFirstSnap = true;
     // Holds the language files under g11n/.
     QString m_resourceDir;
-    int m_nDrawingMode = 0;
-    QToolButton* m_pColorButton = nullptr;
     int m_nCurCameraRow = 0;
     int m_bNoLiveView = 1;
     // Set while start-up found no camera: the first one to appear opens.
@@ -333,7 +280,6 @@ private:
     std::atomic<bool> m_bWifiSyncPending{false};
     std::atomic<bool> m_bResolutionRefreshPending{false};
     QLabel* m_pMessage = nullptr;
-    QComboBox* m_pRateCombo = nullptr;
     Cameralist* m_pCameralist = nullptr;
     Capture_Resolution* m_pCapture_Resolution = nullptr;
     Exposure_Gain* m_pExposure_Gain = nullptr;
@@ -351,29 +297,17 @@ private:
     wificolor_adjust* m_pWifiColor_Adjust = nullptr;
     // The dock's panels in section order; the camera list first.
     std::vector<PanelSection> m_panelSections;
-    int m_nCurrentTool = 0;
-    QString m_strLabelSizeTitle, m_strLabelSizePrompt, m_strLineWidthTitle, m_strLineWidthPrompt;
-    QString m_strSaveAs, m_strOpenImage, m_strNotice, m_strNoCalibrated, m_strMessageOk;
-    QString m_strOverlayCaption = QStringLiteral("文本编辑");
+    QString m_strSaveAs, m_strOpenImage, m_strNotice, m_strMessageOk;
     // The folder of each picture in the strip, row for row.
     QStringList m_snapDirs;
     PictureFileDialogs m_fileDialogs = qtFileDialogs();
-    SetScaleDialog* m_pScaleDlg = nullptr;
-    // Made once the calibration dialog and the magnification selector exist.
-    std::optional<CalibrationController> m_calib;
     SettingDialog* m_pSettingDialog = nullptr;
     Version* m_pVersion = nullptr;
-    ResultsPanel* m_pResults = nullptr;
-    QDockWidget* m_pResultsDock = nullptr;
-    QString m_strResultsExport = QStringLiteral("导出 CSV…");
-    QString m_strResultsExportTitle = QStringLiteral("导出测量结果");
-    QString m_strResultsFilter = QStringLiteral("CSV 文件 (*.csv)");
     QAction* m_pScaleBarAction = nullptr;
     ScaleBarStyle m_scaleBarStyle;
     bool m_bScaleBarInSnapshots = false;
     FrameAnalysisPanel* m_pAnalysis = nullptr;
     QDockWidget* m_pAnalysisDock = nullptr;
-    QUndoGroup* m_pUndoGroup = nullptr;
     ViewGuides m_guides;
     QAction* m_pActCrosshair = nullptr;
     QAction* m_pActGrid = nullptr;

@@ -6,6 +6,7 @@
 #include "ViewTabs.h"
 
 #include "CameraGlobals.h"
+#include "CalibrationController.h"
 #include "GVLWidget.h"
 #include "SettingDialog.h"
 #include "PictureReading.h"
@@ -233,7 +234,7 @@ void MainWindow::writeViewPicture(const QString& fileName, bool withGuides)
         PaintShapesOnPicture(*overlay->GetElemMgr(), picture);
         if (const std::optional<ScaleBarDrawing> bar = scaleBarOf(*overlay))
             paintScaleBarOnPicture(picture, bar->scale, bar->style);
-        applyPictureScale(picture, m_calib->PictureScaleOf(*overlay));
+        applyPictureScale(picture, m_context->calibration.PictureScaleOf(*overlay));
     }
     const PictureWrite result = writePicture(picture, fileName);
     if (!result.ok())

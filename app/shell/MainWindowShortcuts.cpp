@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
-#include <QUndoGroup>
 
 namespace {
 
@@ -45,11 +44,6 @@ void pressStartOrStopOn(QWidget* dialog, const QKeySequence& keys)
 
 void MainWindow::setUpShortcuts()
 {
-    m_pUndoGroup = new QUndoGroup(this);
-    connect(ui->tabWidget_View, &QTabWidget::currentChanged, this, [this] {
-        GVLWidget* overlay = ViewTabs::overlayOf(ui->tabWidget_View->currentWidget());
-        m_pUndoGroup->setActiveStack(overlay ? overlay->History().Stack() : nullptr);
-    });
     assignToolShortcuts();
     addEditActions();
     addGuideActions();
@@ -72,17 +66,6 @@ void MainWindow::assignToolShortcuts()
     const std::pair<QAction*, QKeySequence> keys[] = {
         {ui->actionFile, QKeySequence(Qt::CTRL | Qt::Key_O)},
         {ui->actionSave, QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {ui->action_Line, QKeySequence(Qt::Key_L)},
-        {ui->action_Rect, QKeySequence(Qt::Key_R)},
-        {ui->action_Circle, QKeySequence(Qt::Key_C)},
-        {ui->action_ShapeLabe, QKeySequence(Qt::Key_T)},
-        {ui->action_Angle4, QKeySequence(Qt::SHIFT | Qt::Key_A)},
-        {ui->action_Angle, QKeySequence(Qt::Key_A)},
-        {ui->action_Polygon, QKeySequence(Qt::Key_P)},
-        {ui->action_CircleT, QKeySequence(Qt::SHIFT | Qt::Key_C)},
-        {ui->action_TwoCircles, QKeySequence(Qt::Key_D)},
-        {ui->action_VertLines, QKeySequence(Qt::Key_V)},
-        {ui->action_Move, QKeySequence(Qt::Key_M)},
     };
     for (const auto& [action, sequence] : keys) {
         action->setShortcut(sequence);
@@ -95,30 +78,12 @@ void MainWindow::addEditActions()
     addShortcutAction("action_Snapshot", QKeySequence(Qt::Key_Space), &MainWindow::takeSnapshot);
     addShortcutAction("action_Record", QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::toggleRecording);
     pressStartOrStopOn(m_pCapture_Resolution->recordDialog(), QKeySequence(Qt::CTRL | Qt::Key_R));
-    addShortcutAction("action_DeleteShape", QKeySequence(Qt::Key_Delete), &MainWindow::deleteSelectedShape);
-    addShortcutAction("action_CancelShape", QKeySequence(Qt::Key_Escape), &MainWindow::cancelOrLeaveFullScreen);
-
-    QAction* undo = addShortcutAction("action_Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), nullptr);
-    undo->setToolTip(QStringLiteral("撤销"));
-    undo->setIcon(QIcon(QStringLiteral(":/img/img/icon/action_Undo.png")));
-    undo->setEnabled(false);
-    connect(undo, &QAction::triggered, m_pUndoGroup, &QUndoGroup::undo);
-    connect(m_pUndoGroup, &QUndoGroup::canUndoChanged, undo, &QAction::setEnabled);
-    QAction* redo = addShortcutAction("action_Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), nullptr);
-    redo->setToolTip(QStringLiteral("重做"));
-    redo->setIcon(QIcon(QStringLiteral(":/img/img/icon/action_Redo.png")));
-    redo->setEnabled(false);
-    connect(redo, &QAction::triggered, m_pUndoGroup, &QUndoGroup::redo);
-    connect(m_pUndoGroup, &QUndoGroup::canRedoChanged, redo, &QAction::setEnabled);
-    ui->mainToolBar->insertActions(ui->action_Setting, {undo, redo});
-    ui->mainToolBar->insertSeparator(ui->action_Setting);
 }
 
 void MainWindow::applyShortcutTexts()
 {
     const std::pair<const char*, const char*> tips[] = {
-        {"action_Undo", "ids_undo"},           {"action_Redo", "ids_redo"}, {"action_Crosshair", "ids_crosshair"},
-        {"action_Grid", "ids_grid"},           {"action_FullScreen", "ids_fullscreen"},
+        {"action_Crosshair", "ids_crosshair"}, {"action_Grid", "ids_grid"}, {"action_FullScreen", "ids_fullscreen"},
     };
     for (const auto& [name, id] : tips)
         if (auto* action = findChild<QAction*>(QLatin1String(name)))
@@ -159,20 +124,4 @@ void MainWindow::toggleRecording()
             start->click();
     });
     button->click();
-}
-
-void MainWindow::deleteSelectedShape()
-{
-    for (GVLWidget* overlay : m_pViews->currentOverlays())
-        overlay->DeleteSelectedShapes();
-}
-
-void MainWindow::cancelOrLeaveFullScreen()
-{
-    bool cancelled = false;
-    for (GVLWidget* overlay : m_pViews->currentOverlays())
-        cancelled = overlay->CancelDrawing() || cancelled;
-    // Escape first drops what is being drawn; only then does it end the full-screen view.
-    if (!cancelled && m_bViewFullScreen)
-        setViewFullScreen(false);
 }

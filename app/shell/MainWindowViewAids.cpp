@@ -7,6 +7,7 @@
 #include "ViewTabs.h"
 
 #include "FrameAnalysisPanel.h"
+#include "CalibrationController.h"
 #include "GVLWidget.h"
 #include "PictureScale.h"
 #include "SettingDialog.h"
@@ -87,7 +88,7 @@ std::optional<ScaleBarDrawing> MainWindow::scaleBarOf(const GVLWidget& overlay) 
 {
     if (!m_pScaleBarAction->isChecked())
         return std::nullopt;
-    const PictureScale scale = m_calib->PictureScaleOf(overlay);
+    const PictureScale scale = m_context->calibration.PictureScaleOf(overlay);
     if (!scale.isKnown())
         return std::nullopt;
     return ScaleBarDrawing{scale, m_scaleBarStyle};

@@ -3,6 +3,8 @@
 #include "GVLText.h"
 #include "GVLWidget.h"
 #include "MainWindow.h"
+#include "ResultsDock.h"
+#include "CalibrationControl.h"
 #include "ZoomControl.h"
 #include "MeasureTypes.h"
 #include "PictureScale.h"
@@ -106,8 +108,9 @@ protected:
 
     QTabWidget* tabs() const { return m_window->findChild<QTabWidget*>("tabWidget_View"); }
     QAction* action(const char* name) const { return m_window->findChild<QAction*>(name); }
+    QComboBox* rateSelector() const { return m_window->findChild<CalibrationControl*>()->magnificationSelector(); }
     SetScaleDialog* scaleDialog() const { return m_window->findChild<SetScaleDialog*>(); }
-    const ResultsTableModel& model() const { return m_window->resultsPanel()->Model(); }
+    const ResultsTableModel& model() const { return m_window->findChild<ResultsDock*>()->panel()->Model(); }
     GVLWidget* liveOverlay() const
     {
         for (GVLWidget* overlay : tabs()->findChildren<GVLWidget*>())
@@ -286,7 +289,7 @@ TEST_F(ResultsWindow, RowsMatchTheLabelsAndFollowDragsAndMagnification)
     EXPECT_EQ(cell(0, ResultsTableModel::Length), QStringLiteral("75.000")) << "the dragged end moved 100 pixels out";
     EXPECT_EQ(painted(view, 0), "L=" + cell(0, ResultsTableModel::Length) + "um");
 
-    m_window->rateSelector()->setCurrentIndex(kX20); // never calibrated: 10 um over 300 pixels
+    rateSelector()->setCurrentIndex(kX20); // never calibrated: 10 um over 300 pixels
     settle();
     EXPECT_EQ(notices.m_nAnswered, 1);
     EXPECT_EQ(cell(0, ResultsTableModel::Length), QStringLiteral("10.000"));

@@ -6,6 +6,7 @@
 #include "GVLText.h"
 #include "GVLWidget.h"
 #include "MainWindow.h"
+#include "CalibrationControl.h"
 #include "ZoomControl.h"
 #include "ViewTabs.h"
 #include "MeasureTypes.h"
@@ -123,6 +124,7 @@ protected:
 
     QTabWidget* tabs() const { return m_window->findChild<QTabWidget*>("tabWidget_View"); }
     QAction* action(const char* name) const { return m_window->findChild<QAction*>(name); }
+    QComboBox* rateSelector() const { return m_window->findChild<CalibrationControl*>()->magnificationSelector(); }
     SetScaleDialog* scaleDialog() const { return m_window->findChild<SetScaleDialog*>(); }
     GVLWidget* liveOverlay() const
     {
@@ -204,7 +206,7 @@ TEST_F(MeasureWindow, LineOnLivePictureReadsItsLengthAfterCalibratingAtX10)
     scaleDialog()->realLengthBox()->setValue(100.0);
     EXPECT_DOUBLE_EQ(scaleDialog()->factorBox()->value(), 0.25);
     scaleDialog()->saveButton()->click();
-    EXPECT_EQ(m_window->rateSelector()->currentIndex(), kX10);
+    EXPECT_EQ(rateSelector()->currentIndex(), kX10);
     EXPECT_DOUBLE_EQ(g_pSettings->value("x10/realLen").toDouble(), 100.0);
     EXPECT_EQ(g_pSettings->value("x10/endPX").toInt(), 500);
 
@@ -297,7 +299,7 @@ TEST_F(MeasureWindow, MagnificationAppliesToEveryViewAndWarnsOnceWhenUncalibrate
         EXPECT_DOUBLE_EQ(view->GetElemMgr()->m_dUnitPerPixelX, 0.001);
     }
 
-    m_window->rateSelector()->setCurrentIndex(kX20);
+    rateSelector()->setCurrentIndex(kX20);
     EXPECT_EQ(notices.m_texts.size(), 1);
     EXPECT_EQ(g_pSettings->value("currenRate").toInt(), kX20);
     for (GVLWidget* view : {liveOverlay(), picture}) {
@@ -305,7 +307,7 @@ TEST_F(MeasureWindow, MagnificationAppliesToEveryViewAndWarnsOnceWhenUncalibrate
         EXPECT_NEAR(view->GetElemMgr()->m_dUnitPerPixelX, 10.0 / 300, 1e-12);
     }
 
-    m_window->rateSelector()->setCurrentIndex(kX40);
+    rateSelector()->setCurrentIndex(kX40);
     EXPECT_EQ(notices.m_texts.size(), 1);
     EXPECT_DOUBLE_EQ(picture->GetElemMgr()->m_dUnitPerPixelX, 0.001);
 }
@@ -319,10 +321,10 @@ TEST_F(MeasureWindow, CalibrationSurvivesARestart)
     }
     restartWindow();
     EXPECT_EQ(scaleDialog()->rateBox()->currentIndex(), kX10);
-    EXPECT_EQ(m_window->rateSelector()->currentIndex(), kX10) << "the toolbar starts where it was left";
+    EXPECT_EQ(rateSelector()->currentIndex(), kX10) << "the toolbar starts where it was left";
 
     ModalAnswerer notices([](QWidget* box) { clickButtonWithRole(box, QMessageBox::YesRole); });
-    m_window->rateSelector()->setCurrentIndex(kX10);
+    rateSelector()->setCurrentIndex(kX10);
     EXPECT_TRUE(notices.m_texts.isEmpty());
     GVLWidget* overlay = liveOverlay();
     EXPECT_EQ(overlay->GetElemMgr()->m_pRuler->m_ptEnd, QPoint(400, 550));
