@@ -211,6 +211,15 @@ bool GVLWidget::DeleteSelectedShapes()
     return true;
 }
 
+bool GVLWidget::DeleteAllShapes()
+{
+    if (!m_history.DeleteAll())
+        return false;
+    m_shapeLayer.InvalidateAll();
+    update();
+    return true;
+}
+
 void GVLWidget::SetGuides(const ViewGuides& guides)
 {
     m_guides = guides;

@@ -46,6 +46,8 @@ public:
     bool CancelDrawing();
     // Delete: removes the selected shapes; false when none is selected.
     bool DeleteSelectedShapes();
+    // Delete all: removes every shape as one undoable step; false when there was none.
+    bool DeleteAllShapes();
     void SetGuides(const ViewGuides& guides);
     // The part of a picture shown stretched over a widget of widgetSize that lies under
     // area (widget coordinates).

@@ -337,23 +337,24 @@ TEST_F(MeasureWindow, CalibrationSurvivesARestart)
 struct DeleteAllCase {
     const char* name;
     QMessageBox::StandardButton answer;
-    int drawTypeAfter;
-    bool lineToolCheckedAfter;
-    int shapesAfterPress;
+    int shapesAfterAnswer;
 };
 
-TEST_F(MeasureWindow, DeleteAllAsksFirst)
+// One question; Yes removes every shape at once as one undoable step, and the tool in
+// use stays in use, so the next click draws instead of deleting.
+TEST_F(MeasureWindow, DeleteAllAsksOnceAndDeletesOnYes)
 {
     const DeleteAllCase cases[] = {
-        {"yes", QMessageBox::Yes, DrawType::DeleteAll, false, 0},
-        {"no", QMessageBox::No, DrawType::Line, true, 1},
+        {"yes", QMessageBox::Yes, 0},
+        {"no", QMessageBox::No, 1},
     };
     startWithDemoCamera();
     GVLWidget* overlay = liveOverlay();
     for (const DeleteAllCase& c : cases) {
         SCOPED_TRACE(c.name);
         overlay->GetElemMgr()->DeleteAll();
-        action("action_Line")->trigger();
+        if (!action("action_Line")->isChecked())
+            action("action_Line")->trigger();
         drag(overlay, {100, 400}, {300, 400});
         ASSERT_EQ(overlay->GetElemMgr()->ElemCount(), 1);
         {
@@ -366,12 +367,32 @@ TEST_F(MeasureWindow, DeleteAllAsksFirst)
             const QString shapes = m_window->langText("ids_suredeleteallshapes");
             EXPECT_EQ(answer.m_texts, QStringList{shapes.isEmpty() ? QStringLiteral("确定删除所有图形吗？") : shapes});
         }
-        EXPECT_EQ(overlay->GetElemMgr()->m_nDrawType, c.drawTypeAfter);
-        EXPECT_EQ(action("action_DeleteAll")->isChecked(), c.drawTypeAfter == DrawType::DeleteAll);
-        EXPECT_EQ(action("action_Line")->isChecked(), c.lineToolCheckedAfter);
-        QTest::mouseClick(overlay, Qt::LeftButton, Qt::NoModifier, {600, 100});
-        EXPECT_EQ(overlay->GetElemMgr()->ElemCount(), c.shapesAfterPress);
+        EXPECT_EQ(overlay->GetElemMgr()->ElemCount(), c.shapesAfterAnswer);
+        EXPECT_FALSE(action("action_DeleteAll")->isChecked());
+        EXPECT_TRUE(action("action_Line")->isChecked());
+        EXPECT_EQ(overlay->GetElemMgr()->m_nDrawType, DrawType::Line);
+        drag(overlay, {100, 200}, {300, 200});
+        EXPECT_EQ(overlay->GetElemMgr()->ElemCount(), c.shapesAfterAnswer + 1) << "the next drag draws a line";
     }
+}
+
+TEST_F(MeasureWindow, DeleteAllIsOneUndoableStep)
+{
+    startWithDemoCamera();
+    GVLWidget* overlay = liveOverlay();
+    action("action_Line")->trigger();
+    drag(overlay, {100, 400}, {300, 400});
+    drag(overlay, {100, 200}, {300, 200});
+    ASSERT_EQ(overlay->GetElemMgr()->ElemCount(), 2);
+    {
+        ModalAnswerer yes([](QWidget* dialog) { qobject_cast<QMessageBox*>(dialog)->button(QMessageBox::Yes)->click(); });
+        action("action_DeleteAll")->trigger();
+    }
+    EXPECT_EQ(overlay->GetElemMgr()->ElemCount(), 0);
+    action("action_Undo")->trigger();
+    EXPECT_EQ(overlay->GetElemMgr()->ElemCount(), 2);
+    action("action_Redo")->trigger();
+    EXPECT_EQ(overlay->GetElemMgr()->ElemCount(), 0);
 }
 
 TEST_F(MeasureWindow, StyleDialogsApplyToTheCurrentView)

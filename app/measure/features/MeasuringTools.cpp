@@ -27,6 +27,8 @@ MeasuringTools::MeasuringTools(ViewTabs& views, QWidget& dialogParent, Measuring
     : QObject(parent), m_views(views), m_dialogParent(dialogParent), m_actions(actions)
 {
     setObjectName(QStringLiteral("feature_MeasuringTools"));
+    // Deleting every shape is a command, not a mode that waits for a click.
+    m_actions.deleteAll->setCheckable(false);
     m_pUndoGroup = new QUndoGroup(this);
     connectActions();
     assignShortcuts();
@@ -52,11 +54,11 @@ void MeasuringTools::connectActions()
         {m_actions.text, &MeasuringTools::on_action_ShapeLabe_triggered},
         {m_actions.move, &MeasuringTools::on_action_Move_triggered},
         {m_actions.deleteSelect, &MeasuringTools::on_action_DeleteSelect_triggered},
-        {m_actions.deleteAll, &MeasuringTools::on_action_DeleteAll_triggered},
     };
     for (const auto& [action, slot] : tools)
         connect(action, &QAction::triggered, this, slot);
     const std::pair<QAction*, void (MeasuringTools::*)()> commands[] = {
+        {m_actions.deleteAll, &MeasuringTools::on_action_DeleteAll_triggered},
         {m_actions.lineColor, &MeasuringTools::on_action_LineColor_triggered},
         {m_actions.actLineColor, &MeasuringTools::on_actLineColor_triggered},
         {m_actions.actLabelColor, &MeasuringTools::on_actLabelColor_triggered},
@@ -163,7 +165,7 @@ void MeasuringTools::followCurrentTab()
 
 void MeasuringTools::UnAllChicked()
 {
-    for (QAction* action : toolActions() + QList<QAction*>{m_actions.deleteSelect, m_actions.deleteAll, m_actions.showRuler})
+    for (QAction* action : toolActions() + QList<QAction*>{m_actions.deleteSelect, m_actions.showRuler})
         action->setChecked(false);
 }
 
@@ -261,14 +263,14 @@ void MeasuringTools::selectMoveTool()
     setViewCursor(kArrowCursor);
 }
 
-void MeasuringTools::on_action_DeleteAll_triggered(bool checked)
+// One question, then every shape of the current view goes as one undoable step; the
+// tool in use stays in use.
+void MeasuringTools::on_action_DeleteAll_triggered()
 {
-    if (!MeasureTools::ConfirmDeleteAll(&m_dialogParent, m_strDeleteTitle, m_strDeleteAllQuestion)) {
-        // The trigger already toggled the action; a "No" leaves the toolbar as it was.
-        m_actions.deleteAll->setChecked(!checked);
+    if (!MeasureTools::ConfirmDeleteAll(&m_dialogParent, m_strDeleteTitle, m_strDeleteAllQuestion))
         return;
-    }
-    selectTool(m_actions.deleteAll, DrawType::DeleteAll, checked, kArrowCursor);
+    for (GVLWidget* overlay : m_views.currentOverlays())
+        overlay->DeleteAllShapes();
 }
 
 void MeasuringTools::on_action_LineColor_triggered()

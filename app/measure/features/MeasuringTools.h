@@ -70,7 +70,7 @@ public slots:
     void on_action_ShapeLabe_triggered(bool checked);
     void on_action_Move_triggered(bool checked);
     void on_action_DeleteSelect_triggered(bool checked);
-    void on_action_DeleteAll_triggered(bool checked);
+    void on_action_DeleteAll_triggered();
     void on_action_LineColor_triggered();
     void on_actLineColor_triggered();
     void on_actLabelColor_triggered();
