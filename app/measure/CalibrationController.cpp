@@ -129,13 +129,14 @@ void CalibrationController::ToggleRulers(const QList<GVLWidget*>& current)
 }
 
 void CalibrationController::RateChanged(int nRate, const QList<GVLWidget*>& all, const CalibrationNotice& notice,
-                                        QWidget* pParent)
+                                        QWidget* pParent, const GVLWidget* pCurrent)
 {
     // The selector only offers valid indices; anything else (no selection) has no entry.
     if (!CalibrationTable::IsValidRate(nRate))
         return;
     const CalibrationEntry& entry = m_calibTable[nRate];
-    if (!entry.bIsInited)
+    const bool bCurrentKeepsItsScale = pCurrent && pCurrent->PictureScaleOfFile().isKnown();
+    if (!entry.bIsInited && !bCurrentKeepsItsScale)
         ShowNotice(notice, notice.strText, pParent);
     m_pDialog->rateBox()->setCurrentIndex(nRate);
     CalibrationTable::SaveRate(*g_pSettings, nRate);

@@ -193,31 +193,28 @@ void GVLWidget::closeTextEdit()
         m_pTextDialog->deleteLater();
 }
 
-bool GVLWidget::CancelDrawing()
+bool GVLWidget::redrawShapesIf(bool changed)
 {
-    if (!m_history.CancelPending())
+    if (!changed)
         return false;
     m_shapeLayer.InvalidateAll();
     update();
     return true;
+}
+
+bool GVLWidget::CancelDrawing()
+{
+    return redrawShapesIf(m_history.CancelPending());
 }
 
 bool GVLWidget::DeleteSelectedShapes()
 {
-    if (!m_history.DeleteSelected())
-        return false;
-    m_shapeLayer.InvalidateAll();
-    update();
-    return true;
+    return redrawShapesIf(m_history.DeleteSelected());
 }
 
 bool GVLWidget::DeleteAllShapes()
 {
-    if (!m_history.DeleteAll())
-        return false;
-    m_shapeLayer.InvalidateAll();
-    update();
-    return true;
+    return redrawShapesIf(m_history.DeleteAll());
 }
 
 void GVLWidget::SetGuides(const ViewGuides& guides)

@@ -85,6 +85,8 @@ private:
     void paintGuides(QPainter& painter) const;
     void paintVisiblePart(QPainter& painter, const QPixmap& picture, const QRect& area) const;
     void useFileScale();
+    // Repaints every shape after a change of the drawing; returns changed.
+    bool redrawShapesIf(bool changed);
 
     // Repaints for new frames lay the shapes over from here instead of drawing them anew.
     ShapeLayer m_shapeLayer;

@@ -25,6 +25,7 @@
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
@@ -51,6 +52,7 @@ QT_END_NAMESPACE
 
 namespace {
 
+constexpr int kX4 = 0;
 constexpr int kX10 = 1;
 constexpr int kX20 = 2;
 constexpr int kUnitUm = 0;
@@ -321,6 +323,36 @@ TEST_F(ResultsWindow, TableFollowsTheCurrentTab)
     tabs()->setCurrentIndex(0);
     settle();
     EXPECT_EQ(model().rowCount(), 3);
+}
+
+// A picture taken at X10 was measured at X10: whatever the toolbar shows, its results and
+// labels keep its own scale and magnification, and no "not calibrated" notice covers it.
+TEST_F(ResultsWindow, PictureWithItsOwnScaleKeepsItWhenTheToolbarSwitches)
+{
+    NoticeAnswerer notices;
+    action("action_Results")->trigger();
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    applyPictureScale(picture, {0.2, QStringLiteral("um"), QStringLiteral("X10")});
+    const QString path = m_folder.filePath(QStringLiteral("x10.png"));
+    ASSERT_TRUE(picture.save(path));
+    ASSERT_EQ(rateSelector()->currentIndex(), kX4) << "the toolbar stands at a magnification never calibrated";
+    m_window->openImageTab(path, QStringLiteral("x10.png"));
+    action("action_Line")->trigger();
+    drag(currentOverlay(), {100, 100}, {600, 100});
+    auto* status = m_window->findChild<QLabel*>(QStringLiteral("label_Message"));
+    for (int toolbarRate : {kX4, kX20, kX10, kX4}) {
+        SCOPED_TRACE(toolbarRate);
+        rateSelector()->setCurrentIndex(toolbarRate);
+        settle();
+        ASSERT_EQ(model().rowCount(), 1);
+        EXPECT_EQ(cell(0, ResultsTableModel::Magnification), QStringLiteral("X10"));
+        EXPECT_EQ(cell(0, ResultsTableModel::UnitsPerPixel), QStringLiteral("0.2"));
+        EXPECT_EQ(cell(0, ResultsTableModel::Length), QStringLiteral("100.000"));
+        EXPECT_EQ(painted(currentOverlay(), 0), QStringLiteral("L=100.000um"));
+        EXPECT_EQ(notices.m_nAnswered, 0);
+        EXPECT_TRUE(status->text().contains(QStringLiteral("X10"))) << status->text().toStdString();
+    }
 }
 
 QList<QStringList> ParsedByPython(const QString& path)

@@ -69,6 +69,21 @@ void CalibrationControl::followCurrentTab()
     for (QAction* action : {m_actions.calibrationRuler, m_actions.showRuler})
         action->setEnabled(hasViews);
     m_pRateCombo->setEnabled(hasViews);
+    tellOwnScale();
+}
+
+GVLWidget* CalibrationControl::currentOverlay() const
+{
+    return ViewTabs::overlayOf(m_views.currentPage());
+}
+
+void CalibrationControl::tellOwnScale()
+{
+    const GVLWidget* overlay = currentOverlay();
+    if (!overlay || !overlay->PictureScaleOfFile().isKnown())
+        return;
+    const PictureScale& scale = overlay->PictureScaleOfFile();
+    m_message.setText(m_strOwnScale.arg(scale.magnification, QString::number(scale.unitsPerPixel, 'g', 6), scale.unit));
 }
 
 CalibrationNotice CalibrationControl::calibrationNotice() const
@@ -90,7 +105,8 @@ void CalibrationControl::on_action_showRuler_triggered(bool checked)
 
 void CalibrationControl::rateComboBoxCurrentIndexChanged(int index)
 {
-    m_controller->RateChanged(index, m_views.allOverlays(), calibrationNotice(), &m_window);
+    m_controller->RateChanged(index, m_views.allOverlays(), calibrationNotice(), &m_window, currentOverlay());
+    tellOwnScale();
 }
 
 void CalibrationControl::doubleSpinBox_dcxReal_Changed(double value)
@@ -115,6 +131,7 @@ void CalibrationControl::applyTexts(const LanguageTexts& texts)
         {"action_showRuler", "toolTip", "ids_setruler"},
     }, texts.map());
     m_pRateCombo->setToolTip(texts.text("ids_rate_toolbar"));
+    m_strOwnScale = texts.textOr("ids_pictureownscale", m_strOwnScale);
     applyTextTargets({m_pScaleDlg}, {
         {"SetScaleDialog", "windowTitle", "ids_calibrationsetting"},
         {"pushButton_OK", "text", "ids_save"},

@@ -24,7 +24,7 @@ struct CalibrationActions {
 
 // Calibration of the views: the magnification selector of the toolbar, the calibration
 // dialog with its ruler, the table of entries per magnification (its settings keys) and
-// the notices.
+// the notices. A picture that carries its own scale keeps it whatever the toolbar shows.
 class CalibrationControl : public QObject, public WindowFeature {
     Q_OBJECT
 public:
@@ -53,6 +53,9 @@ private:
     void loadCalibration();
     void prepareOverlay(GVLWidget* overlay);
     void followCurrentTab();
+    // Tells on the status line that the current picture keeps its own scale.
+    void tellOwnScale();
+    GVLWidget* currentOverlay() const;
     CalibrationNotice calibrationNotice() const;
 
     QMainWindow& m_window;
@@ -63,4 +66,5 @@ private:
     SetScaleDialog* m_pScaleDlg = nullptr;
     QComboBox* m_pRateCombo = nullptr;
     std::optional<CalibrationController> m_controller;
+    QString m_strOwnScale = QStringLiteral("此图片带有自己的比例：%1，%2 %3/像素。工具栏的倍率不会改变它。");
 };
