@@ -319,6 +319,30 @@ int CameraHub::GetProperty(ZelCamVideoProperty property, int64_t* value, bool* f
     return zelGetProperty(property, value);
 }
 
+std::optional<int64_t> CameraHub::HeldValue(ZelCamVideoProperty property)
+{
+    switch (m_nCurrentType) {
+    case CAMERA_WIFI:
+        if (const std::optional<double> value = m_pWifiCamera->CurrentValue(property))
+            return truncated(*value);
+        return std::nullopt;
+    case CAMERA_UVC: {
+        long current = 0;
+        if (m_pUvcCamera->Camera_Get_VideoPropertyCurrent(property, &current) != 0)
+            return std::nullopt;
+        return current;
+    }
+    case CAMERA_ZEL: {
+        int64_t value = 0;
+        if (zelGetProperty(property, &value) != 0)
+            return std::nullopt;
+        return value;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 int CameraHub::SetProperty(ZelCamVideoProperty property, int64_t value, bool flag)
 {
     if (m_nCurrentType == CAMERA_WIFI)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class ZelCameraBackend;
 class WifiCameraBackend;
@@ -55,6 +56,9 @@ public:
     int GetPropertyRange(ZelCamVideoProperty property, int64_t* min, int64_t* max, int64_t* current);
     int GetProperty(ZelCamVideoProperty property, int64_t* value, bool* flag);
     int SetProperty(ZelCamVideoProperty property, int64_t value, bool flag);
+    // What the open camera holds now; none when it cannot tell (it is gone, or lacks the
+    // control), where GetProperty falls back to a default or reports 0.
+    std::optional<int64_t> HeldValue(ZelCamVideoProperty property);
 
     // Resolutions, frame speed and rates.
     int GetResolutionIndex(int* index);

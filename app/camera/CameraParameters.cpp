@@ -7,7 +7,7 @@
 #include <QSettings>
 
 #include <limits>
-
+#include <optional>
 #include <vector>
 
 namespace {
@@ -47,61 +47,50 @@ const std::vector<Parameter> kSdkParameters = {
     {"/ResolutionIndex", Source::ResolutionIndex, kNone},
 };
 
-const Parameter kUvcResolution = {"/ResolutionIndex", Source::ResolutionIndex, kNone};
-const Parameter kUvcHue = {"/Hue", Source::Property, VideoProperty_Hue};
-const Parameter kUvcSaturation = {"/Saturation", Source::Property, VideoProperty_Saturation};
-const Parameter kUvcBrightness = {"/Brightness", Source::Property, VideoProperty_Brightness};
-const Parameter kUvcGamma = {"/Gamma", Source::Property, VideoProperty_Gamma};
-const Parameter kUvcContrast = {"/Contrast", Source::Property, VideoProperty_Contrast};
-const Parameter kUvcAe = {"/AE", Source::Property, VideoProperty_AutoExposure};
-const Parameter kUvcExposure = {"/Exp_Time", Source::Property, VideoProperty_ExposureTime};
-const Parameter kUvcGain = {"/Gain", Source::Property, VideoProperty_Gain};
-const Parameter kUvcAwb = {"/AWB", Source::Property, VideoProperty_WhiteBalanceAuto};
-const Parameter kUvcColorTemp = {"/Color_Temp", Source::Property, VideoProperty_ColorTemperature};
+// UVC cameras: every control their panels show. Automatic white balance comes after the
+// colour temperature, which a camera ignores while it balances itself.
+const std::vector<Parameter> kUvcParameters = {
+    {"/ResolutionIndex", Source::ResolutionIndex, kNone},
+    {"/Hue", Source::Property, VideoProperty_Hue},
+    {"/Saturation", Source::Property, VideoProperty_Saturation},
+    {"/Brightness", Source::Property, VideoProperty_Brightness},
+    {"/Gamma", Source::Property, VideoProperty_Gamma},
+    {"/Contrast", Source::Property, VideoProperty_Contrast},
+    {"/Sharpness", Source::Property, VideoProperty_Sharpness},
+    {"/AE", Source::Property, VideoProperty_AutoExposure},
+    {"/Exp_Time", Source::Property, VideoProperty_ExposureTime},
+    {"/Gain", Source::Property, VideoProperty_Gain},
+    {"/Color_Temp", Source::Property, VideoProperty_ColorTemperature},
+    {"/AWB", Source::Property, VideoProperty_WhiteBalanceAuto},
+};
 
-// UVC cameras save contrast but never apply it, and apply automatic white balance last.
-const std::vector<Parameter> kUvcSaveOrder = {kUvcResolution, kUvcHue, kUvcSaturation, kUvcBrightness,
-                                              kUvcGamma, kUvcContrast, kUvcAe, kUvcExposure,
-                                              kUvcGain, kUvcAwb, kUvcColorTemp};
-const std::vector<Parameter> kUvcLoadOrder = {kUvcResolution, kUvcHue, kUvcSaturation, kUvcBrightness,
-                                              kUvcGamma, kUvcAe, kUvcExposure, kUvcGain,
-                                              kUvcColorTemp, kUvcAwb};
-
-bool openCameraIsUvc()
+const std::vector<Parameter>& parametersOfOpenCamera()
 {
     CameraDeviceInfo selected{};
     g_pCameraHub->GetDevInfo(&selected);
-    return selected.nType == CAMERA_UVC;
+    return selected.nType == CAMERA_UVC ? kUvcParameters : kSdkParameters;
 }
 
-// One set of outputs serves a whole walk: a query that writes nothing leaves the
-// previous parameter's value, and that is what gets stored.
-struct QueryState {
-    int64_t min = 0;
-    int64_t max = 0;
-    int64_t current = 0;
-    int frameSpeed = 0;
-    int resolutionIndex = 0;
-};
-
-int32_t queryCamera(const Parameter& parameter, QueryState& state, bool uvc)
+// What the camera holds now; none when it cannot tell, so that a camera that has gone or
+// a failed read never overwrites what was stored.
+std::optional<int32_t> heldByCamera(const Parameter& parameter)
 {
+    int value = 0;
     switch (parameter.source) {
     case Source::FrameSpeed:
-        g_pCameraHub->GetFrameSpeed(&state.frameSpeed);
-        return state.frameSpeed;
+        if (g_pCameraHub->GetFrameSpeed(&value) != 0)
+            return std::nullopt;
+        return value;
     case Source::ResolutionIndex:
-        g_pCameraHub->GetResolutionIndex(&state.resolutionIndex);
-        return state.resolutionIndex;
+        if (g_pCameraHub->GetResolutionIndex(&value) != 0)
+            return std::nullopt;
+        return value;
     case Source::Property:
-        // A UVC camera's range reports the model default; its current value is read apart.
-        if (uvc)
-            g_pCameraHub->GetProperty(parameter.property, &state.current, nullptr);
-        else
-            g_pCameraHub->GetPropertyRange(parameter.property, &state.min, &state.max, &state.current);
-        return int32_t(state.current);
+        if (const std::optional<int64_t> held = g_pCameraHub->HeldValue(parameter.property))
+            return int32_t(*held);
+        return std::nullopt;
     }
-    return 0;
+    return std::nullopt;
 }
 
 void applyToCamera(const Parameter& parameter, int32_t value)
@@ -130,25 +119,23 @@ void SaveCameraParameters()
 {
     if (!g_pCameraHub || !g_pSettings)
         return;
-    QueryState state;
-    const bool uvc = openCameraIsUvc();
-    for (const Parameter& parameter : uvc ? kUvcSaveOrder : kSdkParameters)
-        g_pSettings->setValue(settingsKey(parameter), queryCamera(parameter, state, uvc));
+    for (const Parameter& parameter : parametersOfOpenCamera()) {
+        if (const std::optional<int32_t> held = heldByCamera(parameter))
+            g_pSettings->setValue(settingsKey(parameter), *held);
+    }
 }
 
 void LoadCameraParameters()
 {
     if (!g_pCameraHub || !g_pSettings)
         return;
-    QueryState state;
-    const bool uvc = openCameraIsUvc();
-    for (const Parameter& parameter : uvc ? kUvcLoadOrder : kSdkParameters) {
+    for (const Parameter& parameter : parametersOfOpenCamera()) {
         // A value that is no number counts as absent: the camera's own value replaces it.
         const std::optional<int> stored = SettingsStore::storedInt(
             *g_pSettings, settingsKey(parameter), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-        if (!stored)
-            g_pSettings->setValue(settingsKey(parameter), queryCamera(parameter, state, uvc));
-        else
+        if (stored)
             applyToCamera(parameter, *stored);
+        else if (const std::optional<int32_t> held = heldByCamera(parameter))
+            g_pSettings->setValue(settingsKey(parameter), *held);
     }
 }

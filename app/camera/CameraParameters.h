@@ -3,7 +3,8 @@
 // Each camera model keeps its image parameters in its own settings group
 // (g_cameraKeyPrefix). Both walk the parameter set of the open camera's type.
 
-// Writes every parameter as the camera reports it now.
+// Writes every parameter the camera can tell it holds now; what it cannot tell (it is gone,
+// or the read failed) keeps its stored value.
 void SaveCameraParameters();
 
 // Applies every stored parameter; one never stored is taken from the camera and stored.

@@ -165,7 +165,12 @@ QPoint CGVLShape::DrawLabel(QPainter& painter, const QString& strText, const QPo
     m_labelLayout.Draw(painter, v + shift);
     pen.setWidth(1);
     painter.setPen(pen);
+    // The box is axis-aligned on whole pixels: drawn aliased it stays one crisp pixel
+    // wide, where antialiasing would smear it over two at several times the cost.
+    const bool bAntialiased = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.drawRect(outline.translated(shift));
+    painter.setRenderHint(QPainter::Antialiasing, bAntialiased);
     return shift;
 }
 

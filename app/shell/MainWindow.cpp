@@ -4,10 +4,12 @@
 #include "CalibrationControl.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
-#include "CameraParameters.h"
-#include "Cameralist.h"
+#include "CameraEvents.h"
+#include "CameraPanels.h"
+#include "CameraSelection.h"
 #include "Capture_Resolution.h"
 #include "DepthOfField.h"
+#include "FrameAnalysisPanel.h"
 #include "LiveView.h"
 #include "MeasuringTools.h"
 #include "ZoomControl.h"
@@ -54,8 +56,6 @@ QAction* toolbarActionAfter(QToolBar* toolbar, QAction* action)
     return actions.value(actions.indexOf(action) + 1);
 }
 
-enum PanelMode { ZelPanels = 0, UvcPanels = 1, WifiPanels = 2 };
-
 } // namespace
 
 bool MainWindow::isFolderText(const QString& text)
@@ -84,12 +84,6 @@ MainWindow::MainWindow(QWidget* parent)
     setUpWindowAdditions();
     setUpStatusBar();
 
-    m_pCameralist = new Cameralist(this);
-    connect(m_pCameralist, &Cameralist::noCameraSignal, this, &MainWindow::DisableCameraControlUI);
-    connect(m_pCameralist, &Cameralist::haveCameraSignal, this, &MainWindow::EnableCameraControlUI);
-    connect(m_pCameralist, &Cameralist::SelectCameraSignal, this, &MainWindow::selectCameraSlot);
-    createPanels();
-    connect(m_pCapture_Resolution, &Capture_Resolution::loadImageSignal, this, &MainWindow::loadImage);
     m_pSettingDialog = new SettingDialog(this);
     m_pVersion = new Version(this);
     setUpViewAids();
@@ -98,8 +92,6 @@ MainWindow::MainWindow(QWidget* parent)
 
     loadSavedFolders();
     loadScaleBarPreferences();
-    placePanels();
-    DisableCameraControlUI();
 
     auto* closeButton = new QToolButton(ui->tabWidget_View);
     closeButton->setIcon(QIcon(":/img/img/icon/close.png"));
@@ -107,28 +99,21 @@ MainWindow::MainWindow(QWidget* parent)
     ui->tabWidget_View->setCornerWidget(closeButton, Qt::TopRightCorner);
     connect(closeButton, &QToolButton::clicked, this, &MainWindow::tabCloseSlot);
 
-    g_pCameraHub->SetEventCall(&MainWindow::deviceEventCallback, &MainWindow::wifiParamCallback, this);
-    m_pCameralist->updateCameraList();
-    m_nCurCameraRow = 0;
-    openFirstCamera();
+    m_pCameraSelection->start();
 
     m_strSaveAs = QStringLiteral("Save As");
     m_strOpenImage = QStringLiteral("Open Image");
     m_resourceDir = korvexResourceDir();
     loadStartupLanguage();
-    restorePanelMode();
+    m_pCameraPanels->restorePanelMode();
     m_pRecordingStatus->repairUnfinishedMovies(m_saveTargets.recordDir);
 }
 
 MainWindow::~MainWindow()
 {
-    m_pCapture_Resolution->recordDialog()->finishMovieBeforeQuit();
+    m_pCameraPanels->capturePanel()->recordDialog()->finishMovieBeforeQuit();
     delete m_pDepthOfField; // its thread reports to the window
-    g_pCameraHub->Stop();
-    if (m_bNoLiveView == 0)
-        SaveCameraParameters();
-    m_bNoLiveView = 1;
-    g_pCameraHub->Close();
+    m_pCameraSelection->closeCamera();
     g_pCameraHub->UnInitApi();
     SettingsStore::close();
 }
@@ -147,14 +132,6 @@ void MainWindow::createFeatures()
     m_context.emplace(WindowContext{*this, *m_pViews, m_texts, m_saveTargets, *m_pMessage, calibration->controller(), m_fileDialogs});
     connect(m_pViews, &ViewTabs::overlayPrepared, this, &MainWindow::prepareOverlay);
     createMeasureFeatures(*calibration);
-    connect(m_pViews, &ViewTabs::pageClosing, this, [this](QWidget*, bool live) {
-        if (!live)
-            return;
-        SaveCameraParameters();
-        g_pCameraHub->Stop();
-        m_pDepthOfField->setLive(false);
-    });
-    connect(m_pViews, &ViewTabs::liveViewClosed, this, &MainWindow::endLiveView);
 
     m_pZoom = new ZoomControl(*m_context, this);
     m_features << m_pZoom;
@@ -165,17 +142,22 @@ void MainWindow::createFeatures()
     m_features << m_pLiveView;
     for (QWidget* widget : m_pLiveView->statusWidgets())
         ui->statusBar->addWidget(widget);
+    m_pCameraSelection = new CameraSelection(*m_context, &LiveView::frameCallback, m_pLiveView, this);
+    m_pCameraPanels = new CameraPanels(*m_context, *ui->dockWidget, *ui->toolBar, *m_pCameraSelection->cameraList(), this);
+    m_features << m_pCameraSelection << m_pCameraPanels;
+    Capture_Resolution* capture = m_pCameraPanels->capturePanel();
+    connect(capture, &Capture_Resolution::loadImageSignal, this, &MainWindow::loadImage);
     // A new live view shows the whole picture.
     connect(m_pLiveView, &LiveView::viewOpened, this, [this] { m_pZoom->setZoomEntry(ViewZoom::kFitEntry, std::nullopt); });
     connect(m_pLiveView, &LiveView::liveFrameResized, this,
             [this](GVLWidget* overlay, int entry) { m_pZoom->zoomOverlay(overlay, entry); });
-    connect(m_pLiveView, &LiveView::frameShown, this, [this](const QImage&, const QPixmap& frame) {
+    connect(m_pLiveView, &LiveView::frameShown, this, [this, capture](const QImage&, const QPixmap& frame) {
         if (m_pViews->liveOverlay())
-            m_pCapture_Resolution->setLastFrame(frame);
+            capture->setLastFrame(frame);
         offerFrameForAnalysis(frame);
     });
-    connect(m_pCapture_Resolution, &Capture_Resolution::sizeImageSignal, m_pLiveView, &LiveView::ImageSizeSolt);
-    RecordDialog* recordDialog = m_pCapture_Resolution->recordDialog();
+    connect(capture, &Capture_Resolution::sizeImageSignal, m_pLiveView, &LiveView::ImageSizeSolt);
+    RecordDialog* recordDialog = capture->recordDialog();
     m_pLiveView->setRecording([recordDialog] { return recordDialog->isRecording(); });
 
     m_pDepthOfField = new DepthOfField(*m_context, this);
@@ -190,7 +172,7 @@ void MainWindow::createFeatures()
     m_pRecordingStatus = new RecordingStatus(*m_pMessage, m_texts, this);
     m_features << m_pRecordingStatus;
     ui->statusBar->addWidget(m_pRecordingStatus->indicator());
-    RecordDialog* dialog = m_pCapture_Resolution->recordDialog();
+    RecordDialog* dialog = capture->recordDialog();
     connect(dialog, &RecordDialog::RecordingStateSignal, m_pRecordingStatus, &RecordingStatus::RecordingStateSlot);
     connect(dialog, &RecordDialog::RecordingClockSignal, m_pRecordingStatus, &RecordingStatus::RecordingClockSlot);
     connect(dialog, &RecordDialog::RecordingFinishingSignal, m_pRecordingStatus,
@@ -198,9 +180,31 @@ void MainWindow::createFeatures()
     connect(dialog, &RecordDialog::RecordingFinishedSignal, m_pRecordingStatus,
             &RecordingStatus::RecordingFinishedSlot);
     connect(m_pLiveView, &LiveView::frameShown, m_pRecordingStatus, &RecordingStatus::frameShown);
-    connect(m_pRecordingStatus, &RecordingStatus::recordingAvailable, m_pCapture_Resolution,
+    connect(m_pRecordingStatus, &RecordingStatus::recordingAvailable, capture,
             &Capture_Resolution::setRecordingAvailable);
-    m_pCapture_Resolution->setRecordingAvailable(false); // until live frames arrive
+    capture->setRecordingAvailable(false); // until live frames arrive
+    connectCameraFeatures();
+}
+
+void MainWindow::connectCameraFeatures()
+{
+    CameraSelection* selection = m_pCameraSelection;
+    connect(selection, &CameraSelection::cameraControlsEnabled, m_pCameraPanels, &CameraPanels::setControlsEnabled);
+    // In this order: fusing may start, the panels of the camera's kind reload, then its live tab opens.
+    connect(selection, &CameraSelection::cameraOpened, m_pDepthOfField, [this] { m_pDepthOfField->setLive(true); });
+    connect(selection, &CameraSelection::cameraOpened, m_pCameraPanels, &CameraPanels::showPanelsOf);
+    connect(selection, &CameraSelection::cameraOpened, this, [this] { frameAnalysisPanel()->resetFocus(); });
+    connect(selection, &CameraSelection::cameraOpened, m_pLiveView,
+            [this](int, const QString& name) { m_pLiveView->openView(name); });
+    connect(selection, &CameraSelection::cameraStopped, m_pDepthOfField, [this] { m_pDepthOfField->setLive(false); });
+    connect(selection, &CameraSelection::liveViewEnded, m_pCameraPanels, &CameraPanels::cameraClosed);
+    connect(selection, &CameraSelection::liveViewEnded, m_pLiveView, &LiveView::endView);
+    connect(selection, &CameraSelection::startedWithoutCamera, m_pCameraPanels, &CameraPanels::showZelSections);
+    connect(selection, &CameraSelection::startedWithoutCamera, this,
+            [this] { setMainToolState(ui->tabWidget_View->count()); });
+    connect(selection->events(), &CameraEvents::wifiParametersReported, m_pCameraPanels, &CameraPanels::syncWifiPanels);
+    connect(selection->events(), &CameraEvents::wifiResolutionReported, m_pCameraPanels,
+            &CameraPanels::refreshWifiResolution);
 }
 
 void MainWindow::createMeasureFeatures(CalibrationControl& calibration)
@@ -267,7 +271,6 @@ void MainWindow::setUpWindowAdditions()
 
     ui->actionStop->setVisible(false);
     ui->actionPlay->setVisible(false);
-    ui->action_UVCColor_Adjustment->setVisible(false);
 }
 
 void MainWindow::setUpStatusBar()
@@ -276,19 +279,4 @@ void MainWindow::setUpStatusBar()
     m_pMessage->setObjectName(QStringLiteral("label_Message"));
     ui->statusBar->addPermanentWidget(m_pMessage);
     ui->listWidget_PictureBrowsing->hide();
-}
-
-void MainWindow::restorePanelMode()
-{
-    if (!g_pSettings)
-        return;
-    if (SettingsStore::storedValue(*g_pSettings, "/UI_Type").isNull()) {
-        g_pSettings->setValue("/UI_Type", ZelPanels);
-        return;
-    }
-    switch (SettingsStore::readInt(*g_pSettings, "/UI_Type", ZelPanels, ZelPanels, WifiPanels)) {
-    case ZelPanels: showZelPanels(); break;
-    case UvcPanels: showUvcPanels(); break;
-    default: showWifiPanels(); break;
-    }
 }

@@ -11,13 +11,11 @@
 #include <QStringList>
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "LanguageMap.h"
-#include "PanelSection.h"
 #include "LanguageTexts.h"
 #include "PictureFileDialogs.h"
 #include "WindowContext.h"
@@ -26,22 +24,8 @@
 #include "ViewGuides.h"
 
 class CameraHub;
-class Cameralist;
-class Capture_Resolution;
-class ColorAdjustment;
-class Color_Mode;
-class Exposure_Gain;
-class FrameRate;
-class LightSourceFrequency;
-class Overturn;
-class UVCColor_Adjustment;
-class UVCExposureControl;
-class UVCWhite_Balance;
-class WhiteBalance;
-class wifiexposure_gain;
-class wifiwhitebalance;
-class wificolor_adjust;
-class QPushButton;
+class CameraPanels;
+class CameraSelection;
 class SettingDialog;
 class Version;
 class GVLWidget;
@@ -75,19 +59,8 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Device events and WiFi parameter reports, on backend threads; both only post to the GUI thread.
-    static int deviceEventCallback(int event, void* context);
-    static int wifiParamCallback(void* context, int code, int value, int value1, int value2, int value3);
-
-    // Panel modes: the dock sections and side-toolbar actions of one camera kind.
-    void showZelPanels();
-    void showUvcPanels();
-    void showWifiPanels();
-
     void setMainToolState(int cnt);
 
-    Cameralist* cameraList() const { return m_pCameralist; }
-    bool hasLiveView() const { return m_bNoLiveView == 0; }
     const QStringList& openTabKeys() const;
     // Opens the picture at path in a tab of its own titled name, unless it is open already.
     // Returns why a picture could not be opened (no picture, or too large), else empty.
@@ -119,11 +92,6 @@ public slots:
     void tabCloseSlot();
     // Adds a snapshot just written to the snapshot folder to the picture strip.
     void loadImage(QString strSnapName, int flag);
-    void selectCameraSlot(int index);
-    void DisableCameraControlUI();
-    // Hides every panel shown beside the side toolbar and unchecks the panel actions.
-    void HideAllDlg();
-    void EnableCameraControlUI();
 
 private slots:
     void on_actionFile_triggered();
@@ -136,43 +104,8 @@ private slots:
     void on_btnDelAllItems_clicked();
     void on_actDelALL_triggered();
     void on_tabWidget_View_currentChanged(int index);
-    void onDeviceSetChanged();
     void on_action_Setting_triggered();
     void on_action_version_number_triggered();
-    // Fold and unfold the dock's sections.
-    void on_pushButton_Camera_List_clicked();
-    void on_pushButton_Capture_Resolution_clicked();
-    void on_pushButton_Exposure_Gain_clicked();
-    void on_pushButton_White_Balance_clicked();
-    void on_pushButton_Color_Adjustment_clicked();
-    void on_pushButton_Light_Frequency_clicked();
-    void on_pushButton_Frame_Rate_clicked();
-    void on_pushButton_Color_Mode_clicked();
-    void on_pushButton_Overturn_clicked();
-    void on_pushButton_UVCExposure_clicked();
-    void on_pushButton_UVCWhite_Balance_clicked();
-    void on_pushButton_UVCColor_Adjustment_clicked();
-    void on_pushButton_WifiExposure_Gain_clicked();
-    void on_pushButton_WifiWhite_Balance_clicked();
-    void on_pushButton_WifiColor_Adjustment_clicked();
-    // Toolbar mode: the panels leave the dock and show one at a time.
-    void on_action_Unfold_triggered();
-    void on_pushButton_Unfold_2_clicked();
-    void on_action_Camera_List_triggered(bool checked);
-    void on_action_Capture_Resolution_triggered(bool checked);
-    void on_action_Exposure_Gain_triggered(bool checked);
-    void on_action_White_Balance_triggered(bool checked);
-    void on_action_Color_Adjustment_triggered(bool checked);
-    void on_action_UVCExposureControl_triggered(bool checked);
-    void on_action_UVCWhite_Balance_triggered(bool checked);
-    void on_action_UVCColor_Adjustment_triggered(bool checked);
-    void on_action_Light_Frequency_triggered(bool checked);
-    void on_action_Frame_Rate_triggered(bool checked);
-    void on_action_Color_Mode_triggered(bool checked);
-    void on_action_Overturn_triggered(bool checked);
-    void on_action_WifiExposure_Gain_triggered(bool checked);
-    void on_action_WifiWhite_Balance_triggered(bool checked);
-    void on_action_WifiColor_Adjustment_triggered(bool checked);
 
 private:
     void setUpShortcuts();
@@ -193,35 +126,13 @@ private:
     void paintGuidesOnPicture(QImage& picture) const;
     void setUpWindowAdditions();
     void setUpStatusBar();
-    void placePanels();
     void prepareDefaultFolders();
     void loadSavedFolders();
-    void openFirstCamera();
-    void openCamera(int index);
-    // Row of the open camera in the device list; -1 when it is not listed.
-    int rowOfOpenCamera() const;
-    void endLiveView();
-    void restorePanelMode();
-    void applyPanelMode(int mode);
-    void openCameraOfType();
-    void showCameraInUse();
-    QList<QWidget*> cameraControlAreas() const;
-    void createPanels();
-    void moveContentsToDock();
-    void moveContentsToPanels();
-    void refreshZelPanels();
-    void refreshUvcPanels();
-    void refreshWifiPanels();
-    void createWifiPanels();
-    // After every parameter report of the WiFi camera, on the GUI thread.
-    void syncWifiPanels();
-    void applyWifiPanelTexts();
-    static void toggleSection(QWidget* body, QPushButton* foldButton);
-    void showPanelAlone(QWidget* panel, QAction* action, bool checked);
     // Readies a new view for a tab: its scaled contents, scale bar and guides.
     void prepareOverlay(GVLWidget* overlay);
     void createFeatures();
     void createMeasureFeatures(CalibrationControl& calibration);
+    void connectCameraFeatures();
     void showPictureStrip(bool shown);
     bool confirmPictureDeletion(const QString& question) const;
     void deleteCurrentPicture();
@@ -239,11 +150,8 @@ private:
     void applyPreferences();
     void restorePreferences();
     void applyMainWindowTexts();
-    void applyDockSectionTexts();
-    void applyCameraListTexts();
     void applySettingDialogTexts();
     void applyVersionTexts();
-    void applyPanelTexts();
     void setUpViewAids();
     void loadScaleBarPreferences();
     void storeScaleBarPreferences();
@@ -264,40 +172,16 @@ private:
     ZoomControl* m_pZoom = nullptr;
     DepthOfField* m_pDepthOfField = nullptr;
     RecordingStatus* m_pRecordingStatus = nullptr;
+    CameraSelection* m_pCameraSelection = nullptr;
+    CameraPanels* m_pCameraPanels = nullptr;
     // Every feature, for the texts of each language loaded.
     QList<WindowFeature*> m_features;
     // The first snapshot added to the strip shows the strip.
     bool m_bFirstSnap = true;
     // Holds the language files under g11n/.
     QString m_resourceDir;
-    int m_nCurCameraRow = 0;
-    int m_bNoLiveView = 1;
-    // Set while start-up found no camera: the first one to appear opens.
-    bool m_bOpenFirstArrival = false;
-    // Notifications of the camera libraries queue one GUI update at a time, however
-    // many the camera sends.
-    std::atomic<bool> m_bDeviceRefreshPending{false};
-    std::atomic<bool> m_bWifiSyncPending{false};
-    std::atomic<bool> m_bResolutionRefreshPending{false};
     QLabel* m_pMessage = nullptr;
-    Cameralist* m_pCameralist = nullptr;
-    Capture_Resolution* m_pCapture_Resolution = nullptr;
-    Exposure_Gain* m_pExposure_Gain = nullptr;
-    WhiteBalance* m_pWhiteBalance = nullptr;
-    ColorAdjustment* m_pColorAdjustment = nullptr;
-    LightSourceFrequency* m_pLightSourceFrequency = nullptr;
-    FrameRate* m_pFrameRate = nullptr;
-    Color_Mode* m_pColor_Mode = nullptr;
-    Overturn* m_pOverturn = nullptr;
-    UVCExposureControl* m_pUVCExposureControl = nullptr;
-    UVCWhite_Balance* m_pUVCWhite_Balance = nullptr;
-    UVCColor_Adjustment* m_pUVCColor_Adjustment = nullptr;
-    wifiexposure_gain* m_pWifiExposure_Gain = nullptr;
-    wifiwhitebalance* m_pWifiWhiteBalance = nullptr;
-    wificolor_adjust* m_pWifiColor_Adjust = nullptr;
-    // The dock's panels in section order; the camera list first.
-    std::vector<PanelSection> m_panelSections;
-    QString m_strSaveAs, m_strOpenImage, m_strNotice, m_strMessageOk;
+    QString m_strSaveAs, m_strOpenImage, m_strNotice;
     // The folder of each picture in the strip, row for row.
     QStringList m_snapDirs;
     PictureFileDialogs m_fileDialogs = qtFileDialogs();

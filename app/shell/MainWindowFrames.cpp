@@ -1,4 +1,4 @@
-// The tabs of views: zoom of the current one, the toolbar state, closing, and the end of the live view.
+// The tabs of views: the current one, the toolbar state and closing.
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
@@ -6,12 +6,7 @@
 #include "ZoomControl.h"
 #include "ViewTabs.h"
 
-#include "CameraGlobals.h"
-#include "CameraHub.h"
-#include "Capture_Resolution.h"
-#include "Cameralist.h"
 #include "GVLWidget.h"
-#include "TimelapseDialog.h"
 #include "ViewZoom.h"
 
 #include <QComboBox>
@@ -44,14 +39,4 @@ void MainWindow::tabCloseSlot()
     if (ui->tabWidget_View->count() == 0)
         return;
     m_pViews->closeView(ui->tabWidget_View->currentWidget());
-}
-
-// Nothing may act on the stopped camera or show its last picture and rates as current.
-void MainWindow::endLiveView()
-{
-    m_bNoLiveView = 1;
-    m_pCapture_Resolution->timelapseDialog()->cameraClosed();
-    m_pLiveView->endView();
-    m_pCapture_Resolution->setLastFrame(QPixmap());
-    DisableCameraControlUI();
 }

@@ -5,6 +5,7 @@
 #include "ui_MainWindow.h"
 #include "ViewTabs.h"
 
+#include "CameraPanels.h"
 #include "Capture_Resolution.h"
 #include "GVLWidget.h"
 #include "RecordDialog.h"
@@ -77,7 +78,7 @@ void MainWindow::addEditActions()
 {
     addShortcutAction("action_Snapshot", QKeySequence(Qt::Key_Space), &MainWindow::takeSnapshot);
     addShortcutAction("action_Record", QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::toggleRecording);
-    pressStartOrStopOn(m_pCapture_Resolution->recordDialog(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    pressStartOrStopOn(m_pCameraPanels->capturePanel()->recordDialog(), QKeySequence(Qt::CTRL | Qt::Key_R));
 }
 
 void MainWindow::applyShortcutTexts()
@@ -116,7 +117,7 @@ void MainWindow::takeSnapshot()
 void MainWindow::toggleRecording()
 {
     auto* button = findChild<QPushButton*>(QStringLiteral("pushButton_Record"));
-    RecordDialog* dialog = m_pCapture_Resolution->recordDialog();
+    RecordDialog* dialog = m_pCameraPanels->capturePanel()->recordDialog();
     if (!button || !button->isEnabled() || !dialog)
         return;
     QTimer::singleShot(0, dialog, [dialog] {

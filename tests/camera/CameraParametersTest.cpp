@@ -1,7 +1,5 @@
-#include "CameraGlobals.h"
-#include "CameraHub.h"
+#include "CameraHubFixture.h"
 #include "CameraParameters.h"
-#include "SettingsFixture.h"
 #include "SettingsStore.h"
 
 #include <QSettings>
@@ -23,30 +21,17 @@ const ZelCamVideoProperty kWatched[] = {
 
 // A settings home of its own and the demo camera opened through the facade, as the
 // camera list's selection does it.
-class CameraParametersTest : public SettingsFixture {
+class CameraParametersTest : public CameraHubFixture {
 protected:
     void SetUp() override
     {
-        SettingsFixture::SetUp();
         qputenv("KORVEX_DEMO_CAMERAS", "1");
-        g_pCameraHub = new CameraHub;
-        g_pCameraHub->InitApi();
+        CameraHubFixture::SetUp();
         int count = 0;
         g_pCameraHub->GetDevList(g_devList, &count);
         ASSERT_EQ(count, 1);
-        g_pCameraHub->SetDevInfo(g_devList[0]);
-        g_pCameraHub->GetDevInfo(&g_curDevInfo);
+        select(g_devList[0]);
         g_pCameraHub->Open(&ignoreFrame, nullptr);
-        g_cameraKeyPrefix = cameraKeyPrefixFor(g_curDevInfo);
-    }
-    void TearDown() override
-    {
-        g_pCameraHub->Close();
-        g_pCameraHub->UnInitApi();
-        delete g_pCameraHub;
-        g_pCameraHub = nullptr;
-        g_cameraKeyPrefix.clear();
-        SettingsFixture::TearDown();
     }
     static int ignoreFrame(int, unsigned char*, BITMAPINFOHEADER*, void*) { return 1; }
 

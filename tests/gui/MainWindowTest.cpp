@@ -1,5 +1,7 @@
+#include "CameraEvents.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
+#include "CameraSelection.h"
 #include "Cameralist.h"
 #include "Capture_Resolution.h"
 #include "ColorAdjustment.h"
@@ -63,6 +65,7 @@ public:
         SettingsFixture::TearDown();
     }
     QTabWidget* tabs() const { return m_window->findChild<QTabWidget*>("tabWidget_View"); }
+    CameraSelection* cameras() const { return m_window->findChild<CameraSelection*>("feature_cameraSelection"); }
     QListWidget* cameraRows() const { return m_window->findChild<QListWidget*>("listWidget_Camera"); }
     GVLWidget* liveOverlay() const
     {
@@ -88,7 +91,7 @@ TEST_F(MainWindowTest, DemoCameraPlaysInLiveTabAndReopensAfterClose)
     start(1);
     ASSERT_EQ(tabs()->count(), 1);
     EXPECT_EQ(tabs()->tabText(0), QStringLiteral("Demo Microscope Camera 1"));
-    EXPECT_TRUE(m_window->hasLiveView());
+    EXPECT_TRUE(cameras()->isLive());
     EXPECT_EQ(g_pSettings->value("/UI_Type").toInt(), 0);
 
     GVLWidget* overlay = liveOverlay();
@@ -106,14 +109,14 @@ TEST_F(MainWindowTest, DemoCameraPlaysInLiveTabAndReopensAfterClose)
 
     m_window->tabCloseSlot();
     EXPECT_EQ(tabs()->count(), 0);
-    EXPECT_FALSE(m_window->hasLiveView());
+    EXPECT_FALSE(cameras()->isLive());
     EXPECT_TRUE(g_pCameraHub->isStopped());
     EXPECT_TRUE(g_pSettings->contains("ZEL_CAM_500-5a43/Hue")) << "the camera opened at start-up has its group";
     EXPECT_FALSE(g_pSettings->contains("Hue"));
 
     clickRow(0);
     ASSERT_EQ(tabs()->count(), 1);
-    EXPECT_TRUE(m_window->hasLiveView());
+    EXPECT_TRUE(cameras()->isLive());
     EXPECT_FALSE(g_pCameraHub->isStopped());
     EXPECT_EQ(g_cameraKeyPrefix, QStringLiteral("ZEL_CAM_500-5a43"));
     EXPECT_TRUE(g_pSettings->contains("ZEL_CAM_500-5a43/ResolutionIndex"));
@@ -133,8 +136,8 @@ TEST_F(MainWindowTest, ClickOnAnotherCameraSwitchesInOneStep)
     ASSERT_EQ(tabs()->count(), 1);
     EXPECT_TRUE(tabs()->tabText(0).startsWith(QStringLiteral("Demo Microscope Camera 2")));
     EXPECT_EQ(g_curDevInfo.nDevIndex, 1);
-    EXPECT_TRUE(m_window->hasLiveView());
-    EXPECT_EQ(m_window->cameraList()->currentIndex(), 1);
+    EXPECT_TRUE(cameras()->isLive());
+    EXPECT_EQ(cameras()->cameraList()->currentIndex(), 1);
     EXPECT_TRUE(m_window->findChild<Exposure_Gain*>()->contentWidget()->isEnabled());
     GVLWidget* overlay = liveOverlay();
     ASSERT_NE(overlay, nullptr);
@@ -146,7 +149,7 @@ TEST_F(MainWindowTest, WithoutCameraNoTabAndToolsDisabled)
     g_pSettings->setValue("Language", "Chinese"); // the empty-list text comes from the language file
     start(0);
     EXPECT_EQ(tabs()->count(), 0);
-    EXPECT_FALSE(m_window->hasLiveView());
+    EXPECT_FALSE(cameras()->isLive());
     ASSERT_EQ(cameraRows()->count(), 1);
     EXPECT_EQ(cameraRows()->item(0)->text(), QStringLiteral("没有相机设备"));
     EXPECT_FALSE(m_window->findChild<ZoomControl*>()->zoomSelector()->isEnabled());
@@ -164,7 +167,7 @@ TEST_F(MainWindowTest, HotPluggedCameraAppearsInList)
     EXPECT_EQ(cameraRows()->item(0)->text(), QStringLiteral("Demo Microscope Camera 1"));
     // Start-up found nothing, so the first camera to arrive opens as it would have then.
     EXPECT_EQ(tabs()->count(), 1);
-    EXPECT_TRUE(m_window->hasLiveView());
+    EXPECT_TRUE(cameras()->isLive());
     EXPECT_EQ(g_cameraKeyPrefix, QStringLiteral("ZEL_CAM_500-5a43"));
     EXPECT_TRUE(m_window->findChild<Exposure_Gain*>()->contentWidget()->isEnabled());
     clickRow(0);
@@ -378,7 +381,7 @@ TEST_F(MainWindowTest, WithoutLiveCameraNothingActsOnTheStoppedCamera)
     };
     EXPECT_TRUE(allDisabled());
     // A device event lists the cameras again; the controls still have nothing to act on.
-    MainWindow::deviceEventCallback(1, m_window.get());
+    CameraEvents::deviceEventCallback(1, m_window->findChild<CameraEvents*>());
     QTest::qWait(100);
     EXPECT_TRUE(allDisabled());
 
@@ -439,7 +442,7 @@ TEST_F(MainWindowTest, LeavingATabWithMeasurementsAsksFirst)
             ASSERT_EQ(tabs()->count(), 1);
             EXPECT_EQ(tabs()->tabText(0), QStringLiteral("Demo Microscope Camera 1"));
             EXPECT_EQ(liveOverlay()->GetElemMgr()->ElemCount(), 1);
-            EXPECT_EQ(m_window->cameraList()->currentIndex(), 0);
+            EXPECT_EQ(cameras()->cameraList()->currentIndex(), 0);
         } else if (*c.liveTabAfterYes) {
             ASSERT_EQ(tabs()->count(), 1);
             EXPECT_TRUE(tabs()->tabText(0).startsWith(QString::fromLatin1(c.liveTabAfterYes)));

@@ -10,10 +10,7 @@
 #include <QMessageBox>
 #include <QSettings>
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include "V4l2EmulationMain.h"
 
 namespace {
 
@@ -40,13 +37,9 @@ TEST_F(UvcBusyWindowTest, CameraHeldByAnotherProgramIsNamedInTheWindow)
 
 int main(int argc, char** argv)
 {
-    // The emulation must be in place before the program starts: run again under it.
-    if (!dlsym(RTLD_DEFAULT, "korvex_v4l2_emulation_load")) {
-        setenv("KORVEX_V4L2_EMULATION", KORVEX_FIXTURES_DIR "/v4l2-emulation/busy-camera.json", 1);
-        setenv("LD_PRELOAD", KORVEX_V4L2_EMULATION_LIBRARY, 1);
-        execv("/proc/self/exe", argv);
+    if (!runUnderV4l2Emulation(argv, KORVEX_V4L2_EMULATION_LIBRARY,
+                               KORVEX_FIXTURES_DIR "/v4l2-emulation/busy-camera.json"))
         return 127;
-    }
     qputenv("KORVEX_DEMO_CAMERAS", "0");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -7,6 +7,7 @@
 
 #include "CameraGlobals.h"
 #include "CameraHub.h"
+#include "CameraSelection.h"
 #include "ColorAdjustment.h"
 #include "MainWindow.h"
 #include "SettingsFixture.h"
@@ -154,10 +155,10 @@ TEST_F(UvcSettingsWindowTest, ControlsTheCameraLacksStayDisabled)
     for (int pass = 0; pass < 2; ++pass) {
         for (const Case& c : cases)
             EXPECT_EQ(c.slider->isEnabled(), c.present) << c.slider->objectName().toStdString() << " pass " << pass;
-        m_window->DisableCameraControlUI();
+        m_window->findChild<CameraSelection*>()->DisableCameraControlUI();
         for (const Case& c : cases)
             EXPECT_FALSE(c.slider->isEnabled()) << "no live camera: " << c.slider->objectName().toStdString();
-        m_window->EnableCameraControlUI();
+        m_window->findChild<CameraSelection*>()->EnableCameraControlUI();
     }
 }
 

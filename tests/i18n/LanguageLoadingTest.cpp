@@ -64,7 +64,7 @@ TEST_F(LanguageLoadingTest, SwitchesEveryGroupOfTextsBetweenLanguages)
     EXPECT_EQ(find<QAction>("actDelALL")->text(), QStringLiteral("Delete all"));
     EXPECT_EQ(find<QPushButton>("pushButton_Exposure_Gain")->text(), QStringLiteral("Exposure and gain"));
     EXPECT_EQ(find<QAction>("action_Overturn")->toolTip(), QStringLiteral("Flip"));
-    EXPECT_EQ(m_window->cameraList()->findChild<QLabel*>("label_title")->text(), QStringLiteral("Cameras"));
+    EXPECT_EQ(m_window->findChild<Cameralist*>()->findChild<QLabel*>("label_title")->text(), QStringLiteral("Cameras"));
     EXPECT_EQ(m_window->settingDialog()->windowTitle(), QStringLiteral("Preferences"));
     EXPECT_EQ(m_window->settingDialog()->findChild<QGroupBox*>("groupBoxLanguage")->title(), QStringLiteral("Language"));
     EXPECT_EQ(calibration->windowTitle(), QStringLiteral("Calibration"));
@@ -94,7 +94,7 @@ TEST_F(LanguageLoadingTest, NoCameraRowTakesTheLanguageText)
     auto* rows = find<QListWidget>("listWidget_Camera");
     ASSERT_EQ(rows->count(), 1);
     EXPECT_EQ(rows->item(0)->text(), QStringLiteral("Aucune caméra trouvée"));
-    m_window->cameraList()->updateCameraList();
+    m_window->findChild<Cameralist*>()->updateCameraList();
     EXPECT_EQ(rows->item(0)->text(), QStringLiteral("Aucune caméra trouvée")) << "kept for the next update";
 }
 

@@ -1,6 +1,7 @@
 // The panels inside the main window: dock sections, toolbar mode, panel modes and the
 // live picture they change.
 #include "CameraGlobals.h"
+#include "CameraPanels.h"
 #include "CameraHub.h"
 #include "Capture_Resolution.h"
 #include "ColorAdjustment.h"
@@ -185,7 +186,7 @@ TEST_F(PanelHostingTest, UsbSdkModeReloadsItsPanelsFromTheCamera)
 
     int64_t hue = 0;
     g_pCameraHub->SetProperty(VideoProperty_Hue, 45, true);
-    m_window->showZelPanels();
+    m_window->findChild<CameraPanels*>()->showZelPanels();
     g_pCameraHub->GetProperty(VideoProperty_Hue, &hue, nullptr);
     EXPECT_EQ(color->contentWidget()->findChild<MySlider*>("Slider_Hue")->value(), 45);
     EXPECT_EQ(hue, 45);

@@ -3,6 +3,7 @@
 #include "FormatChoice.h"
 #include "Log.h"
 #include "usb/ControlChannel.h"
+#include "usb/CurrentValue.h"
 #include "Utf8.h"
 
 #include <cstring>
@@ -426,18 +427,9 @@ int CUVCCAM::Camera_Get_VideoPropertyCurrent(ZelCamVideoProperty property, long*
 {
     if (hasNoCamera() || !value || !m_pControl)
         return 1;
-    if (property == VideoProperty_ExposureTime) {
-        int current = 0;
-        ZelUVCCameraGet_VideoPropertyExposureTime(m_pControl, property, &current, nullptr);
-        *value = current;
-        return 0;
-    }
-    if (!isUnitControl(property) && !isSwitch(property))
+    if (property != VideoProperty_ExposureTime && !isUnitControl(property) && !isSwitch(property))
         return 1;
-    short current = 0;
-    ZelUVCCameraGet_VideoProperty(m_pControl, property, &current, nullptr);
-    *value = current;
-    return 0;
+    return readCurrentValue(m_pControl, property, value) ? 0 : 1;
 }
 
 int CUVCCAM::Camera_Set_VideoProperty(ZelCamVideoProperty property, long value, bool)

@@ -1,5 +1,6 @@
 // Video properties as UVC class requests: ranges, writes and reads.
 #include "ControlTransport.h"
+#include "CurrentValue.h"
 #include "UVCControlHandle.h"
 #include "UsbModelTables.h"
 
@@ -89,6 +90,39 @@ int cameraDefault(UVCControlHandle* handle, ZelCamVideoProperty property)
 }  // namespace uvcbridge
 
 using namespace uvcbridge;
+
+bool uvcbridge::readCurrentValue(void* handle, ZelCamVideoProperty property, long* value)
+{
+    UVCControlHandle* channel = toHandle(handle);
+    if (!channel || !value)
+        return false;
+    int32_t current = 0;
+    if (property == VideoProperty_ExposureTime) {
+        if (!readControlIfPresent(channel, GET_CUR, kExposureTimeSelector, kCameraTerminalId, 4, kDefaultTimeoutMs,
+                                  &current))
+            return false;
+        *value = current;
+        return true;
+    }
+    const UnitControl control = controlFor(property);
+    if (control.selector == 0)
+        return false;
+    if (property == VideoProperty_AutoExposure) {
+        if (!readControlIfPresent(channel, GET_CUR, kAutoExposureSelector, kCameraTerminalId, 1, kGetTimeoutMs,
+                                  &current))
+            return false;
+        // Only the two modes the program sets are a value; any other leaves the caller's.
+        if (current != kAperturePriorityMode && current != kManualExposureMode)
+            return false;
+        *value = current == kAperturePriorityMode ? 1 : 0;
+        return true;
+    }
+    if (!readControlIfPresent(channel, GET_CUR, control.selector, kProcessingUnitId, control.length, kGetTimeoutMs,
+                              &current))
+        return false;
+    *value = static_cast<short>(current);
+    return true;
+}
 
 extern "C" {
 
@@ -188,29 +222,19 @@ int ZelUVCCameraSet_VideoPropertyExposureTime(void* handle, ZelCamVideoProperty 
 
 int ZelUVCCameraGet_VideoProperty(void* handle, ZelCamVideoProperty property, short* value, bool*)
 {
-    UVCControlHandle* channel = toHandle(handle);
-    const UnitControl control = controlFor(property);
-    if (!channel || control.selector == 0 || !value)
-        return 0;
-    if (property == VideoProperty_AutoExposure) {
-        const int32_t mode =
-            readControl(channel, GET_CUR, kAutoExposureSelector, kCameraTerminalId, 1, kGetTimeoutMs);
-        if (mode == kAperturePriorityMode)
-            *value = 1;
-        else if (mode == kManualExposureMode)
-            *value = 0;
-        return 0;
-    }
-    *value = static_cast<short>(
-        readControl(channel, GET_CUR, control.selector, kProcessingUnitId, control.length, kGetTimeoutMs));
+    long current = 0;
+    if (value && property != VideoProperty_ExposureTime && readCurrentValue(handle, property, &current))
+        *value = static_cast<short>(current);
+    else if (value && property != VideoProperty_AutoExposure && toHandle(handle) && controlFor(property).selector != 0)
+        *value = 0;  // a failed read reports 0, as it always has
     return 0;
 }
 
 int ZelUVCCameraGet_VideoPropertyExposureTime(void* handle, ZelCamVideoProperty property, int* value, bool*)
 {
-    UVCControlHandle* channel = toHandle(handle);
-    if (channel && value && property == VideoProperty_ExposureTime)
-        *value = readControl(channel, GET_CUR, kExposureTimeSelector, kCameraTerminalId, 4, kDefaultTimeoutMs);
+    long current = 0;
+    if (value && property == VideoProperty_ExposureTime && toHandle(handle))
+        *value = readCurrentValue(handle, property, &current) ? static_cast<int>(current) : 0;
     return 0;
 }
 

@@ -214,6 +214,14 @@ int WifiCameraBackend::GetParameter(ZelCamVideoProperty property, double* value,
     return 1;
 }
 
+std::optional<double> WifiCameraBackend::CurrentValue(ZelCamVideoProperty property)
+{
+    TavraWCamParam entry{};
+    if (!readEntry(property, &entry))
+        return std::nullopt;
+    return entry.value;
+}
+
 int WifiCameraBackend::GetParameterRange(ZelCamVideoProperty property, double* min, double* max,
                                          double* second)
 {

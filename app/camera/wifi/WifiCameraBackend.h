@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // A device record of the WiFi camera SDK: name at byte 0, parameter table at byte 284.
 using WifiDeviceEntry = TavraWCamDeviceInfo;
@@ -62,6 +63,8 @@ public:
     int Stop();
 
     int GetParameter(ZelCamVideoProperty property, double* value, bool* flag);
+    // What the camera last reported it holds; none for a property it has no entry for.
+    std::optional<double> CurrentValue(ZelCamVideoProperty property);
     int GetParameterRange(ZelCamVideoProperty property, double* min, double* max, double* second);
     int SetParameter(ZelCamVideoProperty property, bool flag, double value);
 
