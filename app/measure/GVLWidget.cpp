@@ -105,9 +105,12 @@ void GVLWidget::mouseReleaseEvent(QMouseEvent* event)
     update();
 }
 
-void GVLWidget::mouseDoubleClickEvent(QMouseEvent*)
+void GVLWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The second press of a double click is swallowed; its release still arrives.
+    // The second press of a double click is swallowed; its release still arrives. On a
+    // text shape it opens the text's editor, as a right click does.
+    if (event->button() == Qt::LeftButton && m_pElemMgr->PickTextToEdit(event->localPos().toPoint()))
+        openTextEdit();
 }
 
 QRectF GVLWidget::pictureAreaUnder(const QRect& area, const QSize& widgetSize, const QSize& pictureSize)
