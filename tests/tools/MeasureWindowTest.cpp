@@ -257,7 +257,41 @@ TEST_F(MeasureWindow, EachToolActionSelectsItsDrawTypeAndUnchecksTheOthers)
 
     action("action_DeleteSelect")->trigger();
     EXPECT_FALSE(action("action_DeleteSelect")->isChecked());
-    EXPECT_EQ(overlay->GetElemMgr()->m_nDrawType, DrawType::None);
+    EXPECT_TRUE(action("action_Move")->isChecked()) << "turning a tool off leaves the views in move mode";
+    EXPECT_EQ(overlay->GetElemMgr()->m_nDrawType, DrawType::Move);
+}
+
+struct ToolKeyCase {
+    const char* action;
+    QKeySequence keys;
+};
+
+// The key of the tool in use turns it off; the views are then in move mode, never
+// without a tool.
+TEST_F(MeasureWindow, TheKeyOfTheToolInUseGoesBackToMove)
+{
+    startWithDemoCamera();
+    QApplication::setActiveWindow(m_window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    GVLWidget* overlay = liveOverlay();
+    const ToolKeyCase cases[] = {
+        {"action_Line", QKeySequence(Qt::Key_L)},           {"action_Rect", QKeySequence(Qt::Key_R)},
+        {"action_Circle", QKeySequence(Qt::Key_C)},         {"action_ShapeLabe", QKeySequence(Qt::Key_T)},
+        {"action_Angle4", QKeySequence(Qt::SHIFT | Qt::Key_A)}, {"action_Angle", QKeySequence(Qt::Key_A)},
+        {"action_Polygon", QKeySequence(Qt::Key_P)},        {"action_CircleT", QKeySequence(Qt::SHIFT | Qt::Key_C)},
+        {"action_TwoCircles", QKeySequence(Qt::Key_D)},     {"action_VertLines", QKeySequence(Qt::Key_V)},
+        {"action_Move", QKeySequence(Qt::Key_M)},
+    };
+    for (const ToolKeyCase& c : cases) {
+        SCOPED_TRACE(c.action);
+        QTest::keySequence(m_window.get(), c.keys);
+        ASSERT_TRUE(action(c.action)->isChecked());
+        QTest::keySequence(m_window.get(), c.keys);
+        EXPECT_TRUE(action("action_Move")->isChecked());
+        EXPECT_EQ(action(c.action)->isChecked(), c.keys == QKeySequence(Qt::Key_M));
+        EXPECT_EQ(overlay->GetElemMgr()->m_nDrawType, DrawType::Move);
+        EXPECT_EQ(overlay->cursor().shape(), Qt::ArrowCursor);
+    }
 }
 
 TEST_F(MeasureWindow, PictureViewsFollowTheToolbarToolAndMeasureCalibrated)

@@ -184,8 +184,12 @@ void MeasuringTools::setViewCursor(int mode)
         m_nDrawingMode = mode;
 }
 
+// Turning the tool in use off (its key again, or its button) leaves the views in move
+// mode, never without a tool.
 void MeasuringTools::selectTool(QAction* action, int drawType, bool checked, int cursorMode)
 {
+    if (!checked)
+        return selectMoveTool();
     selectDrawTool(drawType, checked);
     action->setChecked(checked);
     setViewCursor(cursorMode);
