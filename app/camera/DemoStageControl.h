@@ -15,6 +15,15 @@ public:
     // Tenths of a micrometre; the stage's starting focus when there is no stage.
     int focus() const;
     void setFocus(int tenthsOfMicrometre) const;
+    // The switches for flat-field references: the slide taken away (a blank field) and
+    // the lamp off (a dark frame). Off when there is no stage.
+    bool blankSlide() const;
+    void setBlankSlide(bool blank) const;
+    bool lightOff() const;
+    void setLightOff(bool off) const;
+    // The objective the demo microscope's field is shaded for, by magnification
+    // (4, 10, 20, 40, 100); others are ignored.
+    void setObjective(int magnification) const;
 
 private:
     explicit DemoStageControl(ZelCameraDevice* camera) : m_camera(camera) {}

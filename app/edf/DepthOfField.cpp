@@ -189,5 +189,5 @@ void DepthOfField::applyTexts(const LanguageTexts& texts)
     m_pDepthAction->setText(depthMap);
     m_pDepthAction->setToolTip(depthMap);
     m_pDemoStageDock->setWindowTitle(texts.textOr("ids_demostage", m_pDemoStageDock->windowTitle()));
-    m_pDemoStage->setFocusCaption(texts.textOr("ids_demostage_focus", QStringLiteral("对焦：")));
+    m_pDemoStage->applyTexts(texts);
 }

@@ -270,15 +270,30 @@ bool IsHeld(const CGVLShape& shape)
 }
 } // namespace
 
-std::optional<QRect> CGVLElemMgr::HeldArea(const QRect& view)
+bool CGVLElemMgr::MovesOnlyHeldShapes() const
 {
     const bool bDragTool = m_nDrawType == DrawType::Move || m_nDrawType == DrawType::Line
         || m_nDrawType == DrawType::Rect || m_nDrawType == DrawType::Circle;
-    if (!bDragTool || (m_pRuler->m_bVisible && m_pRuler->m_nDragMode != 0))
+    return bDragTool && !(m_pRuler->m_bVisible && m_pRuler->m_nDragMode != 0);
+}
+
+std::optional<QRect> CGVLElemMgr::HeldArea(const QRect& view)
+{
+    return AreaOf([](const CGVLShape& shape) { return IsHeld(shape); }, view);
+}
+
+std::optional<QRect> CGVLElemMgr::PressArea(const QRect& view)
+{
+    return AreaOf([](const CGVLShape& shape) { return shape.m_bActive || IsHeld(shape); }, view);
+}
+
+std::optional<QRect> CGVLElemMgr::AreaOf(const std::function<bool(const CGVLShape&)>& affected, const QRect& view)
+{
+    if (!MovesOnlyHeldShapes())
         return std::nullopt;
     QRect area;
     for (const auto& pElem : m_pElemArray) {
-        if (!pElem->m_bDeleted && IsHeld(*pElem))
+        if (!pElem->m_bDeleted && affected(*pElem))
             area |= PaintedArea(*pElem, view);
     }
     return area;

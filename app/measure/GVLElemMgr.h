@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,6 +58,9 @@ public:
     // every value), or the tool builds shapes click by click with a rubber band that
     // follows the pointer.
     std::optional<QRect> HeldArea(const QRect& view);
+    // What a press or a release may repaint: as HeldArea, with the selected shapes too,
+    // since a press selects and deselects.
+    std::optional<QRect> PressArea(const QRect& view);
 
     void SetDrawType(int nDrawType) { m_nDrawType = nDrawType; }
     void SetLineColor(const QColor& clr) { m_clrLine = clr; }
@@ -103,6 +107,10 @@ private:
     std::vector<CGVLShape*> Snapshot() const;
     // The overlay area one shape covers when drawn in a view of this rect.
     QRect PaintedArea(CGVLShape& shape, const QRect& view);
+    // Whether the tool in use changes only the shapes a press holds (not the ruler, no
+    // rubber band).
+    bool MovesOnlyHeldShapes() const;
+    std::optional<QRect> AreaOf(const std::function<bool(const CGVLShape&)>& affected, const QRect& view);
     void Retire(std::vector<std::unique_ptr<CGVLShape>>::iterator it);
     void DestroyRetired();
 

@@ -16,8 +16,11 @@ GVLWidget::GVLWidget(QWidget* parent)
       m_history(*m_pElemMgr)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // Undone and redone shapes show at once.
+    // Undone and redone shapes show at once. Recording a change moves the index too, but
+    // the view shows that drawing already.
     connect(m_history.Stack(), &QUndoStack::indexChanged, this, [this] {
+        if (m_bRecordingChange)
+            return;
         m_shapeLayer.InvalidateAll();
         update();
     });
@@ -67,8 +70,12 @@ void GVLWidget::mousePressEvent(QMouseEvent* event)
 {
     m_ptMouse = event->localPos().toPoint();
     if (event->button() == Qt::LeftButton) {
+        const std::optional<QRect> before = m_pElemMgr->PressArea(rect());
         m_pElemMgr->OnLButtonDown(m_ptMouse);
-    } else if (event->button() == Qt::RightButton) {
+        repaintChange(before, m_pElemMgr->PressArea(rect()));
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
         m_pElemMgr->OnRButtonDown(m_ptMouse);
         openTextEdit();
     }
@@ -85,6 +92,18 @@ void GVLWidget::mouseMoveEvent(QMouseEvent* event)
     m_pElemMgr->OnMouseMove(m_ptMouse);
     const std::optional<QRect> after = m_pElemMgr->HeldArea(rect());
     emit updateRulerValSignal();
+    repaintChange(before, after);
+}
+
+void GVLWidget::recordChange()
+{
+    m_bRecordingChange = true;
+    m_history.Record();
+    m_bRecordingChange = false;
+}
+
+void GVLWidget::repaintChange(const std::optional<QRect>& before, const std::optional<QRect>& after)
+{
     if (before && after) {
         const QRegion changed = QRegion(*before) | QRegion(*after);
         m_shapeLayer.Invalidate(changed);
@@ -99,10 +118,10 @@ void GVLWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     // Every button's release ends a press for the elements, so right and middle too.
     m_ptMouse = event->localPos().toPoint();
+    const std::optional<QRect> before = m_pElemMgr->PressArea(rect());
     m_pElemMgr->OnLButtonUp(m_ptMouse);
-    m_history.Record();
-    m_shapeLayer.InvalidateAll();
-    update();
+    recordChange();
+    repaintChange(before, m_pElemMgr->PressArea(rect()));
 }
 
 void GVLWidget::mouseDoubleClickEvent(QMouseEvent* event)

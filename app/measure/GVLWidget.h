@@ -84,6 +84,10 @@ private:
     void closeTextEdit();
     void paintGuides(QPainter& painter) const;
     void paintVisiblePart(QPainter& painter, const QPixmap& picture, const QRect& area) const;
+    // Puts the drawing shown now into the undo history.
+    void recordChange();
+    // Repaints where the shapes were and are (both known), else everything.
+    void repaintChange(const std::optional<QRect>& before, const std::optional<QRect>& after);
     void useFileScale();
     // Repaints every shape after a change of the drawing; returns changed.
     bool redrawShapesIf(bool changed);
@@ -94,4 +98,5 @@ private:
     PictureScale m_fileScale;
     ShapeHistory m_history;
     ViewGuides m_guides;
+    bool m_bRecordingChange = false;
 };

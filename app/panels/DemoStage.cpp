@@ -1,5 +1,8 @@
 #include "DemoStage.h"
 
+#include "LanguageTexts.h"
+
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QSlider>
@@ -23,27 +26,48 @@ DemoStage::DemoStage(QWidget* parent) : QWidget(parent)
     m_pSlider->setRange(-kRangeTenths, kRangeTenths);
     m_pSlider->setSingleStep(kStepTenths);
     m_pSlider->setPageStep(4 * kStepTenths);
+    m_pBlankSlide = new QCheckBox(QStringLiteral("空白载玻片"), this);
+    m_pBlankSlide->setObjectName(QStringLiteral("checkBox_DemoBlankSlide"));
+    m_pLightOff = new QCheckBox(QStringLiteral("关闭光源"), this);
+    m_pLightOff->setObjectName(QStringLiteral("checkBox_DemoLightOff"));
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_pCaption, 0, 0);
     grid->addWidget(m_pValue, 0, 1);
     grid->addWidget(m_pSlider, 1, 0, 1, 2);
-    grid->setRowStretch(2, 1);
+    grid->addWidget(m_pBlankSlide, 2, 0, 1, 2);
+    grid->addWidget(m_pLightOff, 3, 0, 1, 2);
+    grid->setRowStretch(4, 1);
     connect(m_pSlider, &QSlider::valueChanged, this, &DemoStage::applyFocus);
+    connect(m_pBlankSlide, &QCheckBox::toggled, this, [this](bool blank) { m_stage.setBlankSlide(blank); });
+    connect(m_pLightOff, &QCheckBox::toggled, this, [this](bool off) { m_stage.setLightOff(off); });
     showFocus(0);
 }
 
 void DemoStage::setStage(DemoStageControl stage)
 {
     m_stage = stage;
+    m_stage.setObjective(m_nObjective);
     const int focus = m_stage.focus();
-    const QSignalBlocker quiet(m_pSlider);
+    const QSignalBlocker quietSlider(m_pSlider);
+    const QSignalBlocker quietBlank(m_pBlankSlide);
+    const QSignalBlocker quietLight(m_pLightOff);
     m_pSlider->setValue(focus);
+    m_pBlankSlide->setChecked(m_stage.blankSlide());
+    m_pLightOff->setChecked(m_stage.lightOff());
     showFocus(focus);
 }
 
-void DemoStage::setFocusCaption(const QString& caption)
+void DemoStage::applyTexts(const LanguageTexts& texts)
 {
-    m_pCaption->setText(caption);
+    m_pCaption->setText(texts.textOr("ids_demostage_focus", QStringLiteral("对焦：")));
+    m_pBlankSlide->setText(texts.textOr("ids_demostage_blankslide", QStringLiteral("空白载玻片")));
+    m_pLightOff->setText(texts.textOr("ids_demostage_lightoff", QStringLiteral("关闭光源")));
+}
+
+void DemoStage::setObjective(int magnification)
+{
+    m_nObjective = magnification;
+    m_stage.setObjective(magnification);
 }
 
 void DemoStage::applyFocus(int tenthsOfMicrometre)

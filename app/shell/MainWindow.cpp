@@ -9,7 +9,8 @@
 #include "CameraSelection.h"
 #include "Capture_Resolution.h"
 #include "DepthOfField.h"
-#include "FrameAnalysisPanel.h"
+#include "FrameAnalysis.h"
+#include "FullScreenView.h"
 #include "LiveView.h"
 #include "MeasuringTools.h"
 #include "ZoomControl.h"
@@ -17,11 +18,13 @@
 #include "GVLWidget.h"
 #include "RecordDialog.h"
 #include "RecordingStatus.h"
+#include "ScaleBarControl.h"
 #include "ResourceDir.h"
 #include "ResultsDock.h"
 #include "SaveLocations.h"
 #include "SettingDialog.h"
 #include "Version.h"
+#include "ViewGuidesControl.h"
 #include "ViewZoom.h"
 #include "SettingsStore.h"
 
@@ -49,12 +52,6 @@ QAction* toolbarActionOf(QToolBar* toolbar, QWidget* widget)
     return nullptr;
 }
 
-// The toolbar's action after action; null when it is the last.
-QAction* toolbarActionAfter(QToolBar* toolbar, QAction* action)
-{
-    const QList<QAction*> actions = toolbar->actions();
-    return actions.value(actions.indexOf(action) + 1);
-}
 
 } // namespace
 
@@ -86,12 +83,10 @@ MainWindow::MainWindow(QWidget* parent)
 
     m_pSettingDialog = new SettingDialog(this);
     m_pVersion = new Version(this);
-    setUpViewAids();
     createFeatures();
     setUpShortcuts();
 
     loadSavedFolders();
-    loadScaleBarPreferences();
 
     auto* closeButton = new QToolButton(ui->tabWidget_View);
     closeButton->setIcon(QIcon(":/img/img/icon/close.png"));
@@ -130,7 +125,7 @@ void MainWindow::createFeatures()
     m_features << calibration;
     ui->mainToolBar->addWidget(calibration->magnificationSelector());
     m_context.emplace(WindowContext{*this, *m_pViews, m_texts, m_saveTargets, *m_pMessage, calibration->controller(), m_fileDialogs});
-    connect(m_pViews, &ViewTabs::overlayPrepared, this, &MainWindow::prepareOverlay);
+    connect(m_pViews, &ViewTabs::overlayPrepared, this, [](GVLWidget* overlay) { overlay->setScaledContents(true); });
     createMeasureFeatures(*calibration);
 
     m_pZoom = new ZoomControl(*m_context, this);
@@ -154,7 +149,6 @@ void MainWindow::createFeatures()
     connect(m_pLiveView, &LiveView::frameShown, this, [this, capture](const QImage&, const QPixmap& frame) {
         if (m_pViews->liveOverlay())
             capture->setLastFrame(frame);
-        offerFrameForAnalysis(frame);
     });
     connect(capture, &Capture_Resolution::sizeImageSignal, m_pLiveView, &LiveView::ImageSizeSolt);
     RecordDialog* recordDialog = capture->recordDialog();
@@ -184,6 +178,7 @@ void MainWindow::createFeatures()
             &Capture_Resolution::setRecordingAvailable);
     capture->setRecordingAvailable(false); // until live frames arrive
     connectCameraFeatures();
+    createViewAids();
 }
 
 void MainWindow::connectCameraFeatures()
@@ -193,7 +188,6 @@ void MainWindow::connectCameraFeatures()
     // In this order: fusing may start, the panels of the camera's kind reload, then its live tab opens.
     connect(selection, &CameraSelection::cameraOpened, m_pDepthOfField, [this] { m_pDepthOfField->setLive(true); });
     connect(selection, &CameraSelection::cameraOpened, m_pCameraPanels, &CameraPanels::showPanelsOf);
-    connect(selection, &CameraSelection::cameraOpened, this, [this] { frameAnalysisPanel()->resetFocus(); });
     connect(selection, &CameraSelection::cameraOpened, m_pLiveView,
             [this](int, const QString& name) { m_pLiveView->openView(name); });
     connect(selection, &CameraSelection::cameraStopped, m_pDepthOfField, [this] { m_pDepthOfField->setLive(false); });
@@ -216,14 +210,12 @@ void MainWindow::createMeasureFeatures(CalibrationControl& calibration)
         ui->action_showRuler}, this);
     m_features << tools;
     addActions(tools->actions());
-    ui->mainToolBar->insertWidget(toolbarActionAfter(ui->mainToolBar, ui->action_showRuler), tools->colorButton());
+    ui->mainToolBar->insertWidget(ui->action_LineWidth, tools->colorButton());
     ui->mainToolBar->insertActions(ui->action_Setting, tools->undoRedoActions());
     ui->mainToolBar->insertSeparator(ui->action_Setting);
     connect(&calibration, &CalibrationControl::moveToolWanted, tools, &MeasuringTools::selectMoveTool);
-    connect(tools, &MeasuringTools::nothingToCancel, this, [this] {
-        if (m_bViewFullScreen)
-            setViewFullScreen(false);
-    });
+    // Escape ends the full-screen view once nothing is left to cancel.
+    connect(tools, &MeasuringTools::nothingToCancel, this, [this] { m_pFullScreen->leave(); });
 
     auto* results = new ResultsDock(*m_context, *ui->mainToolBar, ui->action_CalibrationRuler,
                                     calibration.magnificationSelector(), this);
@@ -231,11 +223,35 @@ void MainWindow::createMeasureFeatures(CalibrationControl& calibration)
     connect(results, &ResultsDock::writeFailed, this, &MainWindow::reportFailedWrite);
 }
 
-void MainWindow::prepareOverlay(GVLWidget* overlay)
+void MainWindow::createViewAids()
 {
-    overlay->setScaledContents(true);
-    overlay->m_scaleBarSource = [this, overlay] { return scaleBarOf(*overlay); };
-    overlay->SetGuides(m_guides);
+    m_pScaleBar = new ScaleBarControl(*m_context, *m_pSettingDialog, this);
+    m_features << m_pScaleBar;
+    ui->mainToolBar->insertAction(ui->action_LineWidth, m_pScaleBar->action());
+
+    auto* analysis = new FrameAnalysis(*m_context, this);
+    m_features << analysis;
+    analysis->placeDock(*ui->mainToolBar, ui->action_LineWidth);
+    connect(m_pLiveView, &LiveView::frameShown, analysis, &FrameAnalysis::offerFrame);
+    connect(m_pLiveView, &LiveView::viewOpened, analysis, &FrameAnalysis::resetFocus);
+
+    m_pGuides = new ViewGuidesControl(*m_context, this);
+    m_features << m_pGuides;
+    m_pFullScreen = new FullScreenView(*m_context, {ui->statusBar, ui->pushButton_PictureBrowsing, ui->btnDelItem,
+                                                    ui->btnDelAllItems, ui->listWidget_PictureBrowsing}, this);
+    m_features << m_pFullScreen;
+    addAction(m_pFullScreen->action());
+    ui->mainToolBar->insertActions(ui->action_Setting, m_pGuides->actions() << m_pFullScreen->action());
+    ui->mainToolBar->insertSeparator(ui->action_Setting);
+}
+
+SavedPictureDecorations MainWindow::savedPictureDecorations() const
+{
+    SavedPictureDecorations decorations;
+    decorations.askDrawGuides = [this] { return m_pGuides->askDrawGuidesInto(); };
+    decorations.paintGuides = [this](QImage& picture) { m_pGuides->paintGuidesOnPicture(picture); };
+    decorations.scaleBarOf = [this](const GVLWidget& overlay) { return m_pScaleBar->scaleBarOf(overlay); };
+    return decorations;
 }
 
 void MainWindow::prepareDefaultFolders()

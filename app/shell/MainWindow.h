@@ -20,8 +20,7 @@
 #include "PictureFileDialogs.h"
 #include "WindowContext.h"
 #include "SaveTargets.h"
-#include "ScaleBar.h"
-#include "ViewGuides.h"
+#include "SavedPictureDecorations.h"
 
 class CameraHub;
 class CameraPanels;
@@ -35,8 +34,10 @@ class QThread;
 class QScrollArea;
 class QListWidgetItem;
 class QDockWidget;
-class FrameAnalysisPanel;
 class DepthOfField;
+class FullScreenView;
+class ScaleBarControl;
+class ViewGuidesControl;
 class LiveView;
 class ZoomControl;
 class RecordingStatus;
@@ -70,9 +71,6 @@ public:
     void saveImage(int index, QString fileName);
     void setFileDialogs(PictureFileDialogs dialogs);
     SettingDialog* settingDialog() const { return m_pSettingDialog; }
-    FrameAnalysisPanel* frameAnalysisPanel() const;
-    QDockWidget* frameAnalysisDock() const;
-    QAction* scaleBarAction() const;
 
     // Reads a language file and applies its texts; false (with nothing changed) when the
     // file cannot be read or is not a language file.
@@ -84,7 +82,6 @@ public:
     QString langText(const QString& id) const { return m_texts.text(id); }
 
 
-    bool isViewFullScreen() const { return m_bViewFullScreen; }
     SaveTargets& saveTargets() { return m_saveTargets; }
     void setResourceDir(const QString& folder) { m_resourceDir = folder; }
 
@@ -111,28 +108,23 @@ private:
     void setUpShortcuts();
     QAction* addShortcutAction(const char* name, const QKeySequence& keys, void (MainWindow::*handler)());
     void addEditActions();
-    void addGuideActions();
     void assignToolShortcuts();
     void applyShortcutTooltips();
-    void applyShortcutTexts();
     void takeSnapshot();
     void toggleRecording();
-    void toggleViewFullScreen();
-    void setViewFullScreen(bool on);
-    void showGuides();
-    void applyGuides(const QList<GVLWidget*>& overlays) const;
-    bool askDrawGuidesInto() const;
     void writeViewPicture(const QString& fileName, bool withGuides);
-    void paintGuidesOnPicture(QImage& picture) const;
     void setUpWindowAdditions();
     void setUpStatusBar();
     void prepareDefaultFolders();
     void loadSavedFolders();
-    // Readies a new view for a tab: its scaled contents, scale bar and guides.
-    void prepareOverlay(GVLWidget* overlay);
     void createFeatures();
     void createMeasureFeatures(CalibrationControl& calibration);
     void connectCameraFeatures();
+    // Guides, full screen, scale bar and histogram, and what they draw into saved pictures.
+    void createViewAids();
+    // What the view aids draw into a picture the user saves. It asks them only when a
+    // picture is saved, so features made before them may take it.
+    SavedPictureDecorations savedPictureDecorations() const;
     void showPictureStrip(bool shown);
     bool confirmPictureDeletion(const QString& question) const;
     void deleteCurrentPicture();
@@ -152,15 +144,6 @@ private:
     void applyMainWindowTexts();
     void applySettingDialogTexts();
     void applyVersionTexts();
-    void setUpViewAids();
-    void loadScaleBarPreferences();
-    void storeScaleBarPreferences();
-    void applyViewAidTexts();
-    void applyScaleBarPreferenceTexts();
-    // The bar over this view: none while the bar is off or the view has no scale.
-    std::optional<ScaleBarDrawing> scaleBarOf(const GVLWidget& overlay) const;
-    // Hands a displayed frame to the histogram and focus meter while their dock is open.
-    void offerFrameForAnalysis(const QPixmap& frame);
 
     std::unique_ptr<Ui::MainWindow> ui;
     LanguageTexts m_texts;
@@ -174,6 +157,9 @@ private:
     RecordingStatus* m_pRecordingStatus = nullptr;
     CameraSelection* m_pCameraSelection = nullptr;
     CameraPanels* m_pCameraPanels = nullptr;
+    ViewGuidesControl* m_pGuides = nullptr;
+    ScaleBarControl* m_pScaleBar = nullptr;
+    FullScreenView* m_pFullScreen = nullptr;
     // Every feature, for the texts of each language loaded.
     QList<WindowFeature*> m_features;
     // The first snapshot added to the strip shows the strip.
@@ -187,18 +173,4 @@ private:
     PictureFileDialogs m_fileDialogs = qtFileDialogs();
     SettingDialog* m_pSettingDialog = nullptr;
     Version* m_pVersion = nullptr;
-    QAction* m_pScaleBarAction = nullptr;
-    ScaleBarStyle m_scaleBarStyle;
-    bool m_bScaleBarInSnapshots = false;
-    FrameAnalysisPanel* m_pAnalysis = nullptr;
-    QDockWidget* m_pAnalysisDock = nullptr;
-    ViewGuides m_guides;
-    QAction* m_pActCrosshair = nullptr;
-    QAction* m_pActGrid = nullptr;
-    bool m_bViewFullScreen = false;
-    bool m_bWasMaximized = false;
-    // What the full-screen view hid, to show again when it ends.
-    QList<QWidget*> m_hiddenForFullScreen;
-    QString m_strGuidesTitle = QStringLiteral("辅助线");
-    QString m_strGuidesQuestion = QStringLiteral("把十字线和网格也画进保存的图片吗？");
 };

@@ -4,6 +4,7 @@
 
 #include "WindowFeature.h"
 
+#include "GVLWidget.h"
 #include "LanguageMap.h"
 #include "Languages.h"
 #include "SaveLocations.h"
@@ -60,10 +61,9 @@ void MainWindow::applyLanguage(const LanguageMap& texts)
     applyMainWindowTexts();
     applySettingDialogTexts();
     applyVersionTexts();
-    applyViewAidTexts();
     for (WindowFeature* feature : m_features)
         feature->applyTexts(m_texts);
-    applyShortcutTexts();
+    applyShortcutTooltips();
 }
 
 void MainWindow::applyMainWindowTexts()
@@ -167,7 +167,6 @@ void MainWindow::applyPreferences()
     g_pSettings->setValue("recordDir", m_saveTargets.recordDir);
     storeSnapDir(m_saveTargets.snapDir.toUtf8().constData());
     storeRecordDir(m_saveTargets.recordDir.toUtf8().constData());
-    storeScaleBarPreferences();
 }
 
 void MainWindow::restorePreferences()
@@ -188,7 +187,6 @@ void MainWindow::restorePreferences()
     else
         m_saveTargets.recordDir = recordDir.toString();
     m_pSettingDialog->setRecordFolder(m_saveTargets.recordDir);
-    loadScaleBarPreferences();
 }
 
 void MainWindow::on_action_version_number_triggered()

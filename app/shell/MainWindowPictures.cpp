@@ -208,7 +208,7 @@ void MainWindow::on_actionSave_triggered()
                                                             kSaveFilters.join(QStringLiteral(";;")), &filter);
     if (fileName.isEmpty())
         return;
-    writeViewPicture(withFilterSuffix(fileName, filter), askDrawGuidesInto());
+    writeViewPicture(withFilterSuffix(fileName, filter), savedPictureDecorations().askDrawGuides());
 }
 
 QImage MainWindow::currentPicture(const GVLWidget& overlay) const
@@ -229,24 +229,17 @@ void MainWindow::writeViewPicture(const QString& fileName, bool withGuides)
     QImage picture = currentPicture(*overlay);
     if (!picture.isNull()) {
         picture = paintable(picture);
+        const SavedPictureDecorations decorations = savedPictureDecorations();
         if (withGuides)
-            paintGuidesOnPicture(picture);
+            decorations.paintGuides(picture);
         PaintShapesOnPicture(*overlay->GetElemMgr(), picture);
-        if (const std::optional<ScaleBarDrawing> bar = scaleBarOf(*overlay))
+        if (const std::optional<ScaleBarDrawing> bar = decorations.scaleBarOf(*overlay))
             paintScaleBarOnPicture(picture, bar->scale, bar->style);
         applyPictureScale(picture, m_context->calibration.PictureScaleOf(*overlay));
     }
     const PictureWrite result = writePicture(picture, fileName);
     if (!result.ok())
         reportFailedWrite(fileName, result.error);
-}
-
-void MainWindow::paintGuidesOnPicture(QImage& picture) const
-{
-    // As thick on the saved picture as on a screen that shows about a thousand of its pixels.
-    const int lineWidth = std::max(1, std::min(picture.width(), picture.height()) / 1000);
-    QPainter painter(&picture);
-    PaintGuides(painter, m_guides, picture.size(), 1.0, lineWidth);
 }
 
 void MainWindow::reportFailedWrite(const QString& path, const QString& reason)

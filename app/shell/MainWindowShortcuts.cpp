@@ -7,6 +7,7 @@
 
 #include "CameraPanels.h"
 #include "Capture_Resolution.h"
+#include "FullScreenView.h"
 #include "GVLWidget.h"
 #include "RecordDialog.h"
 #include "ViewZoom.h"
@@ -47,7 +48,6 @@ void MainWindow::setUpShortcuts()
 {
     assignToolShortcuts();
     addEditActions();
-    addGuideActions();
     applyShortcutTooltips();
 }
 
@@ -79,19 +79,6 @@ void MainWindow::addEditActions()
     addShortcutAction("action_Snapshot", QKeySequence(Qt::Key_Space), &MainWindow::takeSnapshot);
     addShortcutAction("action_Record", QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::toggleRecording);
     pressStartOrStopOn(m_pCameraPanels->capturePanel()->recordDialog(), QKeySequence(Qt::CTRL | Qt::Key_R));
-}
-
-void MainWindow::applyShortcutTexts()
-{
-    const std::pair<const char*, const char*> tips[] = {
-        {"action_Crosshair", "ids_crosshair"}, {"action_Grid", "ids_grid"}, {"action_FullScreen", "ids_fullscreen"},
-    };
-    for (const auto& [name, id] : tips)
-        if (auto* action = findChild<QAction*>(QLatin1String(name)))
-            action->setToolTip(m_texts.textOr(id, action->toolTip().section(QStringLiteral(" ("), 0, 0)));
-    m_strGuidesTitle = m_texts.textOr("ids_guidestitle", m_strGuidesTitle);
-    m_strGuidesQuestion = m_texts.textOr("ids_guidesquestion", m_strGuidesQuestion);
-    applyShortcutTooltips();
 }
 
 void MainWindow::applyShortcutTooltips()

@@ -2,8 +2,9 @@
 // copying one full-HD frame, so we know at which shape count drawing stops fitting
 // into the time of one frame. DrawAll draws every shape anew (what a change of zoom or
 // calibration costs); LayerRepaint is what the view pays for a new frame with the
-// shapes unchanged; MoveOneShape is one pointer move dragging one shape; Pick is a press
-// that has to ask every shape and label whether it is under the pointer.
+// shapes unchanged; MoveOneShape is one pointer move dragging one shape; SelectOneShape
+// selects one shape and deselects it again (two clicks); Pick is a press that has to ask
+// every shape and label whether it is under the pointer.
 #include "GVLElemMgr.h"
 #include "ShapeLayer.h"
 
@@ -129,43 +130,77 @@ void BM_LayerRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_LayerRepaint)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// One pointer move dragging the last shape by its centre, repainted as the view does:
-// only where it was and where it is, the rest laid over from the layer.
-void BM_MoveOneShape(benchmark::State& state)
+// The view's repaint after a change announced as the areas before and after it: only
+// there, the rest laid over from the layer.
+void RepaintChange(ShapeLayer& layer, CGVLElemMgr& mgr, QImage& view, const std::optional<QRect>& before,
+                   const std::optional<QRect>& after)
 {
-    CGVLElemMgr mgr;
+    const QRect viewRect = view.rect();
+    const QRegion changed = QRegion(before.value_or(viewRect)) | QRegion(after.value_or(viewRect));
+    layer.Invalidate(changed);
+    QPainter painter(&view);
+    painter.setClipRegion(changed);
+    painter.fillRect(viewRect, Qt::white);
+    painter.setRenderHint(QPainter::Antialiasing);
+    layer.Paint(painter, mgr, view.size());
+}
+
+// The shapes with one more circle in the middle of the view, drawn into a layer.
+void AddCentreCircle(CGVLElemMgr& mgr, const benchmark::State& state, QImage& view, ShapeLayer& layer)
+{
     AddShapes(mgr, state);
-    // The shape after the last is a circle; its centre moves it.
     mgr.SetDrawType(DrawType::Circle);
     const QPoint centre(kWidth / 2, kHeight / 2);
     Drag(mgr, centre, centre + QPoint(60, 0));
     mgr.SetDrawType(DrawType::Move);
+    QPainter painter(&view);
+    layer.Paint(painter, mgr, view.size());
+}
+
+// One pointer move dragging the circle by its centre.
+void BM_MoveOneShape(benchmark::State& state)
+{
+    CGVLElemMgr mgr;
     QImage view = BlankView();
-    const QRect viewRect = view.rect();
     ShapeLayer layer;
-    {
-        QPainter painter(&view);
-        layer.Paint(painter, mgr, view.size());
-    }
+    AddCentreCircle(mgr, state, view, layer);
+    const QPoint centre(kWidth / 2, kHeight / 2);
     mgr.OnLButtonDown(centre);
     int nStep = 0;
     for (auto _ : state) {
-        const std::optional<QRect> before = mgr.HeldArea(viewRect);
+        const std::optional<QRect> before = mgr.HeldArea(view.rect());
         mgr.OnMouseMove(centre + QPoint(nStep % 2 == 0 ? 3 : 0, 0));
-        const std::optional<QRect> after = mgr.HeldArea(viewRect);
-        const QRegion changed = QRegion(before.value_or(viewRect)) | QRegion(after.value_or(viewRect));
-        layer.Invalidate(changed);
-        QPainter painter(&view);
-        painter.setClipRegion(changed);
-        painter.fillRect(viewRect, Qt::white);
-        painter.setRenderHint(QPainter::Antialiasing);
-        layer.Paint(painter, mgr, view.size());
+        RepaintChange(layer, mgr, view, before, mgr.HeldArea(view.rect()));
         ++nStep;
     }
     mgr.OnLButtonUp(centre);
     CountShapes(state, mgr);
 }
 BENCHMARK(BM_MoveOneShape)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A click that selects the circle, then one beside every shape that deselects it: two
+// presses and two releases, each repainted where it changed the shapes.
+void BM_SelectOneShape(benchmark::State& state)
+{
+    CGVLElemMgr mgr;
+    QImage view = BlankView();
+    ShapeLayer layer;
+    AddCentreCircle(mgr, state, view, layer);
+    const QPoint centre(kWidth / 2, kHeight / 2);
+    const QPoint nowhere(kWidth - 5, kHeight - 5);
+    for (auto _ : state) {
+        for (const QPoint& pt : {centre, nowhere}) {
+            std::optional<QRect> before = mgr.PressArea(view.rect());
+            mgr.OnLButtonDown(pt);
+            RepaintChange(layer, mgr, view, before, mgr.PressArea(view.rect()));
+            before = mgr.PressArea(view.rect());
+            mgr.OnLButtonUp(pt);
+            RepaintChange(layer, mgr, view, before, mgr.PressArea(view.rect()));
+        }
+    }
+    CountShapes(state, mgr);
+}
+BENCHMARK(BM_SelectOneShape)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // A press and release where no shape is: every shape and label is asked and says no.
 void BM_Pick(benchmark::State& state)

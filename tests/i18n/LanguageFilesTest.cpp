@@ -55,9 +55,10 @@ const QStringList kTextIds = {
     "ids_discardmeasurements", "ids_fps", "ids_hidepanels",
     "ids_scalebar_picture", "ids_scalebar_corner", "ids_scalebar_colour", "ids_scalebar_font",
     "ids_scalebar_snapshots", "ids_scalebar_topleft", "ids_scalebar_topright", "ids_scalebar_bottomleft",
-    "ids_scalebar_bottomright", "ids_histogram", "ids_histogram_luminance", "ids_histogram_red",
+    "ids_scalebar_bottomright", "ids_scalebar_uncalibrated", "ids_histogram", "ids_histogram_luminance", "ids_histogram_red",
     "ids_histogram_green", "ids_histogram_blue", "ids_histogram_log", "ids_focus_score", "ids_focus_best",
     "ids_edf", "ids_edf_depthmap", "ids_edf_status", "ids_demostage", "ids_demostage_focus",
+    "ids_demostage_blankslide", "ids_demostage_lightoff",
     "ids_nopictures", "ids_nothingopened", "ids_picturenotread", "ids_picturetoolarge",
     "ids_suredeleteallshapes", "ids_calib_zerolength", "ids_calib_zeroruler", "ids_calib_framesize",
     "ids_results_points", "ids_results_source", "ids_uvcbusy_inuse"};
@@ -93,6 +94,18 @@ TEST_P(LanguageFileTest, DefinesExactlyEveryTextIdWithText)
     EXPECT_EQ(entryCount(document.documentElement()), expected.size()) << "each id once, nothing else";
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)
         EXPECT_FALSE(it.value().trimmed().isEmpty()) << it.key().toStdString();
+}
+
+// The calibration ruler and the scale bar drawn into pictures are two buttons side by side;
+// a name that holds the other's reads as the same tool.
+TEST_P(LanguageFileTest, NamesTheCalibrationRulerApartFromThePictureScaleBar)
+{
+    const LanguageFileRead read = readLanguageFile(korvexResourceDir() + QStringLiteral("/g11n/") + QLatin1String(GetParam()));
+    ASSERT_TRUE(read.ok());
+    const QString ruler = read.texts.value(QStringLiteral("ids_setruler"));
+    const QString scaleBar = read.texts.value(QStringLiteral("ids_scalebar_picture"));
+    EXPECT_FALSE(scaleBar.contains(ruler, Qt::CaseInsensitive)) << ruler.toStdString();
+    EXPECT_FALSE(ruler.contains(scaleBar, Qt::CaseInsensitive)) << scaleBar.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(SixLanguages, LanguageFileTest,

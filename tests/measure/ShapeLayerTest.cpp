@@ -105,6 +105,41 @@ TEST(MeasureShapeLayerDrag, AnnouncedAreaKeepsTheLayerRight)
     }
 }
 
+// Presses and releases select, drag and deselect: redrawing only what they announce
+// keeps the layer as a fresh one would draw it.
+TEST(MeasureShapeLayerDrag, AnnouncedPressesAndReleasesKeepTheLayerRight)
+{
+    CGVLElemMgr mgr;
+    AddDrawing(mgr);
+    ShapeLayer layer;
+    Shown(layer, mgr);
+    const QRect view(0, 0, kWidth, kHeight);
+    const auto announced = [&](const char* step, const std::function<void()>& act) {
+        const std::optional<QRect> before = mgr.PressArea(view);
+        act();
+        const std::optional<QRect> after = mgr.PressArea(view);
+        ASSERT_TRUE(before && after) << step;
+        layer.Invalidate(QRegion(*before) | QRegion(*after));
+        ShapeLayer fresh;
+        EXPECT_EQ(Shown(layer, mgr), Shown(fresh, mgr)) << step;
+    };
+    announced("select the circle", [&] { mgr.OnLButtonDown({150, 250}); });
+    announced("release it moved", [&] {
+        mgr.OnMouseMove({190, 230});
+        mgr.OnLButtonUp({190, 230});
+    });
+    announced("select the rectangle instead", [&] { mgr.OnLButtonDown({300, 60}); });
+    announced("release", [&] { mgr.OnLButtonUp({300, 60}); });
+    announced("press on nothing", [&] { mgr.OnLButtonDown({20, 340}); });
+    announced("release on nothing", [&] { mgr.OnLButtonUp({20, 340}); });
+    mgr.SetDrawType(DrawType::Line);
+    announced("start a line", [&] { mgr.OnLButtonDown({60, 300}); });
+    announced("finish it", [&] {
+        mgr.OnMouseMove({160, 340});
+        mgr.OnLButtonUp({160, 340});
+    });
+}
+
 // Laying the shapes over from a layer rounds translucent and antialiased pixels once
 // more than drawing them straight onto the picture; nothing a person could see.
 TEST(MeasureShapeLayerDrag, LayerLooksLikeDrawingDirectly)

@@ -216,13 +216,13 @@ TEST_F(ViewAidsWindow, TiffPictureOpensInATabWithItsOwnScale)
 
 TEST_F(ViewAidsWindow, HistogramDockMeasuresLiveFramesWhileOpen)
 {
-    FrameAnalysisPanel* panel = m_window->frameAnalysisPanel();
+    auto* panel = m_window->findChild<FrameAnalysisPanel*>();
     QSignalSpy shown(panel, &FrameAnalysisPanel::statisticsShown);
     QTest::qWait(300);
     EXPECT_EQ(shown.count(), 0) << "a closed dock measures nothing";
 
     action("action_Histogram")->trigger();
-    ASSERT_TRUE(m_window->frameAnalysisDock()->isVisible());
+    ASSERT_TRUE(m_window->findChild<QDockWidget*>("dockWidget_Histogram")->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() >= 3; }, 10000 * kSanitizerSlowdown));
     const FrameStatistics& stats = panel->statistics();
     const QImage frame = m_window->findChild<LiveView*>()->latestFrame();

@@ -3,6 +3,7 @@
 // exposure time.
 #include "CameraGlobals.h"
 #include "CameraHub.h"
+#include "FullScreenView.h"
 #include "GVLShape.h"
 #include "GVLText.h"
 #include "GVLWidget.h"
@@ -418,14 +419,14 @@ TEST_F(ViewingWindow, FullScreenShowsTheViewAloneUntilEscapeOrF11)
     start();
     for (const int leaveKey : {Qt::Key_F11, Qt::Key_Escape}) {
         key(Qt::Key_F11);
-        EXPECT_TRUE(m_window->isViewFullScreen());
+        EXPECT_TRUE(m_window->findChild<FullScreenView*>()->isOn());
         EXPECT_FALSE(m_window->findChild<QWidget*>("mainToolBar")->isVisible());
         for (const QDockWidget* dock : m_window->findChildren<QDockWidget*>())
             EXPECT_FALSE(dock->isVisible()) << dock->objectName().toStdString(); // the demo stage's too
         EXPECT_FALSE(tabs()->tabBar()->isVisible());
         EXPECT_TRUE(overlay()->isVisible());
         key(leaveKey);
-        EXPECT_FALSE(m_window->isViewFullScreen());
+        EXPECT_FALSE(m_window->findChild<FullScreenView*>()->isOn());
         EXPECT_TRUE(m_window->findChild<QWidget*>("mainToolBar")->isVisible());
         EXPECT_TRUE(m_window->findChild<QWidget*>("dockWidget")->isVisible());
     }

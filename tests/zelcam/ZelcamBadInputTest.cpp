@@ -31,6 +31,15 @@ HandleCall setter(const char* name, Setter set, int value) {
     return {name, [set, value](ZelCameraHandle h) { return set(h, value) == 1; }};
 }
 
+template <typename Capture>
+HandleCall still(const char* name, Capture capture) {
+    return {name, [capture](ZelCameraHandle h) {
+                std::vector<unsigned char> raw(16, 7);
+                BITMAPINFOHEADER header{};
+                return capture(h, raw.data(), &header) == 1 && header.biWidth == 0 && raw[0] == 7;
+            }};
+}
+
 std::vector<HandleCall> everyHandleCall() {
     return {
         {"Play", [](ZelCameraHandle h) { return ZelCamera_Play(h) == 1; }},
@@ -121,12 +130,14 @@ std::vector<HandleCall> everyHandleCall() {
         setter("Demo_SetFocus", ZelCamera_Demo_SetFocus, 10),
         intGetter("Demo_GetFocus", ZelCamera_Demo_GetFocus),
         setter("Demo_SetStageDrift", ZelCamera_Demo_SetStageDrift, 0),
-        {"Demo_AllInFocus", [](ZelCameraHandle h) {
-             std::vector<unsigned char> raw(16, 7);
-             BITMAPINFOHEADER header{};
-             return ZelCamera_Demo_AllInFocus(h, raw.data(), &header) == 1 && header.biWidth == 0 &&
-                    raw[0] == 7;
-         }},
+        setter("Demo_SetObjective", ZelCamera_Demo_SetObjective, 4),
+        intGetter("Demo_GetObjective", ZelCamera_Demo_GetObjective),
+        setter("Demo_SetBlankSlide", ZelCamera_Demo_SetBlankSlide, 1),
+        intGetter("Demo_GetBlankSlide", ZelCamera_Demo_GetBlankSlide),
+        setter("Demo_SetLightOff", ZelCamera_Demo_SetLightOff, 1),
+        intGetter("Demo_GetLightOff", ZelCamera_Demo_GetLightOff),
+        still("Demo_AllInFocus", ZelCamera_Demo_AllInFocus),
+        still("Demo_TrueSpecimen", ZelCamera_Demo_TrueSpecimen),
     };
 }
 
@@ -160,8 +171,14 @@ TEST(ZelcamBadInput, NullOutputPointersFail) {
     EXPECT_EQ(ZelCamera_Get_AeTarget(h, nullptr), 1);
     EXPECT_EQ(ZelCameraISP(h, nullptr, nullptr), nullptr);
     EXPECT_EQ(ZelCamera_Demo_GetFocus(h, nullptr), 1);
+    EXPECT_EQ(ZelCamera_Demo_GetObjective(h, nullptr), 1);
+    EXPECT_EQ(ZelCamera_Demo_GetBlankSlide(h, nullptr), 1);
+    EXPECT_EQ(ZelCamera_Demo_GetLightOff(h, nullptr), 1);
     BITMAPINFOHEADER header{};
+    std::vector<unsigned char> raw(size_t(2592) * 1944);
     EXPECT_EQ(ZelCamera_Demo_AllInFocus(h, nullptr, &header), 1);
+    EXPECT_EQ(ZelCamera_Demo_TrueSpecimen(h, nullptr, &header), 1);
+    EXPECT_EQ(ZelCamera_Demo_TrueSpecimen(h, raw.data(), nullptr), 1);
 }
 
 TEST(ZelcamBadInput, OutOfRangeValuesAreRefusedAndChangeNothing) {
@@ -210,6 +227,14 @@ TEST(ZelcamBadInput, OutOfRangeValuesAreRefusedAndChangeNothing) {
         {"focus -20.1 um", [h] { return ZelCamera_Demo_SetFocus(h, ZELCAM_DEMO_FOCUS_MIN - 1); },
          [h] { int v; ZelCamera_Demo_GetFocus(h, &v); return v; }},
         {"stage drift 2", [h] { return ZelCamera_Demo_SetStageDrift(h, 2); }, [] { return 0; }},
+        {"objective X5", [h] { return ZelCamera_Demo_SetObjective(h, 5); },
+         [h] { int v; ZelCamera_Demo_GetObjective(h, &v); return v; }},
+        {"objective X0", [h] { return ZelCamera_Demo_SetObjective(h, 0); },
+         [h] { int v; ZelCamera_Demo_GetObjective(h, &v); return v; }},
+        {"blank slide 2", [h] { return ZelCamera_Demo_SetBlankSlide(h, 2); },
+         [h] { int v; ZelCamera_Demo_GetBlankSlide(h, &v); return v; }},
+        {"light off -1", [h] { return ZelCamera_Demo_SetLightOff(h, -1); },
+         [h] { int v; ZelCamera_Demo_GetLightOff(h, &v); return v; }},
         {"resolution by index 5", [h] {
              int w, hh;
              return ZelCamera_Get_ResolutionByIndex(h, 5, &w, &hh);

@@ -300,6 +300,30 @@ ZELCAM_API int ZelCamera_Demo_SetStageDrift(ZelCameraHandle handle, int drift);
 ZELCAM_API int ZelCamera_Demo_AllInFocus(ZelCameraHandle handle, unsigned char* raw,
                                          BITMAPINFOHEADER* header);
 
+/* The demo microscope's optics, for tests and demos. Light reaches the sensor unevenly,
+ * as through a real microscope: cos^4 vignetting towards the corners, an off-centre lamp
+ * with a gentle tilt, a colour cast towards the edge (red falls off slower and blue
+ * faster than green) and the shadows of a few dust specks on the sensor, all fixed to
+ * the sensor (the stage drifts beneath them) and all stronger at low magnification.
+ * Objective: magnification 4, 10, 20, 40 or 100; only the shading follows it, the
+ * specimen's scale stays as above. BlankSlide 1 takes the specimen (and the stage
+ * micrometer) away, so the camera sees clear glass: a blank-field reference. LightOff 1
+ * switches the lamp off: a dark reference, noise only. Each takes effect with the next
+ * frame, and AllInFocus follows them.
+ * TrueSpecimen writes what AllInFocus would give through ideal optics: the specimen lit
+ * evenly by white light, every site as bright as clear glass lets the lamp's brightest
+ * channel through, no dust, whatever the objective and the switches: the truth a
+ * flat-field correction aims at, up to one brightness factor. */
+#define ZELCAM_DEMO_OBJECTIVE_DEFAULT 10
+ZELCAM_API int ZelCamera_Demo_SetObjective(ZelCameraHandle handle, int magnification);
+ZELCAM_API int ZelCamera_Demo_GetObjective(ZelCameraHandle handle, int* magnification);
+ZELCAM_API int ZelCamera_Demo_SetBlankSlide(ZelCameraHandle handle, int blank);
+ZELCAM_API int ZelCamera_Demo_GetBlankSlide(ZelCameraHandle handle, int* blank);
+ZELCAM_API int ZelCamera_Demo_SetLightOff(ZelCameraHandle handle, int off);
+ZELCAM_API int ZelCamera_Demo_GetLightOff(ZelCameraHandle handle, int* off);
+ZELCAM_API int ZelCamera_Demo_TrueSpecimen(ZelCameraHandle handle, unsigned char* raw,
+                                           BITMAPINFOHEADER* header);
+
 #ifdef __cplusplus
 }
 #endif

@@ -43,10 +43,14 @@ struct ExposureSettings {
     int powerFrequency = ZELCAM_POWER_FREQUENCY_DEFAULT;
 };
 
-// The demo stage: focus in tenths of a micrometre, and whether the stage drifts.
+// The demo microscope: focus in tenths of a micrometre, whether the stage drifts, the
+// objective's magnification, and the switches for blank-field and dark references.
 struct StageSettings {
     int focus = ZELCAM_DEMO_FOCUS_DEFAULT;
     int drift = 1;
+    int objective = ZELCAM_DEMO_OBJECTIVE_DEFAULT;
+    int blankSlide = 0;
+    int lightOff = 0;
 };
 
 struct CaptureSettings {

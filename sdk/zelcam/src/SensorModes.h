@@ -44,6 +44,12 @@ inline int modeIndexForSize(int width, int height) {
     return -1;
 }
 
+// Colour of a site of the RGGB mosaic: 0 red, 1 green, 2 blue.
+inline int bayerChannel(int px, int py) {
+    if ((py & 1) == 0) return (px & 1) == 0 ? 0 : 1;
+    return (px & 1) == 0 ? 1 : 2;
+}
+
 inline double pixelsPerMicrometre(const SensorMode& mode) {
     return mode.pixelsPerDivision / 10.0;
 }

@@ -1,6 +1,7 @@
 // The demo sensor: turns the rendered specimen into raw RGGB frames.
 #pragma once
 
+#include "MicroscopeOptics.h"
 #include "SensorModes.h"
 #include "SpecimenScene.h"
 
@@ -19,10 +20,14 @@ struct ExposureParameters {
 // Exposure at which a white object reaches full scale at unity gain.
 inline constexpr int64_t kReferenceExposureUs = 40000;
 
-// Where the stage stands: its focus, and whether it drifts slowly as a real one does.
-struct StagePosition {
-    double focusUm;
-    bool drifting;
+// What the camera looks at: where the stage stands (its focus, and whether it drifts
+// slowly as a real one does), the objective, whether a slide lies on it and the lamp is on.
+struct MicroscopeState {
+    double focusUm = 0.0;
+    bool drifting = false;
+    int objective = ZELCAM_DEMO_OBJECTIVE_DEFAULT;
+    bool blankSlide = false;
+    bool lightOn = true;
 };
 
 class SensorSimulator {
@@ -30,24 +35,37 @@ public:
     explicit SensorSimulator(uint32_t specimenSeed);
 
     // Writes one raw frame of the mode (width * height bytes) captured at
-    // `timeSeconds` on the camera's clock: focus and stage drift, exposure and analog
-    // gain, the lamp's 100 Hz flicker over the rolling shutter, and gain-dependent noise.
+    // `timeSeconds` on the camera's clock: focus and stage drift, the objective's shading,
+    // exposure and analog gain, the lamp's 100 Hz flicker over the rolling shutter, and
+    // gain-dependent noise.
     void capture(int modeIndex, const ExposureParameters& exposure, double timeSeconds,
-                 const StagePosition& stage, uint8_t* raw);
+                 const MicroscopeState& microscope, uint8_t* raw);
 
-    // The same specimen with every depth in focus, the stage at rest, a steady lamp and
-    // no noise: what a perfect extended-depth picture would show.
-    void captureAllInFocus(int modeIndex, const ExposureParameters& exposure, uint8_t* raw);
+    // The same view with every depth in focus, the stage at rest, a steady lamp and no
+    // noise: what a perfect extended-depth picture would show.
+    void captureAllInFocus(int modeIndex, const ExposureParameters& exposure,
+                           const MicroscopeState& microscope, uint8_t* raw);
+    // As captureAllInFocus, through ideal optics: the specimen lit evenly by white light.
+    void captureTrueSpecimen(int modeIndex, const ExposureParameters& exposure, uint8_t* raw);
 
-    // Renders the specimen for a mode and focus now, so a frame is not delayed; a new
-    // focus blurs the depths anew, other frames reuse the result.
-    void prepare(int modeIndex, double focusUm);
+    // Renders the specimen and the shading for a mode, focus and objective now, so a
+    // frame is not delayed; a new focus blurs the depths anew, a new objective shades
+    // anew, other frames reuse the results.
+    void prepare(int modeIndex, const MicroscopeState& microscope);
 
 private:
     const SpecimenLayers& layers(int modeIndex);
     const SceneImage& scene(int modeIndex, double focusUm);
-    void readOut(const SensorMode& mode, const SceneImage& image, int offsetX, int offsetY,
-                 const ExposureParameters& exposure, float noiseLevel, uint8_t* raw);
+    const std::vector<float>& shading(int modeIndex, int objective);
+    // Light per site: rows `stride` floats apart; a stride of 0 lights every row alike.
+    struct SiteLight {
+        const float* rows;
+        size_t stride;
+    };
+    SiteLight lightOf(int modeIndex, const MicroscopeState& microscope);
+    // The specimen at (offsetX, offsetY) of image, or clear glass without one.
+    void readOut(const SensorMode& mode, const SceneImage* image, int offsetX, int offsetY,
+                 SiteLight light, const ExposureParameters& exposure, float noiseLevel, uint8_t* raw);
     void computeRowLight(const SensorMode& mode, const ExposureParameters& exposure,
                          double timeSeconds, int rows);
 
@@ -55,6 +73,11 @@ private:
     std::array<std::unique_ptr<SpecimenLayers>, kSensorModes.size()> m_layers;
     std::array<std::unique_ptr<SceneImage>, kSensorModes.size()> m_scenes;
     std::array<double, kSensorModes.size()> m_sceneFocusUm{};
+    std::array<std::vector<float>, kSensorModes.size()> m_shading;
+    std::array<int, kSensorModes.size()> m_shadingObjective{};
+    std::vector<uint16_t> m_clearGlass;  // one row of a blank slide
+    std::vector<float> m_noLight;        // one row with the lamp off
+    std::vector<float> m_evenLight;      // one row through ideal optics
     std::vector<float> m_noise;     // unit normal deviates, padded by a row
     std::vector<float> m_rowLight;  // light reaching each row relative to a steady lamp
     uint32_t m_frameNumber = 0;

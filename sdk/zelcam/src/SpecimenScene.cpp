@@ -1,7 +1,5 @@
 #include "SpecimenScene.h"
 
-#include "ColorScience.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,9 +13,6 @@ constexpr Density kEosin{0.05f, 0.45f, 0.18f};
 constexpr Density kHaematoxylin{0.55f, 0.65f, 0.25f};
 constexpr Density kHaemoglobin{0.04f, 0.42f, 0.30f};
 constexpr float kInkDensity = 1.4f;
-constexpr double kGlassTransmission = 0.95;
-constexpr double kVignetting = 0.2;
-constexpr double kVignettingRadiusUm = 160.0;
 
 // The stage micrometer.
 constexpr double kScaleYUm = 50.0;
@@ -130,11 +125,6 @@ public:
         return (um - m_mode.centreYUm) * m_pixelsPerUm + m_margin + m_mode.height / 2.0;
     }
 
-    static int channelAt(int px, int py) {
-        if ((py & 1) == 0) return (px & 1) == 0 ? 0 : 1;
-        return (px & 1) == 0 ? 1 : 2;
-    }
-
     // Adds densityAt(x_um, y_um, channel) over the sites of a box given in micrometres.
     template <typename DensityAt>
     void add(double x0, double y0, double x1, double y1, DensityAt densityAt) {
@@ -146,7 +136,7 @@ public:
             const double y = umY(py + 0.5);
             float* row = &m_density[size_t(py) * m_width];
             for (int px = px0; px < px1; ++px) {
-                row[px] += float(densityAt(umX(px + 0.5), y, channelAt(px, py)));
+                row[px] += float(densityAt(umX(px + 0.5), y, bayerChannel(px, py)));
             }
         }
     }
@@ -289,23 +279,6 @@ std::vector<uint16_t> transmissionOf(const DensityCanvas& canvas) {
 int depthIndexOfCell(size_t index) { return int(index % kCellDepthsUm.size()); }
 int depthIndexOfRedCell(size_t index) { return int((index * 7 + 3) % kCellDepthsUm.size()); }
 
-// Light reaching each site through clear glass: lamp colour and vignetting.
-std::vector<float> clearLightOf(const DensityCanvas& canvas) {
-    const Rgb lamp = lampResponse();
-    const double channelLight[3] = {lamp.r, lamp.g, lamp.b};
-    std::vector<float> light(size_t(canvas.width()) * canvas.height());
-    for (int py = 0; py < canvas.height(); ++py) {
-        const double y = canvas.umY(py + 0.5);
-        for (int px = 0; px < canvas.width(); ++px) {
-            const double radius = std::hypot(canvas.umX(px + 0.5), y) / kVignettingRadiusUm;
-            light[size_t(py) * canvas.width() + px] =
-                float(kGlassTransmission * (1.0 - kVignetting * radius * radius) *
-                      channelLight[DensityCanvas::channelAt(px, py)]);
-        }
-    }
-    return light;
-}
-
 // Running box average of `radius` along one line of `count` samples `stride` apart,
 // edges repeated.
 void boxLine(float* line, int count, int stride, int radius, std::vector<float>& scratch) {
@@ -365,13 +338,12 @@ SpecimenLayers renderSpecimenLayers(const SensorMode& mode, uint32_t seed) {
     layers.height = scale.height();
     layers.margin = margin;
     layers.pixelsPerUm = scale.pixelsPerUm();
-    layers.clearLight = clearLightOf(scale);
     return layers;
 }
 
 SceneImage composeScene(const SpecimenLayers& layers, std::optional<double> focusUm) {
     const size_t sites = size_t(layers.width) * layers.height;
-    std::vector<float> light = layers.clearLight;
+    std::vector<float> light(sites, 1.0f);
     std::vector<float> depth(sites);
     for (const DepthLayer& layer : layers.depths) {
         for (size_t i = 0; i < sites; ++i) depth[i] = layer.transmission[i] * (1.0f / 65535.0f);

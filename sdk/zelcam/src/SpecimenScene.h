@@ -1,5 +1,5 @@
 // The specimen under the demo microscope, rendered once per sensor mode as a Bayer
-// mosaic of light reaching the sensor.
+// mosaic of what it lets through; the optics' light is the sensor's business.
 #pragma once
 
 #include "SensorModes.h"
@@ -11,7 +11,7 @@
 
 namespace zelcam {
 
-// Light level per sensor site, 65535 = a white object at the reference exposure. The
+// What the specimen lets through per sensor site, 65535 = clear glass. The
 // image is larger than the mode by `margin` pixels on every side so the stage can
 // drift; margin is even, so any even offset keeps the RGGB phase.
 struct SceneImage {
@@ -49,7 +49,6 @@ struct SpecimenLayers {
     int height = 0;
     int margin = 0;
     double pixelsPerUm = 0.0;
-    std::vector<float> clearLight;  // per site: the lamp through glass, vignetted
     std::vector<DepthLayer> depths;
 };
 
@@ -58,7 +57,7 @@ struct SpecimenLayers {
 // fixed by the seed and independent of the mode; only the scale changes.
 SpecimenLayers renderSpecimenLayers(const SensorMode& mode, uint32_t seed);
 
-// The light reaching the sensor with the microscope focused at focusUm: each depth
+// What the specimen lets through with the microscope focused at focusUm: each depth
 // blurred by its distance from the focus. Without a focus every depth is sharp.
 SceneImage composeScene(const SpecimenLayers& layers, std::optional<double> focusUm);
 

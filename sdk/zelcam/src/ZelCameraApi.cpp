@@ -1,5 +1,6 @@
 // The exported C functions: argument checks, then the registry or the open camera.
 #include "DeviceRegistry.h"
+#include "MicroscopeOptics.h"
 #include "SensorModes.h"
 #include "ZelCameraDevice.h"
 
@@ -62,6 +63,14 @@ int setField(ZelCameraHandle handle, Value Settings::*field, int64_t value, int6
 
 int setSwitch(ZelCameraHandle handle, int ImageSettings::*field, int value) {
     return setField(handle, field, value, 0, 1);
+}
+
+int captureStill(ZelCameraHandle handle, unsigned char* raw, BITMAPINFOHEADER* header,
+                 ZelCameraDevice::Optics optics) {
+    const auto camera = lookUp(handle);
+    if (!camera || !raw || !header) return kFailure;
+    camera->captureAllInFocus(raw, header, optics);
+    return kSuccess;
 }
 
 }  // namespace
@@ -348,10 +357,30 @@ ZELCAM_API int ZelCamera_Demo_SetStageDrift(ZelCameraHandle h, int drift) {
     return setField(h, &StageSettings::drift, drift, 0, 1);
 }
 ZELCAM_API int ZelCamera_Demo_AllInFocus(ZelCameraHandle h, unsigned char* raw, BITMAPINFOHEADER* header) {
-    const auto camera = lookUp(h);
-    if (!camera || !raw || !header) return kFailure;
-    camera->captureAllInFocus(raw, header);
-    return kSuccess;
+    return captureStill(h, raw, header, ZelCameraDevice::Optics::AsMounted);
+}
+ZELCAM_API int ZelCamera_Demo_TrueSpecimen(ZelCameraHandle h, unsigned char* raw, BITMAPINFOHEADER* header) {
+    return captureStill(h, raw, header, ZelCameraDevice::Optics::Ideal);
+}
+
+ZELCAM_API int ZelCamera_Demo_SetObjective(ZelCameraHandle h, int magnification) {
+    if (!zelcam::isObjective(magnification)) return kFailure;
+    return setField(h, &StageSettings::objective, magnification, magnification, magnification);
+}
+ZELCAM_API int ZelCamera_Demo_GetObjective(ZelCameraHandle h, int* magnification) {
+    return getField(h, &StageSettings::objective, magnification);
+}
+ZELCAM_API int ZelCamera_Demo_SetBlankSlide(ZelCameraHandle h, int blank) {
+    return setField(h, &StageSettings::blankSlide, blank, 0, 1);
+}
+ZELCAM_API int ZelCamera_Demo_GetBlankSlide(ZelCameraHandle h, int* blank) {
+    return getField(h, &StageSettings::blankSlide, blank);
+}
+ZELCAM_API int ZelCamera_Demo_SetLightOff(ZelCameraHandle h, int off) {
+    return setField(h, &StageSettings::lightOff, off, 0, 1);
+}
+ZELCAM_API int ZelCamera_Demo_GetLightOff(ZelCameraHandle h, int* off) {
+    return getField(h, &StageSettings::lightOff, off);
 }
 
 }  // extern "C"

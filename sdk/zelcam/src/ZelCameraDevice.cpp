@@ -42,8 +42,8 @@ StageSettings ZelCameraDevice::stage() const {
 
 namespace {
 
-StagePosition stagePosition(const StageSettings& stage) {
-    return {stage.focus / 10.0, stage.drift != 0};
+MicroscopeState microscopeState(const StageSettings& stage) {
+    return {stage.focus / 10.0, stage.drift != 0, stage.objective, stage.blankSlide != 0, stage.lightOff == 0};
 }
 
 BITMAPINFOHEADER rawHeader(const SensorMode& mode) {
@@ -117,10 +117,10 @@ void ZelCameraDevice::frameLoop() {
     for (;;) {
         const CaptureSettings capture = this->capture();
         const ExposureSettings exposure = this->exposure();
-        const StagePosition stage = stagePosition(this->stage());
+        const MicroscopeState microscope = microscopeState(this->stage());
         {
             std::lock_guard<std::mutex> lock(m_sensorMutex);
-            m_sensor.prepare(capture.resolutionIndex, stage.focusUm);
+            m_sensor.prepare(capture.resolutionIndex, microscope);
         }
         const auto period = framePeriod(capture, exposure);
         // After a stall (a slow consumer, a new scene) start afresh instead of bursting.
@@ -128,17 +128,17 @@ void ZelCameraDevice::frameLoop() {
         if (!sleepUntil(deadline)) return;
         if (!m_camera->attached) continue;
         const std::chrono::duration<double> sinceStart = deadline - start;
-        captureFrame(capture, exposure, stage, sinceStart.count());
+        captureFrame(capture, exposure, microscope, sinceStart.count());
     }
 }
 
 void ZelCameraDevice::captureFrame(const CaptureSettings& capture, const ExposureSettings& exposure,
-                                   const StagePosition& stage, double seconds) {
+                                   const MicroscopeState& microscope, double seconds) {
     const SensorMode& mode = kSensorModes[size_t(capture.resolutionIndex)];
     {
         std::lock_guard<std::mutex> lock(m_sensorMutex);
         m_sensor.capture(capture.resolutionIndex, {exposure.exposureUs, exposure.analogGain}, seconds,
-                         stage, m_raw.data());
+                         microscope, m_raw.data());
     }
     BITMAPINFOHEADER header = rawHeader(mode);
     m_captureRate.tick();
@@ -147,15 +147,19 @@ void ZelCameraDevice::captureFrame(const CaptureSettings& capture, const Exposur
     if (m_oneShotPending) runOneShotWhiteBalance(mode);
 }
 
-void ZelCameraDevice::captureAllInFocus(unsigned char* raw, BITMAPINFOHEADER* header) {
+void ZelCameraDevice::captureAllInFocus(unsigned char* raw, BITMAPINFOHEADER* header, Optics optics) {
     const CaptureSettings capture = this->capture();
     const ExposureSettings exposure = this->exposure();
-    const SensorMode& mode = kSensorModes[size_t(capture.resolutionIndex)];
+    const MicroscopeState microscope = microscopeState(stage());
+    const ExposureParameters parameters{exposure.exposureUs, exposure.analogGain};
     {
         std::lock_guard<std::mutex> lock(m_sensorMutex);
-        m_sensor.captureAllInFocus(capture.resolutionIndex, {exposure.exposureUs, exposure.analogGain}, raw);
+        if (optics == Optics::Ideal)
+            m_sensor.captureTrueSpecimen(capture.resolutionIndex, parameters, raw);
+        else
+            m_sensor.captureAllInFocus(capture.resolutionIndex, parameters, microscope, raw);
     }
-    *header = rawHeader(mode);
+    *header = rawHeader(kSensorModes[size_t(capture.resolutionIndex)]);
 }
 
 void ZelCameraDevice::regulateExposure(const CaptureSettings& capture, const ExposureSettings& used) {

@@ -55,8 +55,10 @@ public:
     }
 
     // The raw frame of the current resolution and exposure with every depth in focus,
-    // the stage at rest, a steady lamp and no noise; the header as a frame's.
-    void captureAllInFocus(unsigned char* raw, BITMAPINFOHEADER* header);
+    // the stage at rest, a steady lamp and no noise; the header as a frame's. With ideal
+    // optics the specimen is lit evenly by white light, whatever the objective, slide and lamp.
+    enum class Optics { AsMounted, Ideal };
+    void captureAllInFocus(unsigned char* raw, BITMAPINFOHEADER* header, Optics optics);
 
     void setOneShotWhiteBalance(bool pending) { m_oneShotPending = pending; }
     bool oneShotWhiteBalancePending() const { return m_oneShotPending; }
@@ -77,7 +79,7 @@ private:
                                 const zelcam::ExposureSettings& exposure) const;
     void captureFrame(const zelcam::CaptureSettings& capture,
                       const zelcam::ExposureSettings& exposure,
-                      const zelcam::StagePosition& stage, double seconds);
+                      const zelcam::MicroscopeState& microscope, double seconds);
     void regulateExposure(const zelcam::CaptureSettings& capture,
                           const zelcam::ExposureSettings& used);
     void runOneShotWhiteBalance(const zelcam::SensorMode& mode);
