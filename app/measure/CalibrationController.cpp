@@ -107,6 +107,8 @@ void CalibrationController::ShowCalibrationRuler(const QList<GVLWidget*>& curren
         CGVLElemMgr* pMgr = pOverlay->GetElemMgr();
         m_pDialog->unitBox()->setCurrentIndex(pMgr->m_nUnit);
         pMgr->m_pRuler->m_bVisible = 1;
+        // A picture gets no new frames that would show the ruler.
+        pOverlay->update();
     }
     if (!current.isEmpty()) {
         const CGVLElemMgr* pMgr = current.last()->GetElemMgr();
