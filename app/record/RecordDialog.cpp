@@ -154,7 +154,7 @@ void RecordDialog::on_btn_pause_clicked()
         ui->btn_pause->setText(m_strContinue);
         m_pTimer->stop();
     } else if (ui->btn_pause->text() == m_strContinue) {
-        m_startTime = m_startTime.addSecs(m_pauseTime.secsTo(now));
+        m_startTime = m_startTime.addMSecs(m_pauseTime.msecsTo(now));
         ui->btn_pause->setText(m_strPause);
         m_pTimer->start(kClockPeriodMs);
     }
@@ -171,8 +171,10 @@ void RecordDialog::on_btn_stop_clicked()
 // recording within a clock period.
 void RecordDialog::updateDisplay()
 {
-    const int seconds = m_startTime.secsTo(m_clock().time());
-    showTime(QTime(0, 0).addSecs(seconds).toString(QStringLiteral("hh:mm:ss")));
+    // Whole seconds elapsed, as the movie's length is told when it is finished; counting
+    // the changes of the clock's second instead ran up to a second ahead.
+    const int ms = m_startTime.msecsTo(m_clock().time());
+    showTime(QTime(0, 0).addMSecs(ms).toString(QStringLiteral("hh:mm:ss")));
     if (!m_bRecording)
         return;
     emit RecordingClockSignal(m_strTime);
