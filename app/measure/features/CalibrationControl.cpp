@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -69,7 +70,7 @@ void CalibrationControl::followCurrentTab()
     for (QAction* action : {m_actions.calibrationRuler, m_actions.showRuler})
         action->setEnabled(hasViews);
     m_pRateCombo->setEnabled(hasViews);
-    tellOwnScale();
+    QTimer::singleShot(0, this, &CalibrationControl::tellOwnScale);
 }
 
 GVLWidget* CalibrationControl::currentOverlay() const
@@ -83,7 +84,9 @@ void CalibrationControl::tellOwnScale()
     if (!overlay || !overlay->PictureScaleOfFile().isKnown())
         return;
     const PictureScale& scale = overlay->PictureScaleOfFile();
-    m_message.setText(m_strOwnScale.arg(scale.magnification, QString::number(scale.unitsPerPixel, 'g', 6), scale.unit));
+    const QString name = m_views.tabWidget()->tabText(m_views.tabWidget()->currentIndex());
+    m_message.setText(
+        m_strOwnScale.arg(name, scale.magnification, QString::number(scale.unitsPerPixel, 'g', 6), scale.unit));
 }
 
 CalibrationNotice CalibrationControl::calibrationNotice() const

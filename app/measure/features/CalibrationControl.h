@@ -53,7 +53,8 @@ private:
     void loadCalibration();
     void prepareOverlay(GVLWidget* overlay);
     void followCurrentTab();
-    // Tells on the status line that the current picture keeps its own scale.
+    // Tells on the status line that the current picture keeps its own scale; after what
+    // opened the tab has said its own.
     void tellOwnScale();
     GVLWidget* currentOverlay() const;
     CalibrationNotice calibrationNotice() const;
@@ -66,5 +67,5 @@ private:
     SetScaleDialog* m_pScaleDlg = nullptr;
     QComboBox* m_pRateCombo = nullptr;
     std::optional<CalibrationController> m_controller;
-    QString m_strOwnScale = QStringLiteral("此图片带有自己的比例：%1，%2 %3/像素。工具栏的倍率不会改变它。");
+    QString m_strOwnScale = QStringLiteral("%1 带有自己的比例：%2，%3 %4/像素。工具栏的倍率不会改变它。");
 };
