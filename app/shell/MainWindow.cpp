@@ -13,6 +13,8 @@
 #include "FullScreenView.h"
 #include "LiveView.h"
 #include "MeasuringTools.h"
+#include "PictureFiles.h"
+#include "PictureStrip.h"
 #include "ZoomControl.h"
 #include "ViewTabs.h"
 #include "GVLWidget.h"
@@ -29,9 +31,9 @@
 #include "SettingsStore.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QThread>
@@ -74,7 +76,6 @@ MainWindow::MainWindow(QWidget* parent)
     g_pCameraHub = new CameraHub;
     g_pCameraHub->InitApi();
     initSaveLocations("Korvex");
-    prepareDefaultFolders();
 
     ui->setupUi(this);
     m_pViews = new ViewTabs(ui->tabWidget_View, m_texts, this);
@@ -96,8 +97,6 @@ MainWindow::MainWindow(QWidget* parent)
 
     m_pCameraSelection->start();
 
-    m_strSaveAs = QStringLiteral("Save As");
-    m_strOpenImage = QStringLiteral("Open Image");
     m_resourceDir = korvexResourceDir();
     loadStartupLanguage();
     m_pCameraPanels->restorePanelMode();
@@ -116,6 +115,16 @@ MainWindow::~MainWindow()
 const QStringList& MainWindow::openTabKeys() const
 {
     return m_pViews->openKeys();
+}
+
+QString MainWindow::openImageTab(const QString& path, const QString& name)
+{
+    return m_pPictureFiles->openImageTab(path, name);
+}
+
+void MainWindow::setFileDialogs(PictureFileDialogs dialogs)
+{
+    m_fileDialogs = std::move(dialogs);
 }
 
 void MainWindow::createFeatures()
@@ -141,7 +150,6 @@ void MainWindow::createFeatures()
     m_pCameraPanels = new CameraPanels(*m_context, *ui->dockWidget, *ui->toolBar, *m_pCameraSelection->cameraList(), this);
     m_features << m_pCameraSelection << m_pCameraPanels;
     Capture_Resolution* capture = m_pCameraPanels->capturePanel();
-    connect(capture, &Capture_Resolution::loadImageSignal, this, &MainWindow::loadImage);
     // A new live view shows the whole picture.
     connect(m_pLiveView, &LiveView::viewOpened, this, [this] { m_pZoom->setZoomEntry(ViewZoom::kFitEntry, std::nullopt); });
     connect(m_pLiveView, &LiveView::liveFrameResized, this,
@@ -154,13 +162,30 @@ void MainWindow::createFeatures()
     RecordDialog* recordDialog = capture->recordDialog();
     m_pLiveView->setRecording([recordDialog] { return recordDialog->isRecording(); });
 
+    auto* captureButton = capture->contentWidget()->findChild<QPushButton*>("pushButton_Capture");
+    auto* strip = new PictureStrip(*m_context,
+                                   {ui->listWidget_PictureBrowsing, ui->pushButton_PictureBrowsing, ui->btnDelItem,
+                                    ui->btnDelAllItems, ui->actDelOne, ui->actDelALL, captureButton},
+                                   this);
+    m_features << strip;
+    addActions(strip->actions());
+    connect(capture, &Capture_Resolution::loadImageSignal, strip, &PictureStrip::loadImage);
+    m_pPictureFiles = new PictureFiles(*m_context, ui->actionFile, ui->actionSave,
+                                       {[this] { return m_pLiveView->latestFrame(); },
+                                        [this] { return m_pSettingDialog->snapFormat(); }, savedPictureDecorations()},
+                                       this);
+    m_features << m_pPictureFiles;
+    addActions(m_pPictureFiles->actions());
+    connect(strip, &PictureStrip::pictureChosen, m_pPictureFiles, &PictureFiles::openImageTab);
+    connect(m_pPictureFiles, &PictureFiles::pictureSaved, strip, &PictureStrip::addPicture);
+
     m_pDepthOfField = new DepthOfField(*m_context, this);
     m_features << m_pDepthOfField;
     for (QAction* action : m_pDepthOfField->actions())
         ui->mainToolBar->insertAction(ui->action_CalibrationRuler, action);
     addDockWidget(Qt::RightDockWidgetArea, m_pDepthOfField->demoStageDock());
     m_pDepthOfField->demoStageDock()->hide();
-    connect(m_pDepthOfField, &DepthOfField::pictureWritten, this, [this](const QString& name) { loadImage(name, 0); });
+    connect(m_pDepthOfField, &DepthOfField::pictureWritten, strip, [strip](const QString& name) { strip->loadImage(name, 0); });
     connect(m_pLiveView, &LiveView::frameShown, m_pDepthOfField, &DepthOfField::offerFrame);
 
     m_pRecordingStatus = new RecordingStatus(*m_pMessage, m_texts, this);
@@ -217,10 +242,8 @@ void MainWindow::createMeasureFeatures(CalibrationControl& calibration)
     // Escape ends the full-screen view once nothing is left to cancel.
     connect(tools, &MeasuringTools::nothingToCancel, this, [this] { m_pFullScreen->leave(); });
 
-    auto* results = new ResultsDock(*m_context, *ui->mainToolBar, ui->action_CalibrationRuler,
-                                    calibration.magnificationSelector(), this);
-    m_features << results;
-    connect(results, &ResultsDock::writeFailed, this, &MainWindow::reportFailedWrite);
+    m_features << new ResultsDock(*m_context, *ui->mainToolBar, ui->action_CalibrationRuler,
+                                  calibration.magnificationSelector(), this);
 }
 
 void MainWindow::createViewAids()
@@ -254,15 +277,6 @@ SavedPictureDecorations MainWindow::savedPictureDecorations() const
     return decorations;
 }
 
-void MainWindow::prepareDefaultFolders()
-{
-    char folder[SaveLocations::kPathBufferSize] = {};
-    defaultSnapDir(folder);
-    QDir().mkpath(QString::fromUtf8(folder));
-    defaultRecordDir(folder);
-    QDir().mkpath(QString::fromUtf8(folder));
-}
-
 void MainWindow::loadSavedFolders()
 {
     if (!g_pSettings)
@@ -294,5 +308,4 @@ void MainWindow::setUpStatusBar()
     m_pMessage = new QLabel(QStringLiteral("ready"), this);
     m_pMessage->setObjectName(QStringLiteral("label_Message"));
     ui->statusBar->addPermanentWidget(m_pMessage);
-    ui->listWidget_PictureBrowsing->hide();
 }

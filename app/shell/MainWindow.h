@@ -32,7 +32,6 @@ class QComboBox;
 class QLabel;
 class QThread;
 class QScrollArea;
-class QListWidgetItem;
 class QDockWidget;
 class DepthOfField;
 class FullScreenView;
@@ -41,12 +40,12 @@ class ViewGuidesControl;
 class LiveView;
 class ZoomControl;
 class RecordingStatus;
+class PictureFiles;
 class ViewTabs;
 class CalibrationControl;
 class WindowFeature;
 struct PictureScale;
 struct LanguageChoice;
-struct PictureRead;
 
 namespace Ui {
 class MainWindow;
@@ -66,9 +65,6 @@ public:
     // Opens the picture at path in a tab of its own titled name, unless it is open already.
     // Returns why a picture could not be opened (no picture, or too large), else empty.
     QString openImageTab(const QString& path, const QString& name);
-    // Writes the current tab's picture with its shapes drawn in at full resolution; the
-    // index is not used.
-    void saveImage(int index, QString fileName);
     void setFileDialogs(PictureFileDialogs dialogs);
     SettingDialog* settingDialog() const { return m_pSettingDialog; }
 
@@ -87,19 +83,8 @@ public:
 
 public slots:
     void tabCloseSlot();
-    // Adds a snapshot just written to the snapshot folder to the picture strip.
-    void loadImage(QString strSnapName, int flag);
 
 private slots:
-    void on_actionFile_triggered();
-    void on_actionSave_triggered();
-    void on_listWidget_PictureBrowsing_itemDoubleClicked(QListWidgetItem* item);
-    void on_listWidget_PictureBrowsing_customContextMenuRequested(QPoint pos);
-    void on_pushButton_PictureBrowsing_clicked();
-    void on_btnDelItem_clicked();
-    void on_actDelOne_triggered();
-    void on_btnDelAllItems_clicked();
-    void on_actDelALL_triggered();
     void on_tabWidget_View_currentChanged(int index);
     void on_action_Setting_triggered();
     void on_action_version_number_triggered();
@@ -108,14 +93,10 @@ private:
     void setUpShortcuts();
     QAction* addShortcutAction(const char* name, const QKeySequence& keys, void (MainWindow::*handler)());
     void addEditActions();
-    void assignToolShortcuts();
     void applyShortcutTooltips();
-    void takeSnapshot();
     void toggleRecording();
-    void writeViewPicture(const QString& fileName, bool withGuides);
     void setUpWindowAdditions();
     void setUpStatusBar();
-    void prepareDefaultFolders();
     void loadSavedFolders();
     void createFeatures();
     void createMeasureFeatures(CalibrationControl& calibration);
@@ -125,13 +106,6 @@ private:
     // What the view aids draw into a picture the user saves. It asks them only when a
     // picture is saved, so features made before them may take it.
     SavedPictureDecorations savedPictureDecorations() const;
-    void showPictureStrip(bool shown);
-    bool confirmPictureDeletion(const QString& question) const;
-    void deleteCurrentPicture();
-    void deleteAllPictures();
-    QImage currentPicture(const GVLWidget& overlay) const;
-    QString pictureRefusal(const PictureRead& read) const;
-    void reportFailedWrite(const QString& path, const QString& reason);
     void loadStartupLanguage();
     // The language stored in the settings; none when absent or not a language's name.
     static const LanguageChoice* storedLanguage();
@@ -155,6 +129,7 @@ private:
     ZoomControl* m_pZoom = nullptr;
     DepthOfField* m_pDepthOfField = nullptr;
     RecordingStatus* m_pRecordingStatus = nullptr;
+    PictureFiles* m_pPictureFiles = nullptr;
     CameraSelection* m_pCameraSelection = nullptr;
     CameraPanels* m_pCameraPanels = nullptr;
     ViewGuidesControl* m_pGuides = nullptr;
@@ -162,14 +137,9 @@ private:
     FullScreenView* m_pFullScreen = nullptr;
     // Every feature, for the texts of each language loaded.
     QList<WindowFeature*> m_features;
-    // The first snapshot added to the strip shows the strip.
-    bool m_bFirstSnap = true;
     // Holds the language files under g11n/.
     QString m_resourceDir;
     QLabel* m_pMessage = nullptr;
-    QString m_strSaveAs, m_strOpenImage, m_strNotice;
-    // The folder of each picture in the strip, row for row.
-    QStringList m_snapDirs;
     PictureFileDialogs m_fileDialogs = qtFileDialogs();
     SettingDialog* m_pSettingDialog = nullptr;
     Version* m_pVersion = nullptr;

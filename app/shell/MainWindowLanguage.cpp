@@ -69,19 +69,9 @@ void MainWindow::applyLanguage(const LanguageMap& texts)
 void MainWindow::applyMainWindowTexts()
 {
     applyTextTargets({this}, {
-        {"actionFile", "toolTip", "ids_openimage"},
-        {"actionSave", "toolTip", "ids_saveimage"},
         {"action_Setting", "toolTip", "ids_setting"},
         {"action_version_number", "toolTip", "ids_version"},
-        {"pushButton_PictureBrowsing", "toolTip", "ids_picturebrowing"},
-        {"btnDelItem", "text", "ids_deleteonepicture"},
-        {"btnDelAllItems", "text", "ids_deleteallpicture"},
-        {"actDelOne", "text", "ids_deleteonepicture"},
-        {"actDelALL", "text", "ids_deleteallpicture"},
     }, m_texts.map());
-    m_strOpenImage = m_texts.text("ids_openimage");
-    m_strSaveAs = m_texts.text("ids_saveas");
-    m_strNotice = m_texts.text("ids_notice");
 }
 
 void MainWindow::applySettingDialogTexts()

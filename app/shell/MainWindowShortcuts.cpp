@@ -46,7 +46,6 @@ void pressStartOrStopOn(QWidget* dialog, const QKeySequence& keys)
 
 void MainWindow::setUpShortcuts()
 {
-    assignToolShortcuts();
     addEditActions();
     applyShortcutTooltips();
 }
@@ -62,21 +61,8 @@ QAction* MainWindow::addShortcutAction(const char* name, const QKeySequence& key
     return action;
 }
 
-void MainWindow::assignToolShortcuts()
-{
-    const std::pair<QAction*, QKeySequence> keys[] = {
-        {ui->actionFile, QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {ui->actionSave, QKeySequence(Qt::CTRL | Qt::Key_S)},
-    };
-    for (const auto& [action, sequence] : keys) {
-        action->setShortcut(sequence);
-        addAction(action);
-    }
-}
-
 void MainWindow::addEditActions()
 {
-    addShortcutAction("action_Snapshot", QKeySequence(Qt::Key_Space), &MainWindow::takeSnapshot);
     addShortcutAction("action_Record", QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::toggleRecording);
     pressStartOrStopOn(m_pCameraPanels->capturePanel()->recordDialog(), QKeySequence(Qt::CTRL | Qt::Key_R));
 }
@@ -90,13 +76,6 @@ void MainWindow::applyShortcutTooltips()
         if (auto* button = findChild<QPushButton*>(QLatin1String(name)))
             button->setToolTip(withShortcutHint(button->text(), keys));
     }
-}
-
-void MainWindow::takeSnapshot()
-{
-    if (auto* button = findChild<QPushButton*>(QStringLiteral("pushButton_Capture")))
-        if (button->isEnabled())
-            button->click();
 }
 
 // The recording window is modal, so the window's shortcut opens it and starts at once;

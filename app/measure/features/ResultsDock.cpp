@@ -2,9 +2,11 @@
 
 #include "CalibrationController.h"
 #include "CsvDocument.h"
+#include "FailedWrite.h"
 #include "GVLWidget.h"
 #include "LanguageTexts.h"
 #include "ResultsPanel.h"
+#include "SaveLocations.h"
 #include "SaveTargets.h"
 #include "SnapshotFiles.h"
 #include "ToolbarDock.h"
@@ -12,6 +14,7 @@
 #include "WindowContext.h"
 
 #include <QDockWidget>
+#include <QLabel>
 #include <QMainWindow>
 #include <QTabWidget>
 #include <QToolBar>
@@ -91,6 +94,7 @@ void ResultsDock::exportResults()
 {
     m_pResults->Refresh();
     QString filter = m_strResultsFilter;
+    readySaveFolder(m_context.saveTargets.snapDir); // the dialog can only start in a folder that is there
     const QString proposed = m_context.saveTargets.snapDir + snapshotName(snapshotTime()) + QStringLiteral(".csv");
     QString fileName = m_context.fileDialogs.chooseFileToSave(&m_context.window, m_strResultsExportTitle, proposed,
                                                               filter, &filter);
@@ -99,8 +103,11 @@ void ResultsDock::exportResults()
     if (!fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         fileName += QStringLiteral(".csv");
     const QString error = WriteCsvFile(fileName, m_pResults->Model().AllCells());
-    if (!error.isEmpty())
-        emit writeFailed(fileName, error);
+    if (!error.isEmpty()) {
+        reportFailedWrite(&m_context.window, m_context.texts, fileName, error);
+        return;
+    }
+    m_context.message.setText(fileName);
 }
 
 void ResultsDock::applyTexts(const LanguageTexts& languageTexts)

@@ -28,9 +28,6 @@ public:
 
     void applyTexts(const LanguageTexts& texts) override;
 
-signals:
-    void writeFailed(const QString& path, const QString& reason);
-
 private:
     void watchCurrentTab();
     void fitResultsDock();
