@@ -218,6 +218,19 @@ TEST_F(MeasureWindow, LineOnLivePictureReadsItsLengthAfterCalibratingAtX10)
     EXPECT_TRUE(notices.m_texts.isEmpty()) << "a calibrated magnification gives no notice";
 }
 
+TEST_F(MeasureWindow, CalibrationDialogOpensBesideThePictureThenWhereItWasLeft)
+{
+    startWithDemoCamera();
+    action("action_CalibrationRuler")->trigger();
+    SetScaleDialog* dialog = scaleDialog();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_GT(dialog->frameGeometry().left(), m_window->frameGeometry().center().x()) << "clear of the picture's middle";
+    dialog->move(40, 60);
+    dialog->hide();
+    action("action_CalibrationRuler")->trigger();
+    EXPECT_EQ(dialog->frameGeometry().topLeft(), QPoint(40, 60));
+}
+
 struct ToolCase {
     const char* action;
     int drawType;

@@ -5,6 +5,7 @@
 #include "SetScaleDialog.h"
 #include "SettingsStore.h"
 #include "TextTargets.h"
+#include "ToolDialogPlace.h"
 #include "ViewTabs.h"
 
 #include <QAction>
@@ -28,6 +29,8 @@ CalibrationControl::CalibrationControl(QMainWindow& window, ViewTabs& views, con
 {
     setObjectName(QStringLiteral("feature_Calibration"));
     m_pScaleDlg = new SetScaleDialog(&window);
+    // Beside the picture, or where the user left it, rather than over the ruler.
+    keepToolDialogPlace(*m_pScaleDlg);
     m_pRateCombo = new QComboBox(&window);
     m_pRateCombo->setObjectName(QStringLiteral("comboBox_Magnification"));
     m_pRateCombo->addItems(kRateEntries);
