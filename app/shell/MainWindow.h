@@ -15,7 +15,6 @@
 #include <optional>
 #include <vector>
 
-#include "LanguageMap.h"
 #include "LanguageTexts.h"
 #include "PictureFileDialogs.h"
 #include "WindowContext.h"
@@ -26,7 +25,6 @@ class CameraHub;
 class CameraPanels;
 class CameraSelection;
 class SettingDialog;
-class Version;
 class GVLWidget;
 class QComboBox;
 class QLabel;
@@ -44,8 +42,8 @@ class PictureFiles;
 class ViewTabs;
 class CalibrationControl;
 class WindowFeature;
+class LanguageControl;
 struct PictureScale;
-struct LanguageChoice;
 
 namespace Ui {
 class MainWindow;
@@ -68,36 +66,27 @@ public:
     void setFileDialogs(PictureFileDialogs dialogs);
     SettingDialog* settingDialog() const { return m_pSettingDialog; }
 
-    // Reads a language file and applies its texts; false (with nothing changed) when the
-    // file cannot be read or is not a language file.
+    // Reads a language file and applies its texts (see LanguageControl).
     bool loadLanguageFile(const QString& path);
-    // The language's file below folder; when it cannot be read, English. The texts stay as
-    // they are (the built-in ones at start-up) only when English cannot be read either.
-    bool loadLanguageOrEnglish(const QString& folder, const LanguageChoice& language);
-    void applyLanguage(const LanguageMap& texts);
     QString langText(const QString& id) const { return m_texts.text(id); }
 
 
     SaveTargets& saveTargets() { return m_saveTargets; }
-    void setResourceDir(const QString& folder) { m_resourceDir = folder; }
 
 public slots:
     void tabCloseSlot();
 
 private slots:
     void on_tabWidget_View_currentChanged(int index);
-    void on_action_Setting_triggered();
-    void on_action_version_number_triggered();
 
 private:
     void setUpShortcuts();
     QAction* addShortcutAction(const char* name, const QKeySequence& keys, void (MainWindow::*handler)());
     void addEditActions();
-    void applyShortcutTooltips();
+    void showShortcutHints();
     void toggleRecording();
     void setUpWindowAdditions();
     void setUpStatusBar();
-    void loadSavedFolders();
     void createFeatures();
     void createMeasureFeatures(CalibrationControl& calibration);
     void connectCameraFeatures();
@@ -106,18 +95,9 @@ private:
     // What the view aids draw into a picture the user saves. It asks them only when a
     // picture is saved, so features made before them may take it.
     SavedPictureDecorations savedPictureDecorations() const;
-    void loadStartupLanguage();
-    // The language stored in the settings; none when absent or not a language's name.
-    static const LanguageChoice* storedLanguage();
-    // The stored snapshot format (0 BMP, 1 PNG, 2 JPG), 0 when absent or invalid.
-    static int readSnapFormat();
-    static bool isFolderText(const QString& text);
-    QString languageFileProblem(const QString& path, const LanguageFileRead& read) const;
-    void applyPreferences();
-    void restorePreferences();
+    // The texts the window still sets itself, after every feature took its own.
+    void applyWindowTexts();
     void applyMainWindowTexts();
-    void applySettingDialogTexts();
-    void applyVersionTexts();
 
     std::unique_ptr<Ui::MainWindow> ui;
     LanguageTexts m_texts;
@@ -137,10 +117,9 @@ private:
     FullScreenView* m_pFullScreen = nullptr;
     // Every feature, for the texts of each language loaded.
     QList<WindowFeature*> m_features;
-    // Holds the language files under g11n/.
-    QString m_resourceDir;
+    LanguageControl* m_pLanguages = nullptr;
     QLabel* m_pMessage = nullptr;
     PictureFileDialogs m_fileDialogs = qtFileDialogs();
+    // The preferences' dialog, handed to the scale bar and read by Save As.
     SettingDialog* m_pSettingDialog = nullptr;
-    Version* m_pVersion = nullptr;
 };

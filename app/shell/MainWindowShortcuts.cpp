@@ -1,32 +1,20 @@
-// Keyboard shortcuts of the main window and the undo history of the shapes. Every
+// Keyboard shortcuts of the main window itself. Every
 // shortcut belongs to the window, so it works whichever of its widgets has the focus
 // (and while the toolbars are hidden); text fields keep the keys they edit with.
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
+#include "ShortcutHints.h"
 #include "ViewTabs.h"
 
 #include "CameraPanels.h"
 #include "Capture_Resolution.h"
-#include "FullScreenView.h"
-#include "GVLWidget.h"
 #include "RecordDialog.h"
-#include "ViewZoom.h"
 
-#include <QComboBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
 
 namespace {
-
-// "Save picture" becomes "Save picture (Ctrl+S)"; applying it twice changes nothing.
-QString withShortcutHint(const QString& tip, const QKeySequence& keys)
-{
-    if (keys.isEmpty())
-        return tip;
-    const QString hint = QStringLiteral(" (%1)").arg(keys.toString(QKeySequence::NativeText));
-    return tip.endsWith(hint) ? tip : tip + hint;
-}
 
 // One shortcut for both buttons: the same keys on Start and Stop would be ambiguous,
 // and Qt presses neither.
@@ -47,7 +35,7 @@ void pressStartOrStopOn(QWidget* dialog, const QKeySequence& keys)
 void MainWindow::setUpShortcuts()
 {
     addEditActions();
-    applyShortcutTooltips();
+    showShortcutHints();
 }
 
 QAction* MainWindow::addShortcutAction(const char* name, const QKeySequence& keys, void (MainWindow::*handler)())
@@ -67,15 +55,10 @@ void MainWindow::addEditActions()
     pressStartOrStopOn(m_pCameraPanels->capturePanel()->recordDialog(), QKeySequence(Qt::CTRL | Qt::Key_R));
 }
 
-void MainWindow::applyShortcutTooltips()
+// The hints name the keys in every language, so they follow the texts.
+void MainWindow::showShortcutHints()
 {
-    for (QAction* action : actions())
-        action->setToolTip(withShortcutHint(action->toolTip(), action->shortcut()));
-    for (const auto& [name, keys] : {std::pair<const char*, QKeySequence>{"pushButton_Capture", QKeySequence(Qt::Key_Space)},
-                                     {"pushButton_Record", QKeySequence(Qt::CTRL | Qt::Key_R)}}) {
-        if (auto* button = findChild<QPushButton*>(QLatin1String(name)))
-            button->setToolTip(withShortcutHint(button->text(), keys));
-    }
+    addShortcutHints(*this, {{"pushButton_Capture", "action_Snapshot"}, {"pushButton_Record", "action_Record"}});
 }
 
 // The recording window is modal, so the window's shortcut opens it and starts at once;
