@@ -144,6 +144,7 @@ void MainWindow::createFeatures()
     m_features << m_pCameraSelection << m_pCameraPanels;
     Capture_Resolution* capture = m_pCameraPanels->capturePanel();
     connect(capture, &Capture_Resolution::loadImageSignal, this, &MainWindow::loadImage);
+    connect(capture, &Capture_Resolution::snapshotWithoutPicture, this, &MainWindow::tellNoSnapshotPicture);
     // A new live view shows the whole picture.
     connect(m_pLiveView, &LiveView::viewOpened, this, [this] { m_pZoom->setZoomEntry(ViewZoom::kFitEntry, std::nullopt); });
     connect(m_pLiveView, &LiveView::liveFrameResized, this,

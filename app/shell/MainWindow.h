@@ -148,6 +148,8 @@ private:
     void applyShortcutTooltips();
     void applyShortcutTexts();
     void takeSnapshot();
+    // Instead of saving nothing without a word.
+    void tellNoSnapshotPicture();
     void toggleRecording();
     void deleteSelectedShape();
     void cancelOrLeaveFullScreen();

@@ -140,9 +140,16 @@ void MainWindow::applyShortcutTooltips()
 
 void MainWindow::takeSnapshot()
 {
-    if (auto* button = findChild<QPushButton*>(QStringLiteral("pushButton_Capture")))
-        if (button->isEnabled())
-            button->click();
+    auto* button = findChild<QPushButton*>(QStringLiteral("pushButton_Capture"));
+    if (button && button->isEnabled())
+        button->click();
+    else if (m_pCameraPanels->capturePanel()->lastFrame().isNull())
+        tellNoSnapshotPicture();
+}
+
+void MainWindow::tellNoSnapshotPicture()
+{
+    m_pMessage->setText(m_texts.textOr("ids_snap_nopicture", QStringLiteral("没有可保存的画面：相机没有送来图像。")));
 }
 
 // The recording window is modal, so the window's shortcut opens it and starts at once;

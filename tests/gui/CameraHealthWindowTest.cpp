@@ -115,6 +115,7 @@ TEST_F(CameraHealthWindowTest, UnpluggedWhileLiveIsToldOverTheLastPictureWithout
     EXPECT_TRUE(labelText("label_DisplayRate").isEmpty());
     EXPECT_TRUE(labelText("label_CaptureRate").isEmpty());
     EXPECT_FALSE(capturePanel()->contentWidget()->isEnabled()) << "the panels act on a camera that has gone";
+    EXPECT_FALSE(m_window->findChild<QPushButton*>(QStringLiteral("pushButton_Capture"))->isEnabled());
     auto* tabs = m_window->findChild<QTabWidget*>(QStringLiteral("tabWidget_View"));
     ASSERT_EQ(tabs->count(), 1) << "the live tab stays with the last picture";
     EXPECT_EQ(notice()->parentWidget(), tabs->widget(0));
@@ -177,13 +178,17 @@ TEST_F(CameraHealthWindowTest, StalledCameraIsToldUntilItsPicturesReturn)
     EXPECT_TRUE(labelText("label_Message").isEmpty());
 }
 
-// A click on the camera tries it again.
+// Without a picture Snapshot is off and says why; a click on the camera tries it again.
 TEST_F(CameraHealthWindowTest, BusyCameraIsOpenedAgainByAClickOnIt)
 {
     plugCamera(QStringLiteral("Busy Camera"), QStringLiteral(R"({"busy": true})"));
     startWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return notice() != nullptr; }, kWaitMs));
     EXPECT_TRUE(notice()->text().contains(QStringLiteral("is in use by another program")));
+    auto* snapshot = m_window->findChild<QPushButton*>(QStringLiteral("pushButton_Capture"));
+    EXPECT_FALSE(snapshot->isEnabled());
+    m_window->findChild<QAction*>(QStringLiteral("action_Snapshot"))->trigger();
+    EXPECT_EQ(labelText("label_Message"), QStringLiteral("No picture to save: the camera sends none."));
 
     // The other program lets go: the same camera comes back free.
     plugCamera(QStringLiteral("Busy Camera"), QStringLiteral("{}"));
@@ -193,6 +198,7 @@ TEST_F(CameraHealthWindowTest, BusyCameraIsOpenedAgainByAClickOnIt)
     clickCameraRow(0);
     ASSERT_TRUE(waitForFrames());
     EXPECT_FALSE(notice() && notice()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([snapshot] { return snapshot->isEnabled(); }, kWaitMs));
 }
 
 int main(int argc, char** argv)
