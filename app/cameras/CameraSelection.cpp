@@ -60,8 +60,8 @@ void CameraSelection::onDeviceSetChanged()
     // as the first camera would have.
     if (m_bOpenFirstArrival && !m_bLive && g_devCount > 0)
         openFirstCamera();
-    else if (m_bLive && !m_bGone && rowOfOpenCamera() < 0)
-        cameraGone();
+    else if (m_bLive && !m_bGone && rowOfOpenCamera() < 0 && g_curDevInfo.nType != CAMERA_WIFI)
+        cameraGone(); // a WiFi camera out of reach is waited for: its library reconnects
     else if (m_bLive)
         m_pCameralist->setCurrentRow(rowOfOpenCamera());
 }

@@ -20,11 +20,14 @@ void LiveNotice::show(QWidget* page, const QString& text)
         m_label = new QLabel(page);
         m_label->setObjectName(QStringLiteral("label_LiveNotice"));
         m_label->setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 170); color: white; "
-                                              "font-size: 16pt; font-weight: bold; padding: 8px;"));
+                                              "font-size: 14pt; font-weight: bold; padding: 8px;"));
         m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_label->setWordWrap(true);
         m_label->move(kMargin, kMargin);
     }
     m_label->setText(text);
+    // Wrapped within the tab as it is now; a long message must not run off its edge.
+    m_label->setMaximumWidth(qMax(page->width() - 2 * kMargin, 200));
     m_label->adjustSize();
     m_label->show();
     m_label->raise();

@@ -177,7 +177,7 @@ void LiveView::slotDispImage()
 void LiveView::updateRateLabels()
 {
     const LiveRates::Reading rates = m_rates.read(LiveRates::Clock::now());
-    if (!m_bLive || !rates.known) {
+    if (!m_bLive || m_bCameraGone || !rates.known) {
         clearRateLabels();
         return;
     }

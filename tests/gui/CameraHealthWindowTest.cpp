@@ -122,6 +122,7 @@ TEST_F(CameraHealthWindowTest, UnpluggedWhileLiveIsToldOverTheLastPictureWithout
     // The silence of a camera that has gone is not told as a stall.
     QTest::qWait(3000);
     EXPECT_TRUE(noticeShows(kUnplugged));
+    EXPECT_TRUE(labelText("label_DisplayRate").isEmpty()) << "no rate comes back for a camera that has gone";
 }
 
 // The movie ends with the camera's last frame instead of repeating it until Stop.
