@@ -105,8 +105,8 @@ void LiveMosaic::outlineField(const QRect& field, bool lost)
     const float zoom = ViewTabs::overlayOf(m_pPage)->GetElemMgr()->m_fZoom;
     m_pOutline->setGeometry(QRectF(field.x() * zoom, field.y() * zoom, field.width() * zoom, field.height() * zoom)
                                 .toRect());
-    m_pOutline->setStyleSheet(lost ? QStringLiteral("QFrame { border: 3px dashed #e03030; }")
-                                   : QStringLiteral("QFrame { border: 2px solid #30c050; }"));
+    m_pOutline->setStyleSheet(lost ? QStringLiteral("QFrame { border: 3px dashed #e03030; background: transparent; }")
+                                   : QStringLiteral("QFrame { border: 2px solid #30c050; background: transparent; }"));
     m_pOutline->show();
 }
 

@@ -43,12 +43,14 @@ void MosaicSession::place(const QImage& frame)
     const std::optional<QPointF> placed = m_builder.addFrame(frame);
     if (!placed)
         qCDebug(lcMosaic) << "frame refused, reason" << int(m_builder.lastRefusal());
+    const QRect field = placed ? QRect(placed->toPoint(), frame.size()) : QRect();
+    m_covered |= field;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++(placed ? m_state.placed : m_state.refused);
         m_state.lost = !placed;
         if (placed)
-            m_state.field = QRect(placed->toPoint(), frame.size());
+            m_state.field = field;
     }
     const auto now = std::chrono::steady_clock::now();
     if (placed && (m_builder.frames() == 1 || now - m_lastPublished >= m_publishInterval))
@@ -58,8 +60,8 @@ void MosaicSession::place(const QImage& frame)
 void MosaicSession::publishPicture()
 {
     m_lastPublished = std::chrono::steady_clock::now();
-    QImage picture = m_builder.picture();
+    QImage picture = m_builder.picture(m_covered);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_state.picture = std::move(picture);
-    m_state.origin = m_builder.origin();
+    m_state.origin = -m_covered.topLeft();
 }

@@ -21,7 +21,7 @@ public:
         int skipped = 0;  // replaced by a newer frame before the builder got to them
         int refused = 0;
         bool lost = false;  // the newest frame was refused
-        QImage picture;     // the mosaic as last published; null before the first frame
+        QImage picture;     // the fields placed so far, as last published; null before the first
         QPoint origin;      // where mosaic (0, 0) lies in picture
         QRect field;        // the newest frame placed, in mosaic pixels
     };
@@ -52,6 +52,8 @@ private:
     MosaicBuilder m_builder;  // mosaic thread only
     const std::chrono::milliseconds m_publishInterval;
     std::chrono::steady_clock::time_point m_lastPublished;
+    // What the placed fields cover, in mosaic pixels: the builder's tiles reach further.
+    QRect m_covered;  // mosaic thread only
 
     mutable std::mutex m_mutex;
     State m_state;  // placed, refused and what shows; the worker counts the others

@@ -163,6 +163,10 @@ TEST_F(MosaicWindow, MosaicGrowsTellsWhenLostAndStopKeepsAScaledPicture)
     EXPECT_EQ(session(), nullptr);
     ASSERT_EQ(currentOverlay(), building);
     EXPECT_EQ(building->findChild<QFrame*>("frame_MosaicField"), nullptr);
+    // The demo stage only drifts a few micrometres: the picture is what the fields cover.
+    const QSize picture = building->pixmap(Qt::ReturnByValue).size();
+    EXPECT_LT(picture.width(), field.width() * 5 / 4);
+    EXPECT_LT(picture.height(), field.height() * 5 / 4);
     const PictureScale kept = building->PictureScaleOfFile();
     EXPECT_DOUBLE_EQ(kept.unitsPerPixel, liveOverlay()->GetElemMgr()->m_dUnitPerPixelX);
     EXPECT_DOUBLE_EQ(kept.unitsPerPixel, 0.25);
