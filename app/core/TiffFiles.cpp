@@ -135,6 +135,15 @@ void setScaleTags(TIFF* tiff, const QImage& picture)
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_NONE);
 }
 
+// Classic TIFF addresses 4 GiB; beyond (less room for the tags) a picture needs BigTIFF,
+// which ImageJ and libtiff also read.
+const char* writeModeFor(const QImage& picture)
+{
+    const qint64 pixelBytes = qint64(picture.width()) * picture.height() * (picture.hasAlphaChannel() ? 4 : 3);
+    constexpr qint64 kClassicLimit = (qint64(1) << 32) - (qint64(1) << 20);
+    return pixelBytes > kClassicLimit ? "w8" : "w";
+}
+
 bool writePixels(TIFF* tiff, const QImage& picture)
 {
     const bool alpha = picture.hasAlphaChannel();
@@ -249,8 +258,8 @@ QByteArray encodeTiff(const QImage& picture, QString* error)
     MemoryFile file;
     QString reason;
     auto options = reportingOptions(&reason);
-    TiffHandle tiff(TIFFClientOpenExt("picture", "w", &file, readNothing, writeMemory, seekMemory, closeMemory,
-                                      sizeOfMemory, noMapping, noUnmapping, options.get()));
+    TiffHandle tiff(TIFFClientOpenExt("picture", writeModeFor(picture), &file, readNothing, writeMemory, seekMemory,
+                                      closeMemory, sizeOfMemory, noMapping, noUnmapping, options.get()));
     bool written = tiff && !picture.isNull() && writePixels(tiff.get(), picture);
     tiff.reset();
     if (!written) {
