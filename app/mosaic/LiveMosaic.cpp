@@ -10,10 +10,14 @@
 #include "WindowContext.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTabWidget>
+
+Q_LOGGING_CATEGORY(lcMosaicView, "korvex.mosaic.view")
 
 namespace {
 
@@ -93,10 +97,13 @@ void LiveMosaic::showProgress()
 
 void LiveMosaic::showPicture(const QImage& picture)
 {
+    QElapsedTimer shown;
+    shown.start();
     GVLWidget* overlay = ViewTabs::overlayOf(m_pPage);
     const float zoom = overlay->GetElemMgr()->m_fZoom;
     overlay->setFixedSize(int(picture.width() * zoom), int(picture.height() * zoom));
     overlay->setPixmap(QPixmap::fromImage(picture));
+    qCDebug(lcMosaicView) << "mosaic of" << picture.size() << "shown in" << shown.elapsed() << "ms";
 }
 
 // Green while frames are placed, red while they are refused: where the user last was.

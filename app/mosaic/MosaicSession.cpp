@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcMosaic, "korvex.mosaic")
 
 MosaicSession::MosaicSession(std::chrono::milliseconds publishInterval, QObject* parent)
@@ -52,15 +54,18 @@ void MosaicSession::place(const QImage& frame)
         if (placed)
             m_state.field = field;
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (placed && (m_builder.frames() == 1 || now - m_lastPublished >= m_publishInterval))
+    if (placed && (m_builder.frames() == 1 || std::chrono::steady_clock::now() >= m_nextPublish))
         publishPicture();
 }
 
 void MosaicSession::publishPicture()
 {
-    m_lastPublished = std::chrono::steady_clock::now();
+    const auto started = std::chrono::steady_clock::now();
     QImage picture = m_builder.picture(m_covered);
+    const auto cost = std::chrono::steady_clock::now() - started;
+    m_nextPublish = started + std::max<std::chrono::steady_clock::duration>(m_publishInterval, 5 * cost);
+    qCDebug(lcMosaic) << "picture of" << m_covered.size() << "published in"
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(cost).count() << "ms";
     std::lock_guard<std::mutex> lock(m_mutex);
     m_state.picture = std::move(picture);
     m_state.origin = -m_covered.topLeft();

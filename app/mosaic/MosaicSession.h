@@ -26,8 +26,8 @@ public:
         QRect field;        // the newest frame placed, in mosaic pixels
     };
 
-    // The picture is published at most every publishInterval: copying a large mosaic
-    // for every frame would cost more than placing the frame.
+    // The picture is published at most every publishInterval, and at most a fifth of the
+    // time: copying a large mosaic for every frame would cost more than placing it.
     explicit MosaicSession(std::chrono::milliseconds publishInterval, QObject* parent = nullptr);
     ~MosaicSession() override;
 
@@ -51,7 +51,7 @@ private:
 
     MosaicBuilder m_builder;  // mosaic thread only
     const std::chrono::milliseconds m_publishInterval;
-    std::chrono::steady_clock::time_point m_lastPublished;
+    std::chrono::steady_clock::time_point m_nextPublish;
     // What the placed fields cover, in mosaic pixels: the builder's tiles reach further.
     QRect m_covered;  // mosaic thread only
 
