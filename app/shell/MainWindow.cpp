@@ -7,7 +7,9 @@
 #include "CameraPanels.h"
 #include "CameraSelection.h"
 #include "Capture_Resolution.h"
+#include "DemoStage.h"
 #include "DepthOfField.h"
+#include "FlatFieldCorrection.h"
 #include "FrameAnalysis.h"
 #include "FullScreenView.h"
 #include "LiveView.h"
@@ -164,6 +166,19 @@ void MainWindow::createFeatures()
     m_pDepthOfField->demoStageDock()->hide();
     connect(m_pDepthOfField, &DepthOfField::pictureWritten, this, [this](const QString& name) { loadImage(name, 0); });
     connect(m_pLiveView, &LiveView::frameShown, m_pDepthOfField, &DepthOfField::offerFrame);
+    // The demo microscope shades its field as the objective the toolbar names would.
+    const auto followObjective = [this](const QString& rate) { m_pDepthOfField->demoStage()->setObjective(rate.mid(1).toInt()); };
+    connect(m_pRateCombo, &QComboBox::currentTextChanged, m_pDepthOfField, followObjective);
+    followObjective(m_pRateCombo->currentText());
+
+    auto* flatField = new FlatFieldCorrection(*m_context, FlatFieldStore(), this);
+    m_features << flatField;
+    flatField->placeOn(*ui->mainToolBar, ui->action_CalibrationRuler);
+    ui->statusBar->addWidget(flatField->indicator());
+    m_pLiveView->setFrameCorrection(flatField);
+    connect(m_pLiveView, &LiveView::frameShown, flatField, &FlatFieldCorrection::frameShown);
+    connect(m_pRateCombo, &QComboBox::currentTextChanged, flatField, &FlatFieldCorrection::setMagnification);
+    flatField->setMagnification(m_pRateCombo->currentText());
 
     m_pRecordingStatus = new RecordingStatus(*m_pMessage, m_texts, this);
     m_features << m_pRecordingStatus;

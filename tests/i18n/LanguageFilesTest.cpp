@@ -59,6 +59,10 @@ const QStringList kTextIds = {
     "ids_histogram_green", "ids_histogram_blue", "ids_histogram_log", "ids_focus_score", "ids_focus_best",
     "ids_edf", "ids_edf_depthmap", "ids_edf_status", "ids_demostage", "ids_demostage_focus",
     "ids_demostage_blankslide", "ids_demostage_lightoff",
+    "ids_flatfield", "ids_flatfield_take", "ids_flatfield_recordings", "ids_flatfield_status",
+    "ids_flatfield_nolive", "ids_flatfield_taking", "ids_flatfield_taken", "ids_flatfield_notstored",
+    "ids_flatfield_refused", "ids_flatfield_none", "ids_flatfield_noframes", "ids_flatfield_mixedsizes",
+    "ids_flatfield_wrongsize", "ids_flatfield_toodark", "ids_flatfield_saturated",
     "ids_nopictures", "ids_nothingopened", "ids_picturenotread", "ids_picturetoolarge",
     "ids_suredeleteallshapes", "ids_calib_zerolength", "ids_calib_zeroruler", "ids_calib_framesize",
     "ids_results_points", "ids_results_source", "ids_uvcbusy_inuse"};
