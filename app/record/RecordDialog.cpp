@@ -1,4 +1,6 @@
 #include "RecordDialog.h"
+
+#include "ToolDialogPlace.h"
 #include "ui_RecordDialog.h"
 
 #include "CameraDeviceInfo.h"
@@ -6,6 +8,7 @@
 #include "CameraHub.h"
 #include "Logging.h"
 #include "MovieFinisher.h"
+#include "SaveLocations.h"
 #include "SaveTargets.h"
 
 #include <QCloseEvent>
@@ -49,6 +52,7 @@ RecordDialog::RecordDialog(SaveTargets& targets, QWidget* parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    keepToolDialogPlace(*this);
     connect(m_pTimer, &QTimer::timeout, this, &RecordDialog::updateDisplay);
     connect(m_finisher, &MovieFinisher::finished, this, &RecordDialog::onMovieFinished);
     showTime(kZeroTime);
@@ -114,7 +118,7 @@ void RecordDialog::on_pushButton_SelectionPath_clicked()
 
 void RecordDialog::on_btn_start_clicked()
 {
-    if (!QFileInfo(m_targets.recordDir).isDir()) {
+    if (!readySaveFolder(m_targets.recordDir)) {
         showMissingFolderMessage();
         return;
     }
@@ -154,7 +158,7 @@ void RecordDialog::on_btn_pause_clicked()
         ui->btn_pause->setText(m_strContinue);
         m_pTimer->stop();
     } else if (ui->btn_pause->text() == m_strContinue) {
-        m_startTime = m_startTime.addSecs(m_pauseTime.secsTo(now));
+        m_startTime = m_startTime.addMSecs(m_pauseTime.msecsTo(now));
         ui->btn_pause->setText(m_strPause);
         m_pTimer->start(kClockPeriodMs);
     }
@@ -171,8 +175,10 @@ void RecordDialog::on_btn_stop_clicked()
 // recording within a clock period.
 void RecordDialog::updateDisplay()
 {
-    const int seconds = m_startTime.secsTo(m_clock().time());
-    showTime(QTime(0, 0).addSecs(seconds).toString(QStringLiteral("hh:mm:ss")));
+    // Whole seconds elapsed, as the movie's length is told when it is finished; counting
+    // the changes of the clock's second instead ran up to a second ahead.
+    const int ms = m_startTime.msecsTo(m_clock().time());
+    showTime(QTime(0, 0).addMSecs(ms).toString(QStringLiteral("hh:mm:ss")));
     if (!m_bRecording)
         return;
     emit RecordingClockSignal(m_strTime);

@@ -13,25 +13,27 @@
 #include "FrameAnalysis.h"
 #include "FullScreenView.h"
 #include "LiveView.h"
+#include "PictureFiles.h"
+#include "PictureStrip.h"
 #include "ZoomControl.h"
 #include "ViewTabs.h"
 #include "GVLWidget.h"
 #include "RecordDialog.h"
 #include "RecordingStatus.h"
 #include "ScaleBarControl.h"
-#include "ResourceDir.h"
+#include "LanguageControl.h"
+#include "PreferencesControl.h"
 #include "SaveLocations.h"
 #include "SettingDialog.h"
-#include "Version.h"
 #include "ViewGuidesControl.h"
 #include "ViewZoom.h"
 #include "SettingsStore.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QThread>
@@ -56,16 +58,6 @@ const QStringList kRateEntries = {"X4", "X10", "X20", "X40", "X100"};
 
 } // namespace
 
-bool MainWindow::isFolderText(const QString& text)
-{
-    return !text.trimmed().isEmpty();
-}
-
-int MainWindow::readSnapFormat()
-{
-    return SettingsStore::readInt(*g_pSettings, "snapFormat", 0, 0, 2); // BMP, PNG, JPG
-}
-
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>())
 {
@@ -75,22 +67,18 @@ MainWindow::MainWindow(QWidget* parent)
     g_pCameraHub = new CameraHub;
     g_pCameraHub->InitApi();
     initSaveLocations("Korvex");
-    prepareDefaultFolders();
 
     ui->setupUi(this);
     m_pViews = new ViewTabs(ui->tabWidget_View, m_texts, this);
     setUpWindowAdditions();
     setUpStatusBar();
 
-    m_pSettingDialog = new SettingDialog(this);
-    m_pVersion = new Version(this);
     setUpCalibration();
     setUpResults();
     createFeatures();
     setUpShortcuts();
 
     loadCalibration();
-    loadSavedFolders();
 
     auto* closeButton = new QToolButton(ui->tabWidget_View);
     closeButton->setIcon(QIcon(":/img/img/icon/close.png"));
@@ -104,10 +92,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_strLabelSizePrompt = QStringLiteral("尺寸：");
     m_strLineWidthTitle = QStringLiteral("线宽设置");
     m_strLineWidthPrompt = QStringLiteral("线宽：");
-    m_strSaveAs = QStringLiteral("Save As");
-    m_strOpenImage = QStringLiteral("Open Image");
-    m_resourceDir = korvexResourceDir();
-    loadStartupLanguage();
+    m_pLanguages->loadStartupLanguage();
     ui->action_showRuler->setCheckable(true);
     m_pCameraPanels->restorePanelMode();
     m_pRecordingStatus->repairUnfinishedMovies(m_saveTargets.recordDir);
@@ -125,6 +110,16 @@ MainWindow::~MainWindow()
 const QStringList& MainWindow::openTabKeys() const
 {
     return m_pViews->openKeys();
+}
+
+QString MainWindow::openImageTab(const QString& path, const QString& name)
+{
+    return m_pPictureFiles->openImageTab(path, name);
+}
+
+void MainWindow::setFileDialogs(PictureFileDialogs dialogs)
+{
+    m_fileDialogs = std::move(dialogs);
 }
 
 void MainWindow::createFeatures()
@@ -145,7 +140,6 @@ void MainWindow::createFeatures()
     m_pCameraPanels = new CameraPanels(*m_context, *ui->dockWidget, *ui->toolBar, *m_pCameraSelection->cameraList(), this);
     m_features << m_pCameraSelection << m_pCameraPanels;
     Capture_Resolution* capture = m_pCameraPanels->capturePanel();
-    connect(capture, &Capture_Resolution::loadImageSignal, this, &MainWindow::loadImage);
     // A new live view shows the whole picture.
     connect(m_pLiveView, &LiveView::viewOpened, this, [this] { m_pZoom->setZoomEntry(ViewZoom::kFitEntry, std::nullopt); });
     connect(m_pLiveView, &LiveView::liveFrameResized, this,
@@ -158,13 +152,30 @@ void MainWindow::createFeatures()
     RecordDialog* recordDialog = capture->recordDialog();
     m_pLiveView->setRecording([recordDialog] { return recordDialog->isRecording(); });
 
+    auto* captureButton = capture->contentWidget()->findChild<QPushButton*>("pushButton_Capture");
+    auto* strip = new PictureStrip(*m_context,
+                                   {ui->listWidget_PictureBrowsing, ui->pushButton_PictureBrowsing, ui->btnDelItem,
+                                    ui->btnDelAllItems, ui->actDelOne, ui->actDelALL, captureButton},
+                                   this);
+    m_features << strip;
+    addActions(strip->actions());
+    connect(capture, &Capture_Resolution::loadImageSignal, strip, &PictureStrip::loadImage);
+    m_pPictureFiles = new PictureFiles(*m_context, ui->actionFile, ui->actionSave,
+                                       {[this] { return m_pLiveView->latestFrame(); },
+                                        [this] { return m_pSettingDialog->snapFormat(); }, savedPictureDecorations()},
+                                       this);
+    m_features << m_pPictureFiles;
+    addActions(m_pPictureFiles->actions());
+    connect(strip, &PictureStrip::pictureChosen, m_pPictureFiles, &PictureFiles::openImageTab);
+    connect(m_pPictureFiles, &PictureFiles::pictureSaved, strip, &PictureStrip::addPicture);
+
     m_pDepthOfField = new DepthOfField(*m_context, this);
     m_features << m_pDepthOfField;
     for (QAction* action : m_pDepthOfField->actions())
         ui->mainToolBar->insertAction(ui->action_CalibrationRuler, action);
     addDockWidget(Qt::RightDockWidgetArea, m_pDepthOfField->demoStageDock());
     m_pDepthOfField->demoStageDock()->hide();
-    connect(m_pDepthOfField, &DepthOfField::pictureWritten, this, [this](const QString& name) { loadImage(name, 0); });
+    connect(m_pDepthOfField, &DepthOfField::pictureWritten, strip, [strip](const QString& name) { strip->loadImage(name, 0); });
     connect(m_pLiveView, &LiveView::frameShown, m_pDepthOfField, &DepthOfField::offerFrame);
     // The demo microscope shades its field as the objective the toolbar names would.
     const auto followObjective = [this](const QString& rate) { m_pDepthOfField->demoStage()->setObjective(rate.mid(1).toInt()); };
@@ -194,6 +205,19 @@ void MainWindow::createFeatures()
     connect(m_pRecordingStatus, &RecordingStatus::recordingAvailable, capture,
             &Capture_Resolution::setRecordingAvailable);
     capture->setRecordingAvailable(false); // until live frames arrive
+
+    auto* preferences = new PreferencesControl(*this, m_saveTargets, this);
+    m_features << preferences;
+    m_pSettingDialog = preferences->dialog();
+    connect(ui->action_Setting, &QAction::triggered, preferences, &PreferencesControl::on_action_Setting_triggered);
+    connect(ui->action_version_number, &QAction::triggered, preferences,
+            &PreferencesControl::on_action_version_number_triggered);
+
+    m_pLanguages = new LanguageControl(*this, m_texts, m_features, this);
+    connect(m_pLanguages, &LanguageControl::languageApplied, this, &MainWindow::applyWindowTexts);
+    connect(m_pLanguages, &LanguageControl::languageInUseChanged, preferences, &PreferencesControl::showLanguageInUse);
+    connect(preferences, &PreferencesControl::languageChosen, m_pLanguages, &LanguageControl::useChosenLanguage);
+
     connectCameraFeatures();
     createViewAids();
 }
@@ -249,30 +273,6 @@ SavedPictureDecorations MainWindow::savedPictureDecorations() const
     return decorations;
 }
 
-void MainWindow::prepareDefaultFolders()
-{
-    char folder[SaveLocations::kPathBufferSize] = {};
-    defaultSnapDir(folder);
-    QDir().mkpath(QString::fromUtf8(folder));
-    defaultRecordDir(folder);
-    QDir().mkpath(QString::fromUtf8(folder));
-}
-
-void MainWindow::loadSavedFolders()
-{
-    if (!g_pSettings)
-        return;
-    char folder[SaveLocations::kPathBufferSize] = {};
-    m_saveTargets.snapFormat = readSnapFormat();
-    defaultSnapDir(folder);
-    m_saveTargets.snapDir = SettingsStore::readText(*g_pSettings, "snapDir", QString::fromUtf8(folder), isFolderText);
-    defaultRecordDir(folder);
-    m_saveTargets.recordDir = SettingsStore::readText(*g_pSettings, "recordDir", QString::fromUtf8(folder), isFolderText);
-    m_pSettingDialog->setSnapFormat(m_saveTargets.snapFormat);
-    m_pSettingDialog->setSnapFolder(m_saveTargets.snapDir);
-    m_pSettingDialog->setRecordFolder(m_saveTargets.recordDir);
-}
-
 void MainWindow::setUpWindowAdditions()
 {
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -305,5 +305,4 @@ void MainWindow::setUpStatusBar()
     m_pMessage->setObjectName(QStringLiteral("label_Message"));
     m_pRateCombo->setToolTip(QStringLiteral("倍率"));
     ui->statusBar->addPermanentWidget(m_pMessage);
-    ui->listWidget_PictureBrowsing->hide();
 }

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "CalibrationController.h"
-#include "LanguageMap.h"
 #include "LanguageTexts.h"
 #include "PictureFileDialogs.h"
 #include "WindowContext.h"
@@ -28,13 +27,11 @@ class CameraPanels;
 class CameraSelection;
 class SettingDialog;
 class SetScaleDialog;
-class Version;
 class GVLWidget;
 class QComboBox;
 class QLabel;
 class QThread;
 class QScrollArea;
-class QListWidgetItem;
 class QToolButton;
 class QDockWidget;
 class ResultsPanel;
@@ -45,12 +42,12 @@ class ViewGuidesControl;
 class LiveView;
 class ZoomControl;
 class RecordingStatus;
+class PictureFiles;
 class ViewTabs;
 class WindowFeature;
+class LanguageControl;
 class QUndoGroup;
 struct PictureScale;
-struct LanguageChoice;
-struct PictureRead;
 
 namespace Ui {
 class MainWindow;
@@ -71,30 +68,19 @@ public:
     // Opens the picture at path in a tab of its own titled name, unless it is open already.
     // Returns why a picture could not be opened (no picture, or too large), else empty.
     QString openImageTab(const QString& path, const QString& name);
-    // Writes the current tab's picture with its shapes drawn in at full resolution; the
-    // index is not used.
-    void saveImage(int index, QString fileName);
     void setFileDialogs(PictureFileDialogs dialogs);
     ResultsPanel* resultsPanel() const;
     SettingDialog* settingDialog() const { return m_pSettingDialog; }
 
-    // Reads a language file and applies its texts; false (with nothing changed) when the
-    // file cannot be read or is not a language file.
+    // Reads a language file and applies its texts (see LanguageControl).
     bool loadLanguageFile(const QString& path);
-    // The language's file below folder; when it cannot be read, English. The texts stay as
-    // they are (the built-in ones at start-up) only when English cannot be read either.
-    bool loadLanguageOrEnglish(const QString& folder, const LanguageChoice& language);
-    void applyLanguage(const LanguageMap& texts);
     QString langText(const QString& id) const { return m_texts.text(id); }
 
 
     SaveTargets& saveTargets() { return m_saveTargets; }
-    void setResourceDir(const QString& folder) { m_resourceDir = folder; }
 
 public slots:
     void tabCloseSlot();
-    // Adds a snapshot just written to the snapshot folder to the picture strip.
-    void loadImage(QString strSnapName, int flag);
     void UnAllChicked();
     void setLineColor();
     void setLabelColor();
@@ -106,18 +92,7 @@ public slots:
     void saveRulerValue();
 
 private slots:
-    void on_actionFile_triggered();
-    void on_actionSave_triggered();
-    void on_listWidget_PictureBrowsing_itemDoubleClicked(QListWidgetItem* item);
-    void on_listWidget_PictureBrowsing_customContextMenuRequested(QPoint pos);
-    void on_pushButton_PictureBrowsing_clicked();
-    void on_btnDelItem_clicked();
-    void on_actDelOne_triggered();
-    void on_btnDelAllItems_clicked();
-    void on_actDelALL_triggered();
     void on_tabWidget_View_currentChanged(int index);
-    void on_action_Setting_triggered();
-    void on_action_version_number_triggered();
     // Measurement tools of the main toolbar.
     void on_action_Line_triggered(bool checked);
     void on_action_Angle_triggered(bool checked);
@@ -145,17 +120,13 @@ private:
     QAction* addShortcutAction(const char* name, const QKeySequence& keys, void (MainWindow::*handler)());
     void addEditActions();
     void assignToolShortcuts();
-    void applyShortcutTooltips();
+    void showShortcutHints();
     void applyShortcutTexts();
-    void takeSnapshot();
     void toggleRecording();
     void deleteSelectedShape();
     void cancelOrLeaveFullScreen();
-    void writeViewPicture(const QString& fileName, bool withGuides);
     void setUpWindowAdditions();
     void setUpStatusBar();
-    void prepareDefaultFolders();
-    void loadSavedFolders();
     void setUpCalibration();
     // Readies a new view for a tab: ruler updates, the cursor of the drawing mode, the
     // text editor's caption and the calibration of the toolbar's magnification.
@@ -173,26 +144,10 @@ private:
     void selectTool(QAction* action, int drawType, bool checked, int cursorMode);
     void selectShapeTool(QAction* action, int drawType, bool checked);
     CalibrationNotice calibrationNotice() const;
-    void showPictureStrip(bool shown);
-    bool confirmPictureDeletion(const QString& question) const;
-    void deleteCurrentPicture();
-    void deleteAllPictures();
-    QImage currentPicture(const GVLWidget& overlay) const;
-    QString pictureRefusal(const PictureRead& read) const;
-    void reportFailedWrite(const QString& path, const QString& reason);
-    void loadStartupLanguage();
-    // The language stored in the settings; none when absent or not a language's name.
-    static const LanguageChoice* storedLanguage();
-    // The stored snapshot format (0 BMP, 1 PNG, 2 JPG), 0 when absent or invalid.
-    static int readSnapFormat();
-    static bool isFolderText(const QString& text);
-    QString languageFileProblem(const QString& path, const LanguageFileRead& read) const;
-    void applyPreferences();
-    void restorePreferences();
+    // The texts the window still sets itself, after every feature took its own.
+    void applyWindowTexts();
     void applyMainWindowTexts();
     void applyOverlayCaption();
-    void applySettingDialogTexts();
-    void applyVersionTexts();
     void applyCalibrationDialogTexts();
     void setUpResults();
     void exportResults();
@@ -209,6 +164,7 @@ private:
     ZoomControl* m_pZoom = nullptr;
     DepthOfField* m_pDepthOfField = nullptr;
     RecordingStatus* m_pRecordingStatus = nullptr;
+    PictureFiles* m_pPictureFiles = nullptr;
     CameraSelection* m_pCameraSelection = nullptr;
     CameraPanels* m_pCameraPanels = nullptr;
     ViewGuidesControl* m_pGuides = nullptr;
@@ -216,26 +172,21 @@ private:
     FullScreenView* m_pFullScreen = nullptr;
     // Every feature, for the texts of each language loaded.
     QList<WindowFeature*> m_features;
-    // The first snapshot added to the strip shows the strip.
-    bool m_bFirstSnap = true;
-    // Holds the language files under g11n/.
-    QString m_resourceDir;
+    LanguageControl* m_pLanguages = nullptr;
     int m_nDrawingMode = 0;
     QToolButton* m_pColorButton = nullptr;
     QLabel* m_pMessage = nullptr;
     QComboBox* m_pRateCombo = nullptr;
     int m_nCurrentTool = 0;
     QString m_strLabelSizeTitle, m_strLabelSizePrompt, m_strLineWidthTitle, m_strLineWidthPrompt;
-    QString m_strSaveAs, m_strOpenImage, m_strNotice, m_strNoCalibrated;
+    QString m_strNotice, m_strNoCalibrated;
     QString m_strOverlayCaption = QStringLiteral("文本编辑");
-    // The folder of each picture in the strip, row for row.
-    QStringList m_snapDirs;
     PictureFileDialogs m_fileDialogs = qtFileDialogs();
     SetScaleDialog* m_pScaleDlg = nullptr;
     // Made once the calibration dialog and the magnification selector exist.
     std::optional<CalibrationController> m_calib;
+    // The preferences' dialog, handed to the scale bar and read by Save As.
     SettingDialog* m_pSettingDialog = nullptr;
-    Version* m_pVersion = nullptr;
     ResultsPanel* m_pResults = nullptr;
     QDockWidget* m_pResultsDock = nullptr;
     QString m_strResultsExport = QStringLiteral("导出 CSV…");

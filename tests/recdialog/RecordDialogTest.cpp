@@ -161,6 +161,18 @@ TEST_F(RecordDialogTest, StartNamesTheMovieRunsTheClockAndStopKeepsTheFinalTime)
     EXPECT_EQ(ReadHeaderWithMediaInfo(movie.toStdString()).frameCount, info.packetCount);
 }
 
+// The clock tells whole seconds recorded, as the finished movie's length does: 1.2 s
+// that span two changes of the second read 00:00:01.
+TEST_F(RecordDialogTest, ClockCountsWholeSecondsRecorded)
+{
+    m_now = m_now.addMSecs(900);
+    startWithFrames();
+    m_now = m_now.addMSecs(1200);
+    QTest::qWait(700); // longer than a tick
+    EXPECT_EQ(m_dialog->shownTime(), QStringLiteral("00:00:01"));
+    stopAndFinish();
+}
+
 TEST_F(RecordDialogTest, StartAfterStopBeginsANewMovieAndCloseResetsTheClock)
 {
     startWithFrames();
