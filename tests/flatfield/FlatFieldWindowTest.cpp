@@ -2,6 +2,7 @@
 // the blank slide evens out the live picture and snapshots and is used again after a
 // restart for its magnification; one whose bright centre clips is refused with its reason.
 // The blank field's evenness before and after goes into the test report (RecordProperty).
+#include "CalibrationControl.h"
 #include "Exposure_Gain.h"
 #include "FlatFieldCorrection.h"
 #include "GVLWidget.h"
@@ -85,7 +86,7 @@ protected:
     void chooseMagnification(const QString& rate)
     {
         onNextModal<QMessageBox>([](QMessageBox* notice) { notice->done(0); });
-        m_window->rateSelector()->setCurrentText(rate);
+        m_window->findChild<CalibrationControl*>()->magnificationSelector()->setCurrentText(rate);
     }
 
     // The demo stage's switch, then frames until the exposure has settled on the new field.
