@@ -160,6 +160,8 @@ protected:
             return;
         setSwitch("checkBox_DemoBlankSlide", false);
         snapshot("specimen-" + tag + "-after.png");
+        m_window->grab().save(QDir(qEnvironmentVariable("KORVEX_FLATFIELD_PICTURES")).filePath(
+            QString::fromStdString("window-" + tag + ".png")));
         action("action_FlatField")->trigger();
         liveFrameAfter(2);
         snapshot("specimen-" + tag + "-before.png");
