@@ -158,6 +158,7 @@ void MainWindow::createFeatures()
     m_features << strip;
     addActions(strip->actions());
     connect(capture, &Capture_Resolution::loadImageSignal, strip, &PictureStrip::loadImage);
+    connect(capture, &Capture_Resolution::snapshotWithoutPicture, strip, &PictureStrip::tellNoPicture);
     m_pPictureFiles = new PictureFiles(*m_context, ui->actionFile, ui->actionSave,
                                        {[this] { return m_pLiveView->latestFrame(); },
                                         [this] { return m_pSettingDialog->snapFormat(); }, savedPictureDecorations()},
@@ -233,6 +234,11 @@ void MainWindow::connectCameraFeatures()
     connect(selection, &CameraSelection::cameraStopped, m_pDepthOfField, [this] { m_pDepthOfField->setLive(false); });
     connect(selection, &CameraSelection::liveViewEnded, m_pCameraPanels, &CameraPanels::cameraClosed);
     connect(selection, &CameraSelection::liveViewEnded, m_pLiveView, &LiveView::endView);
+    connect(selection, &CameraSelection::cameraUnavailable, m_pLiveView, &LiveView::cameraUnavailable);
+    // A camera that has gone gives no more snapshots, series pictures or movie frames.
+    connect(selection, &CameraSelection::cameraUnplugged, m_pCameraPanels, &CameraPanels::cameraClosed);
+    connect(selection, &CameraSelection::cameraUnplugged, m_pCameraPanels->capturePanel()->recordDialog(),
+            &RecordDialog::cameraGone);
     connect(selection, &CameraSelection::startedWithoutCamera, m_pCameraPanels, &CameraPanels::showZelSections);
     connect(selection, &CameraSelection::startedWithoutCamera, this,
             [this] { setMainToolState(ui->tabWidget_View->count()); });
