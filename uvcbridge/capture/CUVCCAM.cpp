@@ -119,6 +119,8 @@ int CUVCCAM::GetUVCDeviceList(_tag_UVCCameraInformation* list, int* count)
         list[i].nVendorID = static_cast<int32_t>(m_vidPids[i].vid);
         list[i].nProductID = static_cast<int32_t>(m_vidPids[i].pid);
         copyUtf8Truncated(list[i].szName, sizeof list[i].szName, m_devices[i].name);
+        copyUtf8Truncated(list[i].szPort, sizeof list[i].szPort, m_devices[i].busPath);
+        copyUtf8Truncated(list[i].szSerial, sizeof list[i].szSerial, m_devices[i].serial);
     }
     return 0;
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "V4l2EmulationMain.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+// The main() of a window test whose cameras are the emulated uvcvideo nodes of a
+// description file, with no demo camera beside them.
+inline int runWindowTestsUnderV4l2Emulation(int argc, char** argv, const char* emulationLibrary,
+                                            const char* descriptionFile)
+{
+    if (!runUnderV4l2Emulation(argv, emulationLibrary, descriptionFile))
+        return 127;
+    qputenv("KORVEX_DEMO_CAMERAS", "0");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
