@@ -8,6 +8,7 @@
 #include "GVLElemMgr.h"
 #include "GVLWidget.h"
 #include "LanguageTexts.h"
+#include "SaveLocations.h"
 #include "SaveTargets.h"
 #include "SnapshotFiles.h"
 #include "ViewTabs.h"
@@ -150,6 +151,7 @@ void DepthOfField::keepPicture(const QImage& picture)
     const SaveTargets& targets = m_context.saveTargets;
     const QString name = QStringLiteral("EDF") + snapshotName(snapshotTime()).mid(3);
     const QString extension = snapshotExtension(targets.snapFormat);
+    readySaveFolder(targets.snapDir); // a chosen folder that has gone fails the write, which is told
     const PictureWrite written = writeNewPicture(picture, targets.snapDir, name, extension);
     if (!written.ok()) {
         QMessageBox::warning(&m_context.window, m_context.texts.text(QStringLiteral("ids_notice")),

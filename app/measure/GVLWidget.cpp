@@ -160,6 +160,10 @@ void GVLWidget::paintEvent(QPaintEvent* event)
     }
     QPainter painter(this);
     paintVisiblePart(painter, m_bLive ? m_pixFrame : pixmap(Qt::ReturnByValue), event->rect());
+    if (m_bLive && m_nFrameNumber != m_nPaintedFrame) {
+        m_nPaintedFrame = m_nFrameNumber;
+        emit frameReachedScreen(m_nFrameNumber);
+    }
     paintGuides(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     if (visibleRegion().boundingRect() == rect()) {

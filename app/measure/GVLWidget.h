@@ -61,11 +61,15 @@ public:
     bool m_bFitted = false;
     bool m_bLive = true;
     bool m_bHasFrame = false;
+    // Which live frame m_pixFrame is; frameReachedScreen tells when it was first painted.
+    quint64 m_nFrameNumber = 0;
     // The scale bar to draw over the view; empty or giving nothing: none.
     std::function<std::optional<ScaleBarDrawing>()> m_scaleBarSource;
 
 signals:
     void updateRulerValSignal();
+    // A live frame was painted for the first time; a frame replaced before any paint never is.
+    void frameReachedScreen(quint64 frameNumber);
 
 public slots:
     void openTextEdit();
@@ -94,5 +98,6 @@ private:
     PictureScale m_fileScale;
     ShapeHistory m_history;
     ViewGuides m_guides;
+    quint64 m_nPaintedFrame = 0;
     bool m_bRecordingChange = false;
 };

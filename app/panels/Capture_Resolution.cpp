@@ -7,6 +7,7 @@
 #include "PanelStyle.h"
 #include "ROIDlg.h"
 #include "RecordDialog.h"
+#include "SaveLocations.h"
 #include "SnapshotFiles.h"
 #include "TimelapseDialog.h"
 #include "Logging.h"
@@ -92,7 +93,7 @@ void Capture_Resolution::setMissingFolderTexts(const QString& title, const QStri
 // by its bare name, so the main window can add it to the picture strip.
 void Capture_Resolution::on_pushButton_Capture_clicked()
 {
-    if (!QFileInfo(m_targets.snapDir).isDir()) {
+    if (!readySaveFolder(m_targets.snapDir)) {
         showMissingFolderMessage();
         return;
     }
@@ -110,7 +111,7 @@ void Capture_Resolution::on_pushButton_Capture_clicked()
 
 PictureWrite Capture_Resolution::takeSnapshot()
 {
-    if (!QFileInfo(m_targets.snapDir).isDir())
+    if (!readySaveFolder(m_targets.snapDir))
         return {{}, m_strNoDir};
     if (m_lastFrame.isNull())
         return {};

@@ -3,6 +3,7 @@
 
 #include "CameraGlobals.h"
 #include "CameraHub.h"
+#include "SaveLocations.h"
 #include "SaveTargets.h"
 #include "SnapshotFiles.h"
 #include "TimelapseMovie.h"
@@ -124,6 +125,8 @@ void TimelapseDialog::makeMovie()
         warn(m_strRecorderBusy);
         return;
     }
+    // A chosen folder that has gone is not made again; the recorder then says why it failed.
+    readySaveFolder(m_targets.recordDir);
     const QString path = m_targets.recordDir + snapshotTime().toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".mp4");
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString error = assembleTimelapseMovie(m_series.pictures(), path, ui->spinBox_MovieFps->value(), *g_pCameraHub);

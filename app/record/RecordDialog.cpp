@@ -1,4 +1,6 @@
 #include "RecordDialog.h"
+
+#include "ToolDialogPlace.h"
 #include "ui_RecordDialog.h"
 
 #include "CameraDeviceInfo.h"
@@ -6,6 +8,7 @@
 #include "CameraHub.h"
 #include "Logging.h"
 #include "MovieFinisher.h"
+#include "SaveLocations.h"
 #include "SaveTargets.h"
 
 #include <QCloseEvent>
@@ -49,6 +52,7 @@ RecordDialog::RecordDialog(SaveTargets& targets, QWidget* parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    keepToolDialogPlace(*this);
     connect(m_pTimer, &QTimer::timeout, this, &RecordDialog::updateDisplay);
     connect(m_finisher, &MovieFinisher::finished, this, &RecordDialog::onMovieFinished);
     showTime(kZeroTime);
@@ -114,7 +118,7 @@ void RecordDialog::on_pushButton_SelectionPath_clicked()
 
 void RecordDialog::on_btn_start_clicked()
 {
-    if (!QFileInfo(m_targets.recordDir).isDir()) {
+    if (!readySaveFolder(m_targets.recordDir)) {
         showMissingFolderMessage();
         return;
     }

@@ -4,6 +4,7 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -129,6 +130,21 @@ void defaultSnapDir(char* buffer)
 void defaultRecordDir(char* buffer)
 {
     copyToBuffer(SaveLocations::defaultFolder(SaveLocations::picturesFolder(), g_appName, QStringLiteral("record")), buffer);
+}
+
+bool readySaveFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    char snapDir[SaveLocations::kPathBufferSize] = {};
+    char recordDir[SaveLocations::kPathBufferSize] = {};
+    defaultSnapDir(snapDir);
+    defaultRecordDir(recordDir);
+    const QString wanted = QDir::cleanPath(folder);
+    if (wanted != QDir::cleanPath(QString::fromUtf8(snapDir)) && wanted != QDir::cleanPath(QString::fromUtf8(recordDir)))
+        return false;
+    qCDebug(lcRecord) << "making the default folder" << wanted;
+    return QDir().mkpath(wanted);
 }
 
 void storeSnapDir(const char* folder)

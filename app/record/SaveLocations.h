@@ -14,6 +14,11 @@ void initSaveLocations(const char* applicationName);
 void defaultSnapDir(char* buffer);
 void defaultRecordDir(char* buffer);
 
+// True when folder is there to save into. The default snapshot and movie folders are
+// made when something is first saved into them, not at start-up; a folder the user
+// chose that has gone is not made again, the user is told instead.
+bool readySaveFolder(const QString& folder);
+
 // Remember a chosen folder: its grant record and its "file://" text.
 void storeSnapDir(const char* folder);
 void storeRecordDir(const char* folder);

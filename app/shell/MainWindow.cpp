@@ -11,6 +11,8 @@
 #include "FrameAnalysis.h"
 #include "FullScreenView.h"
 #include "LiveView.h"
+#include "PictureFiles.h"
+#include "PictureStrip.h"
 #include "ZoomControl.h"
 #include "ViewTabs.h"
 #include "GVLWidget.h"
@@ -26,10 +28,10 @@
 #include "SettingsStore.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QThread>
@@ -73,7 +75,6 @@ MainWindow::MainWindow(QWidget* parent)
     g_pCameraHub = new CameraHub;
     g_pCameraHub->InitApi();
     initSaveLocations("Korvex");
-    prepareDefaultFolders();
 
     ui->setupUi(this);
     m_pViews = new ViewTabs(ui->tabWidget_View, m_texts, this);
@@ -102,8 +103,6 @@ MainWindow::MainWindow(QWidget* parent)
     m_strLabelSizePrompt = QStringLiteral("尺寸：");
     m_strLineWidthTitle = QStringLiteral("线宽设置");
     m_strLineWidthPrompt = QStringLiteral("线宽：");
-    m_strSaveAs = QStringLiteral("Save As");
-    m_strOpenImage = QStringLiteral("Open Image");
     m_resourceDir = korvexResourceDir();
     loadStartupLanguage();
     ui->action_showRuler->setCheckable(true);
@@ -125,6 +124,16 @@ const QStringList& MainWindow::openTabKeys() const
     return m_pViews->openKeys();
 }
 
+QString MainWindow::openImageTab(const QString& path, const QString& name)
+{
+    return m_pPictureFiles->openImageTab(path, name);
+}
+
+void MainWindow::setFileDialogs(PictureFileDialogs dialogs)
+{
+    m_fileDialogs = std::move(dialogs);
+}
+
 void MainWindow::createFeatures()
 {
     m_context.emplace(WindowContext{*this, *m_pViews, m_texts, m_saveTargets, *m_pMessage, *m_calib, m_fileDialogs});
@@ -143,7 +152,6 @@ void MainWindow::createFeatures()
     m_pCameraPanels = new CameraPanels(*m_context, *ui->dockWidget, *ui->toolBar, *m_pCameraSelection->cameraList(), this);
     m_features << m_pCameraSelection << m_pCameraPanels;
     Capture_Resolution* capture = m_pCameraPanels->capturePanel();
-    connect(capture, &Capture_Resolution::loadImageSignal, this, &MainWindow::loadImage);
     // A new live view shows the whole picture.
     connect(m_pLiveView, &LiveView::viewOpened, this, [this] { m_pZoom->setZoomEntry(ViewZoom::kFitEntry, std::nullopt); });
     connect(m_pLiveView, &LiveView::liveFrameResized, this,
@@ -156,13 +164,30 @@ void MainWindow::createFeatures()
     RecordDialog* recordDialog = capture->recordDialog();
     m_pLiveView->setRecording([recordDialog] { return recordDialog->isRecording(); });
 
+    auto* captureButton = capture->contentWidget()->findChild<QPushButton*>("pushButton_Capture");
+    auto* strip = new PictureStrip(*m_context,
+                                   {ui->listWidget_PictureBrowsing, ui->pushButton_PictureBrowsing, ui->btnDelItem,
+                                    ui->btnDelAllItems, ui->actDelOne, ui->actDelALL, captureButton},
+                                   this);
+    m_features << strip;
+    addActions(strip->actions());
+    connect(capture, &Capture_Resolution::loadImageSignal, strip, &PictureStrip::loadImage);
+    m_pPictureFiles = new PictureFiles(*m_context, ui->actionFile, ui->actionSave,
+                                       {[this] { return m_pLiveView->latestFrame(); },
+                                        [this] { return m_pSettingDialog->snapFormat(); }, savedPictureDecorations()},
+                                       this);
+    m_features << m_pPictureFiles;
+    addActions(m_pPictureFiles->actions());
+    connect(strip, &PictureStrip::pictureChosen, m_pPictureFiles, &PictureFiles::openImageTab);
+    connect(m_pPictureFiles, &PictureFiles::pictureSaved, strip, &PictureStrip::addPicture);
+
     m_pDepthOfField = new DepthOfField(*m_context, this);
     m_features << m_pDepthOfField;
     for (QAction* action : m_pDepthOfField->actions())
         ui->mainToolBar->insertAction(ui->action_CalibrationRuler, action);
     addDockWidget(Qt::RightDockWidgetArea, m_pDepthOfField->demoStageDock());
     m_pDepthOfField->demoStageDock()->hide();
-    connect(m_pDepthOfField, &DepthOfField::pictureWritten, this, [this](const QString& name) { loadImage(name, 0); });
+    connect(m_pDepthOfField, &DepthOfField::pictureWritten, strip, [strip](const QString& name) { strip->loadImage(name, 0); });
     connect(m_pLiveView, &LiveView::frameShown, m_pDepthOfField, &DepthOfField::offerFrame);
 
     m_pRecordingStatus = new RecordingStatus(*m_pMessage, m_texts, this);
@@ -234,15 +259,6 @@ SavedPictureDecorations MainWindow::savedPictureDecorations() const
     return decorations;
 }
 
-void MainWindow::prepareDefaultFolders()
-{
-    char folder[SaveLocations::kPathBufferSize] = {};
-    defaultSnapDir(folder);
-    QDir().mkpath(QString::fromUtf8(folder));
-    defaultRecordDir(folder);
-    QDir().mkpath(QString::fromUtf8(folder));
-}
-
 void MainWindow::loadSavedFolders()
 {
     if (!g_pSettings)
@@ -290,5 +306,4 @@ void MainWindow::setUpStatusBar()
     m_pMessage->setObjectName(QStringLiteral("label_Message"));
     m_pRateCombo->setToolTip(QStringLiteral("倍率"));
     ui->statusBar->addPermanentWidget(m_pMessage);
-    ui->listWidget_PictureBrowsing->hide();
 }

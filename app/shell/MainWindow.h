@@ -34,7 +34,6 @@ class QComboBox;
 class QLabel;
 class QThread;
 class QScrollArea;
-class QListWidgetItem;
 class QToolButton;
 class QDockWidget;
 class ResultsPanel;
@@ -45,12 +44,12 @@ class ViewGuidesControl;
 class LiveView;
 class ZoomControl;
 class RecordingStatus;
+class PictureFiles;
 class ViewTabs;
 class WindowFeature;
 class QUndoGroup;
 struct PictureScale;
 struct LanguageChoice;
-struct PictureRead;
 
 namespace Ui {
 class MainWindow;
@@ -71,9 +70,6 @@ public:
     // Opens the picture at path in a tab of its own titled name, unless it is open already.
     // Returns why a picture could not be opened (no picture, or too large), else empty.
     QString openImageTab(const QString& path, const QString& name);
-    // Writes the current tab's picture with its shapes drawn in at full resolution; the
-    // index is not used.
-    void saveImage(int index, QString fileName);
     void setFileDialogs(PictureFileDialogs dialogs);
     ResultsPanel* resultsPanel() const;
     SettingDialog* settingDialog() const { return m_pSettingDialog; }
@@ -93,8 +89,6 @@ public:
 
 public slots:
     void tabCloseSlot();
-    // Adds a snapshot just written to the snapshot folder to the picture strip.
-    void loadImage(QString strSnapName, int flag);
     void UnAllChicked();
     void setLineColor();
     void setLabelColor();
@@ -106,15 +100,6 @@ public slots:
     void saveRulerValue();
 
 private slots:
-    void on_actionFile_triggered();
-    void on_actionSave_triggered();
-    void on_listWidget_PictureBrowsing_itemDoubleClicked(QListWidgetItem* item);
-    void on_listWidget_PictureBrowsing_customContextMenuRequested(QPoint pos);
-    void on_pushButton_PictureBrowsing_clicked();
-    void on_btnDelItem_clicked();
-    void on_actDelOne_triggered();
-    void on_btnDelAllItems_clicked();
-    void on_actDelALL_triggered();
     void on_tabWidget_View_currentChanged(int index);
     void on_action_Setting_triggered();
     void on_action_version_number_triggered();
@@ -147,14 +132,11 @@ private:
     void assignToolShortcuts();
     void applyShortcutTooltips();
     void applyShortcutTexts();
-    void takeSnapshot();
     void toggleRecording();
     void deleteSelectedShape();
     void cancelOrLeaveFullScreen();
-    void writeViewPicture(const QString& fileName, bool withGuides);
     void setUpWindowAdditions();
     void setUpStatusBar();
-    void prepareDefaultFolders();
     void loadSavedFolders();
     void setUpCalibration();
     // Readies a new view for a tab: ruler updates, the cursor of the drawing mode, the
@@ -173,13 +155,6 @@ private:
     void selectTool(QAction* action, int drawType, bool checked, int cursorMode);
     void selectShapeTool(QAction* action, int drawType, bool checked);
     CalibrationNotice calibrationNotice() const;
-    void showPictureStrip(bool shown);
-    bool confirmPictureDeletion(const QString& question) const;
-    void deleteCurrentPicture();
-    void deleteAllPictures();
-    QImage currentPicture(const GVLWidget& overlay) const;
-    QString pictureRefusal(const PictureRead& read) const;
-    void reportFailedWrite(const QString& path, const QString& reason);
     void loadStartupLanguage();
     // The language stored in the settings; none when absent or not a language's name.
     static const LanguageChoice* storedLanguage();
@@ -209,6 +184,7 @@ private:
     ZoomControl* m_pZoom = nullptr;
     DepthOfField* m_pDepthOfField = nullptr;
     RecordingStatus* m_pRecordingStatus = nullptr;
+    PictureFiles* m_pPictureFiles = nullptr;
     CameraSelection* m_pCameraSelection = nullptr;
     CameraPanels* m_pCameraPanels = nullptr;
     ViewGuidesControl* m_pGuides = nullptr;
@@ -216,8 +192,6 @@ private:
     FullScreenView* m_pFullScreen = nullptr;
     // Every feature, for the texts of each language loaded.
     QList<WindowFeature*> m_features;
-    // The first snapshot added to the strip shows the strip.
-    bool m_bFirstSnap = true;
     // Holds the language files under g11n/.
     QString m_resourceDir;
     int m_nDrawingMode = 0;
@@ -226,10 +200,8 @@ private:
     QComboBox* m_pRateCombo = nullptr;
     int m_nCurrentTool = 0;
     QString m_strLabelSizeTitle, m_strLabelSizePrompt, m_strLineWidthTitle, m_strLineWidthPrompt;
-    QString m_strSaveAs, m_strOpenImage, m_strNotice, m_strNoCalibrated;
+    QString m_strNotice, m_strNoCalibrated;
     QString m_strOverlayCaption = QStringLiteral("文本编辑");
-    // The folder of each picture in the strip, row for row.
-    QStringList m_snapDirs;
     PictureFileDialogs m_fileDialogs = qtFileDialogs();
     SetScaleDialog* m_pScaleDlg = nullptr;
     // Made once the calibration dialog and the magnification selector exist.

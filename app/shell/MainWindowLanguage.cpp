@@ -73,8 +73,6 @@ void MainWindow::applyLanguage(const LanguageMap& texts)
 void MainWindow::applyMainWindowTexts()
 {
     applyTextTargets({this}, {
-        {"actionFile", "toolTip", "ids_openimage"},
-        {"actionSave", "toolTip", "ids_saveimage"},
         {"action_Line", "toolTip", "ids_line"},
         {"action_Rect", "toolTip", "ids_rect"},
         {"action_Circle", "toolTip", "ids_circle"},
@@ -97,20 +95,13 @@ void MainWindow::applyMainWindowTexts()
         {"action_LineColor", "toolTip", "ids_linecolor"},
         {"actLineColor", "text", "ids_linecolor"},
         {"actLabelColor", "text", "ids_textolor"},
-        {"pushButton_PictureBrowsing", "toolTip", "ids_picturebrowing"},
-        {"btnDelItem", "text", "ids_deleteonepicture"},
-        {"btnDelAllItems", "text", "ids_deleteallpicture"},
-        {"actDelOne", "text", "ids_deleteonepicture"},
-        {"actDelALL", "text", "ids_deleteallpicture"},
     }, m_texts.map());
     m_pColorButton->setToolTip(m_texts.text("ids_setcolor"));
     m_pRateCombo->setToolTip(m_texts.text("ids_rate_toolbar"));
-    m_strOpenImage = m_texts.text("ids_openimage");
     m_strLabelSizeTitle = m_texts.text("ids_settextsize");
     m_strLabelSizePrompt = m_texts.text("ids_testsize");
     m_strLineWidthTitle = m_texts.text("ids_setlinewidth");
     m_strLineWidthPrompt = m_texts.text("ids_linewidth");
-    m_strSaveAs = m_texts.text("ids_saveas");
     m_strNotice = m_texts.text("ids_notice");
     m_strNoCalibrated = m_texts.text("ids_nocalibrated");
 }

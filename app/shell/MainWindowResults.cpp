@@ -7,9 +7,11 @@
 #include "ViewTabs.h"
 
 #include "CsvDocument.h"
+#include "FailedWrite.h"
 #include "GVLWidget.h"
 #include "PictureScale.h"
 #include "ResultsPanel.h"
+#include "SaveLocations.h"
 #include "SnapshotFiles.h"
 
 #include <QComboBox>
@@ -85,6 +87,7 @@ void MainWindow::exportResults()
 {
     m_pResults->Refresh();
     QString filter = m_strResultsFilter;
+    readySaveFolder(m_saveTargets.snapDir); // the dialog can only start in a folder that is there
     const QString proposed = m_saveTargets.snapDir + snapshotName(snapshotTime()) + QStringLiteral(".csv");
     QString fileName = m_fileDialogs.chooseFileToSave(this, m_strResultsExportTitle, proposed, filter, &filter);
     if (fileName.isEmpty())
@@ -92,8 +95,11 @@ void MainWindow::exportResults()
     if (!fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         fileName += QStringLiteral(".csv");
     const QString error = WriteCsvFile(fileName, m_pResults->Model().AllCells());
-    if (!error.isEmpty())
-        reportFailedWrite(fileName, error);
+    if (!error.isEmpty()) {
+        reportFailedWrite(this, m_texts, fileName, error);
+        return;
+    }
+    m_pMessage->setText(fileName);
 }
 
 

@@ -71,8 +71,6 @@ QAction* MainWindow::addShortcutAction(const char* name, const QKeySequence& key
 void MainWindow::assignToolShortcuts()
 {
     const std::pair<QAction*, QKeySequence> keys[] = {
-        {ui->actionFile, QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {ui->actionSave, QKeySequence(Qt::CTRL | Qt::Key_S)},
         {ui->action_Line, QKeySequence(Qt::Key_L)},
         {ui->action_Rect, QKeySequence(Qt::Key_R)},
         {ui->action_Circle, QKeySequence(Qt::Key_C)},
@@ -93,7 +91,6 @@ void MainWindow::assignToolShortcuts()
 
 void MainWindow::addEditActions()
 {
-    addShortcutAction("action_Snapshot", QKeySequence(Qt::Key_Space), &MainWindow::takeSnapshot);
     addShortcutAction("action_Record", QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::toggleRecording);
     pressStartOrStopOn(m_pCameraPanels->capturePanel()->recordDialog(), QKeySequence(Qt::CTRL | Qt::Key_R));
     addShortcutAction("action_DeleteShape", QKeySequence(Qt::Key_Delete), &MainWindow::deleteSelectedShape);
@@ -136,13 +133,6 @@ void MainWindow::applyShortcutTooltips()
         if (auto* button = findChild<QPushButton*>(QLatin1String(name)))
             button->setToolTip(withShortcutHint(button->text(), keys));
     }
-}
-
-void MainWindow::takeSnapshot()
-{
-    if (auto* button = findChild<QPushButton*>(QStringLiteral("pushButton_Capture")))
-        if (button->isEnabled())
-            button->click();
 }
 
 // The recording window is modal, so the window's shortcut opens it and starts at once;

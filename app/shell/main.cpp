@@ -8,11 +8,13 @@
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <QTimer>
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 #include <QTextCodec>
 #endif
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -77,6 +79,30 @@ QIcon applicationIcon()
     return QIcon::fromTheme(QStringLiteral("korvex"), fallback);
 }
 
+// The window manager frames the window some time after it is shown; once it has, the
+// frame (title bar, borders) must fit on the screen too, or on a 768-pixel-high laptop
+// screen the status bar with the rates and saved paths hangs below the edge.
+void fitFrameOnScreenOnceFramed(QWidget& window)
+{
+    constexpr int kTries = 40;
+    constexpr int kPeriodMs = 50;
+    auto* poll = new QTimer(&window);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, poll, tries] {
+        const bool framed = window.frameGeometry().size() != window.geometry().size();
+        if (!framed && ++*tries < kTries)
+            return;
+        poll->deleteLater();
+        const QRect available = window.screen()->availableGeometry();
+        if (available.contains(window.frameGeometry()))
+            return;
+        const QSize frame = window.frameGeometry().size() - window.geometry().size();
+        window.resize((available.size() - frame).boundedTo(window.size()));
+        window.move(available.topLeft()); // move() places the frame
+    });
+    poll->start(kPeriodMs);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -108,6 +134,7 @@ int main(int argc, char* argv[])
         // status bar and the results table below the picture would be out of sight.
         window.resize(window.size().boundedTo(window.screen()->availableGeometry().size()));
         window.show();
+        fitFrameOnScreenOnceFramed(window);
         result = app.exec();
     }
     return result;

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QMutexLocker>
 #include <QTimer>
+#include <QVariant>
 
 #include <chrono>
 #include <cmath>
@@ -24,8 +25,8 @@ namespace {
 
 // As long as the camera library waits for a picture before it reconnects.
 constexpr qint64 kNoPicturesMs = 5000;
-// The rates are read every so many frames shown.
-constexpr int kFramesPerRateUpdate = 10;
+// How often the rate labels follow the counts; the rates themselves span a second.
+constexpr int kRateLabelPeriodMs = 250;
 
 QWidget* captionedValue(QLabel* caption, QLabel* value)
 {
@@ -75,6 +76,9 @@ LiveView::LiveView(WindowContext& context, QObject* parent)
     auto* pictureWatch = new QTimer(this);
     connect(pictureWatch, &QTimer::timeout, this, &LiveView::checkCameraSendsPictures);
     pictureWatch->start(1000);
+    auto* rateWatch = new QTimer(this);
+    connect(rateWatch, &QTimer::timeout, this, &LiveView::updateRateLabels);
+    rateWatch->start(kRateLabelPeriodMs);
 }
 
 LiveView::~LiveView() = default;
@@ -102,6 +106,7 @@ void LiveView::takeFrame(unsigned char* pixels, int width, int height)
     if (width <= 0 || height <= 0)
         return;
     m_lastFrameMs = monotonicMs();
+    m_rates.frameArrived(LiveRates::Clock::now());
     const int32_t type = g_curDevInfo.nType;
     const bool recording = m_isRecording();
     {
@@ -120,6 +125,7 @@ void LiveView::takeFrame(unsigned char* pixels, int width, int height)
             }
             storeLatestFrame(m_latestFrame, QImage(pixels, width, height, width * 3, QImage::Format_RGB888));
         }
+        ++m_nLatestFrameNumber; // a frame still waiting for the screen is replaced, never queued
     }
     // Only one display request waits at a time: a slow GUI shows the newest frame
     // instead of working through a backlog.
@@ -153,6 +159,7 @@ void LiveView::slotDispImage()
                 const bool resized = overlay->m_pixFrame.size() != frame.size();
                 overlay->m_bHasFrame = true;
                 overlay->m_pixFrame = frame;
+                overlay->m_nFrameNumber = m_nLatestFrameNumber;
                 if (resized) // the frames' own size, whatever the camera's list said
                     emit liveFrameResized(overlay, overlay->m_nZoomIndex);
                 if (newSize)
@@ -163,25 +170,38 @@ void LiveView::slotDispImage()
             emit frameShown(m_latestFrame, frame);
         }
     }
-    if (m_nDispCount++ >= kFramesPerRateUpdate) {
-        updateRateLabels();
-        m_nDispCount = 0;
-    }
 }
 
 void LiveView::updateRateLabels()
 {
-    if (!m_bLive)
+    const LiveRates::Reading rates = m_rates.read(LiveRates::Clock::now());
+    if (!m_bLive || !rates.known) {
+        clearRateLabels();
         return;
+    }
     const QString rate = m_context.texts.textOr("ids_fps", QStringLiteral("%1 fps"));
-    m_pCaptureRate->setText(rate.arg(g_pCameraHub->GetCaptureFrameRate(), 0, 'f', 1));
-    m_pDisplayRate->setText(rate.arg(g_pCameraHub->GetDisplayFrameRate(), 0, 'f', 1));
+    m_pCaptureRate->setText(rate.arg(rates.capture, 0, 'f', 1));
+    m_pDisplayRate->setText(rate.arg(rates.display, 0, 'f', 1));
+    markDisplayBehind(rates.displayBehind());
 }
 
 void LiveView::clearRateLabels()
 {
     m_pCaptureRate->clear();
     m_pDisplayRate->clear();
+    markDisplayBehind(false);
+}
+
+void LiveView::markDisplayBehind(bool behind)
+{
+    if (behind == m_bDisplayBehind)
+        return;
+    m_bDisplayBehind = behind;
+    m_pDisplayRate->setProperty("displayBehind", behind);
+    m_pDisplayRate->setStyleSheet(behind ? QStringLiteral("color: #c62828; font-weight: bold;") : QString());
+    m_pDisplayRate->setToolTip(
+        behind ? m_context.texts.textOr("ids_displaybehind", QStringLiteral("画面显示的帧少于相机送来的帧"))
+               : QString());
 }
 
 void LiveView::checkCameraSendsPictures()
@@ -220,6 +240,8 @@ void LiveView::openView(const QString& cameraName)
     if (width > 0 && height > 0)
         overlay->m_pixFrame = QPixmap(width, height);
     m_lastFrameMs = monotonicMs(); // the camera's time to send its first picture starts now
+    m_rates.restart(LiveRates::Clock::now());
+    connect(overlay, &GVLWidget::frameReachedScreen, this, [this] { m_rates.frameShown(); });
     m_context.views.addView(overlay, cameraName, QIcon(":/img/img/icon/Cameraicon.png"), cameraName);
     emit viewOpened(overlay);
 }

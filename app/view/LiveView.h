@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LiveRates.h"
 #include "WindowFeature.h"
 
 #include <QImage>
@@ -33,7 +34,8 @@ public:
     // As the callback does, for width x height pixels of the open camera's kind.
     void takeFrame(unsigned char* pixels, int width, int height);
 
-    // "Display: 19.9 fps" and "Capture: 20.0 fps", for the window's status bar.
+    // "Display: 19.9 fps" (frames that reached the screen, marked when fewer than arrive) and
+    // "Capture: 20.0 fps" (frames that arrived), for the window's status bar.
     QList<QWidget*> statusWidgets() const;
     // The latest camera frame (a copy), for tests.
     QImage latestFrame() const;
@@ -66,6 +68,7 @@ signals:
 private:
     void updateRateLabels();
     void clearRateLabels();
+    void markDisplayBehind(bool behind);
     void checkCameraSendsPictures();
     static qint64 monotonicMs();
 
@@ -75,10 +78,12 @@ private:
     bool m_bLive = false;
     mutable QMutex m_frameMutex;
     QImage m_latestFrame;
+    quint64 m_nLatestFrameNumber = 0; // counts every frame that arrived
+    LiveRates m_rates;
     std::atomic<bool> m_bDisplayPending{false};
     std::atomic<qint64> m_lastFrameMs{0};
     bool m_bNoPicturesShown = false;
-    int m_nDispCount = 0;
+    bool m_bDisplayBehind = false;
     QLabel* m_pCaptureCaption = nullptr;
     QLabel* m_pDisplayCaption = nullptr;
     QLabel* m_pCaptureRate = nullptr;

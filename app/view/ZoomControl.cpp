@@ -52,7 +52,8 @@ ZoomControl::ZoomControl(WindowContext& context, QObject* parent) : QObject(pare
 {
     setObjectName(QStringLiteral("feature_Zoom"));
     m_pZoomCombo = new QComboBox;
-    m_pZoomCombo->setFixedWidth(80);
+    // As wide as its longest entry in the language in use ("Einpassen", "Ajuster").
+    m_pZoomCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_pZoomCombo->addItems(kZoomEntries);
     m_pZoomCombo->setCurrentIndex(ViewZoom::kEntry100);
     m_pZoomCombo->setToolTip(withZoomKeys(QStringLiteral("缩放")));

@@ -87,13 +87,43 @@ void BM_YuyvToBgra(benchmark::State& state)
     convert(state, V4L2_PIX_FMT_YUYV, yuyvFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
 }
 
+// The option of decoding at the size shown: libjpeg-turbo's own 1/2 and 1/4 scaled decode
+// (third argument: the denominator), against the full decode above.
+void BM_MjpegToBgraScaled(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const int denominator = static_cast<int>(state.range(2));
+    std::vector<uint8_t> jpeg = encodeJpeg(width, height);
+    const int scaledWidth = TJSCALED(width, (tjscalingfactor{1, denominator}));
+    const int scaledHeight = TJSCALED(height, (tjscalingfactor{1, denominator}));
+    std::vector<uint8_t> bgra(static_cast<size_t>(scaledWidth) * scaledHeight * 4);
+    tjhandle decoder = tjInitDecompress();
+    for (auto _ : state) {
+        if (tjDecompress2(decoder, jpeg.data(), jpeg.size(), bgra.data(), scaledWidth, scaledWidth * 4, scaledHeight,
+                          TJPF_BGRA, TJFLAG_FASTDCT) != 0)
+            state.SkipWithError("decoding failed");
+        benchmark::DoNotOptimize(bgra.data());
+        benchmark::ClobberMemory();
+    }
+    tjDestroy(decoder);
+    state.SetItemsProcessed(state.iterations());
+}
+
 void frameSizes(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Args({1920, 1080})->Args({2592, 1944})->Unit(benchmark::kMillisecond);
+    benchmark->Args({1920, 1080})->Args({2592, 1944})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+}
+
+void scaledFrameSizes(benchmark::internal::Benchmark* benchmark)
+{
+    for (int denominator : {2, 4})
+        benchmark->Args({2592, 1944, denominator})->Args({3840, 2160, denominator});
+    benchmark->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_CopyBgraFrame)->Apply(frameSizes);
 BENCHMARK(BM_MjpegToBgra)->Apply(frameSizes);
+BENCHMARK(BM_MjpegToBgraScaled)->Apply(scaledFrameSizes);
 BENCHMARK(BM_YuyvToBgra)->Apply(frameSizes);
 
 }  // namespace

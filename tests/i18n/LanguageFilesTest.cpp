@@ -52,7 +52,7 @@ const QStringList kTextIds = {
     "ids_results_line", "ids_results_magnification", "ids_results_number", "ids_results_perpendicular",
     "ids_results_polygon", "ids_results_radius", "ids_results_rect", "ids_results_twocircles1",
     "ids_results_twocircles2", "ids_results_twocirclesdistance", "ids_results_unitsperpixel",
-    "ids_discardmeasurements", "ids_fps", "ids_hidepanels",
+    "ids_discardmeasurements", "ids_fps", "ids_displaybehind", "ids_hidepanels",
     "ids_scalebar_picture", "ids_scalebar_corner", "ids_scalebar_colour", "ids_scalebar_font",
     "ids_scalebar_snapshots", "ids_scalebar_topleft", "ids_scalebar_topright", "ids_scalebar_bottomleft",
     "ids_scalebar_bottomright", "ids_scalebar_uncalibrated", "ids_histogram", "ids_histogram_luminance", "ids_histogram_red",

@@ -61,7 +61,7 @@ TEST_F(LanguageLoadingTest, SwitchesEveryGroupOfTextsBetweenLanguages)
 
     EXPECT_EQ(find<QAction>("action_Line")->toolTip(), QStringLiteral("Line (L)")) << "with its key";
     EXPECT_EQ(find<QAction>("actLineColor")->text(), QStringLiteral("Line color"));
-    EXPECT_EQ(find<QAction>("actDelALL")->text(), QStringLiteral("Delete all"));
+    EXPECT_EQ(find<QAction>("actDelALL")->text(), QStringLiteral("Remove all from the strip"));
     EXPECT_EQ(find<QPushButton>("pushButton_Exposure_Gain")->text(), QStringLiteral("Exposure and gain"));
     EXPECT_EQ(find<QAction>("action_Overturn")->toolTip(), QStringLiteral("Flip"));
     EXPECT_EQ(m_window->findChild<Cameralist*>()->findChild<QLabel*>("label_title")->text(), QStringLiteral("Cameras"));

@@ -3,6 +3,7 @@
 #include "GVLPolygon.h"
 #include "GVLText.h"
 #include "GVLWidget.h"
+#include "LiveRates.h"
 #include "MeasureTools.h"
 #include "SpinValueDialog.h"
 #include "TextEditDialog.h"
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -219,6 +222,40 @@ TEST(MeasureWidget, LiveOverlayPaintsFrameThenShapes)
     EXPECT_EQ(image.pixelColor(390, 10), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(5, 290), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(60, 250), QColor(Qt::blue));
+}
+
+TEST(MeasureWidget, AFrameReplacedBeforeItIsPaintedNeverCountsAsShown)
+{
+    using namespace std::chrono_literals;
+    // Frames come faster than the view paints: every second one is replaced while it waits.
+    auto pOverlay = MakeOverlay();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pOverlay.get()));
+    QCoreApplication::processEvents();
+    LiveRates rates;
+    const LiveRates::Clock::time_point start = LiveRates::Clock::now();
+    rates.restart(start);
+    std::vector<quint64> painted;
+    QObject::connect(pOverlay.get(), &GVLWidget::frameReachedScreen, [&](quint64 number) {
+        painted.push_back(number);
+        rates.frameShown();
+    });
+    const QColor colours[] = {Qt::red, Qt::green};
+    for (quint64 number = 1; number <= 20; ++number) {
+        rates.frameArrived(start + number * 50ms);
+        pOverlay->m_pixFrame.fill(colours[number % 2]);
+        pOverlay->m_nFrameNumber = number;
+        pOverlay->update();
+        if (number % 2 == 0)
+            pOverlay->repaint();
+    }
+    pOverlay->repaint(); // the same frame again, as for a moved shape
+    EXPECT_EQ(painted, (std::vector<quint64>{2, 4, 6, 8, 10, 12, 14, 16, 18, 20}));
+    const LiveRates::Reading reading = rates.read(start + 1050ms);
+    ASSERT_TRUE(reading.known);
+    EXPECT_EQ(reading.arrivedFrames, 20);
+    EXPECT_EQ(reading.shownFrames, 10);
+    EXPECT_NEAR(reading.display, reading.capture / 2, 0.01);
+    EXPECT_TRUE(reading.displayBehind());
 }
 
 TEST(MeasureWidget, PictureOverlayShowsItsShapes)

@@ -7,6 +7,7 @@
 #include "MeasureTypes.h"
 #include "ModalAnswerer.h"
 #include "ProcessMemory.h"
+#include "ResultsPanel.h"
 #include "SanitizerSlowdown.h"
 #include "SettingDialog.h"
 #include "SettingsFixture.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -51,14 +53,18 @@ class PicturesWindowTest : public SettingsFixture {
 protected:
     void start(int demoCameras)
     {
+        startWithDefaultFolders(demoCameras);
+        m_snapFolder = m_snaps.path() + "/";
+        m_window->saveTargets().snapDir = m_snapFolder;
+        m_window->saveTargets().snapFormat = 1;
+    }
+    void startWithDefaultFolders(int demoCameras)
+    {
         qputenv("KORVEX_DEMO_CAMERAS", QByteArray::number(demoCameras));
         m_clock = kSnapTime;
         setSnapshotClock([this] { return m_clock; });
         m_window = std::make_unique<MainWindow>();
         m_window->show();
-        m_snapFolder = m_snaps.path() + "/";
-        m_window->saveTargets().snapDir = m_snapFolder;
-        m_window->saveTargets().snapFormat = 1;
     }
     void TearDown() override
     {
@@ -247,6 +253,25 @@ TEST_F(PicturesWindowTest, MissingSnapshotFolderShowsNoticeAndWritesNothing)
     EXPECT_FALSE(QDir(m_window->saveTargets().snapDir).exists());
 }
 
+TEST_F(PicturesWindowTest, DefaultFoldersAreMadeByTheFirstSnapshotNotAtStartUp)
+{
+    startWithDefaultFolders(1);
+    const QString snapFolder = m_window->saveTargets().snapDir;
+    const QString recordFolder = m_window->saveTargets().recordDir;
+    ASSERT_TRUE(snapFolder.startsWith(m_home->path())) << snapFolder.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(snapFolder)) << "nothing saved yet";
+    EXPECT_FALSE(QFileInfo::exists(recordFolder));
+
+    waitForFrame();
+    m_window->saveTargets().snapFormat = 0;
+    ModalAnswerer noBox([](QWidget* dialog) { dialog->close(); });
+    snapAt(kSnapTime);
+    EXPECT_EQ(noBox.answered(), 0) << "no notice of a missing folder";
+    EXPECT_TRUE(QFileInfo::exists(snapFolder + "IMG2403051407090.bmp"));
+    EXPECT_EQ(strip()->count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(recordFolder)) << "no movie was recorded";
+}
+
 TEST_F(PicturesWindowTest, FailedSnapshotWriteIsReported)
 {
     start(1);
@@ -418,7 +443,7 @@ TEST_F(PicturesWindowTest, ContextMenuDeletesAllAfterConfirmation)
         ASSERT_NE(box, nullptr);
         question = box->text();
         EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
-        EXPECT_EQ(box->windowTitle(), m_window->langText("ids_delete"));
+        EXPECT_EQ(box->windowTitle(), m_window->langText("ids_deleteallpicture"));
         box->button(QMessageBox::Yes)->click();
     });
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5));
@@ -565,6 +590,30 @@ TEST_F(PicturesWindowTest, SaveDialogProposesTimeStampedNameAndPreferredFormat)
     action("actionSave")->trigger();
     EXPECT_EQ(script.calls, 2);
     EXPECT_EQ(QDir(m_files.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(PicturesWindowTest, SaveAsShowsTheSavedPathAndJoinsTheStripOnce)
+{
+    start(1);
+    m_window->openImageTab(writePicture("grey.png", Qt::gray), "grey.png");
+    SaveDialogScript script{m_files.path() + "/measured.png"};
+    answerSaveDialog(*m_window, script);
+    for (int save = 0; save < 2; ++save) {
+        action("actionSave")->trigger();
+        EXPECT_EQ(statusMessage(), script.answer);
+        ASSERT_EQ(strip()->count(), 1) << "saving to the same file again keeps one thumbnail";
+    }
+    EXPECT_EQ(strip()->item(0)->text(), "measured.png");
+    EXPECT_TRUE(strip()->isVisible());
+    EXPECT_EQ(strip()->textElideMode(), Qt::ElideMiddle) << "names differ in their last digits";
+    doubleClickThumbnail(0);
+    EXPECT_EQ(m_window->openTabKeys().last(), script.answer);
+
+    SaveDialogScript csv{m_files.path() + "/results.csv"};
+    answerSaveDialog(*m_window, csv);
+    emit m_window->resultsPanel()->exportRequested();
+    EXPECT_TRUE(QFileInfo::exists(csv.answer));
+    EXPECT_EQ(statusMessage(), csv.answer);
 }
 
 TEST_F(PicturesWindowTest, SaveAsWithoutDeviceDoesNothingOnFirstTabOnly)

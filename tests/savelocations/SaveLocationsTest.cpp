@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,28 @@ TEST(SaveLocations, DefaultsFallBackToPicturesOfHome)
     qputenv("HOME", savedHome);
     const QString pictures = QDir::cleanPath(QString::fromLocal8Bit(getpwuid(getuid())->pw_dir) + "/Pictures");
     EXPECT_EQ(QString::fromUtf8(folder), pictures + "/Korvex/record/");
+}
+
+// The default folders are made by the first save into them; a chosen folder that has
+// gone stays gone, so the user learns of it instead of saving somewhere unexpected.
+TEST(SaveLocations, OnlyTheDefaultFoldersAreMadeWhenMissing)
+{
+    TempHome home;
+    initSaveLocations("Korvex");
+    const struct {
+        QString folder;
+        bool ready;
+    } cases[] = {
+        {home.path() + "/Pictures/Korvex/Snap/", true},
+        {home.path() + "/Pictures/Korvex/record", true}, // without the closing slash
+        {home.path() + "/chosen/", false},
+        {home.path() + "/Pictures/Korvex/Other/", false},
+        {home.path() + "/", true}, // there already
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(readySaveFolder(each.folder), each.ready) << each.folder.toStdString();
+        EXPECT_EQ(QFileInfo(each.folder).isDir(), each.ready) << each.folder.toStdString();
+    }
 }
 
 TEST(SaveLocations, StoringFolderKeepsFileTextAndGrant)

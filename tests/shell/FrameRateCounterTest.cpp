@@ -1,4 +1,5 @@
 #include "FrameRateCounter.h"
+#include "LiveRates.h"
 
 #include <gtest/gtest.h>
 
@@ -48,4 +49,37 @@ TEST(FrameRateCounter, NullArgumentsAreIgnored)
     frameRateTick(&counter, nullptr);
     EXPECT_EQ(rate, 5.0f);
     EXPECT_EQ(counter.frameCount, 0);
+}
+
+TEST(LiveRates, ShowNoRateWhileNoFramesArriveButWaitForASlowCamera)
+{
+    using namespace std::chrono;
+    const struct {
+        const char* camera;
+        milliseconds interval;
+        milliseconds quietFor; // after the last frame
+        bool rateShown;
+    } cases[] = {{"20 fps, still sending", 50ms, 100ms, true},
+                 {"20 fps, gone away", 50ms, 2100ms, false},
+                 {"one frame in 2 s, between two frames", 2000ms, 1900ms, true},
+                 {"one frame in 2 s, gone away", 2000ms, 6100ms, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.camera);
+        LiveRates rates;
+        const LiveRates::Clock::time_point start = LiveRates::Clock::now();
+        rates.restart(start);
+        LiveRates::Clock::time_point now = start;
+        for (int frame = 0; frame < 3000 / c.interval.count() + 2; ++frame) { // a few windows
+            now += c.interval;
+            rates.frameArrived(now);
+            rates.frameShown();
+            rates.read(now);
+        }
+        const LiveRates::Reading reading = rates.read(now + c.quietFor);
+        EXPECT_EQ(reading.known, c.rateShown);
+        if (c.rateShown) {
+            EXPECT_NEAR(reading.capture, 1000.0 / c.interval.count(), 1000.0 / c.interval.count() * 0.25);
+            EXPECT_FALSE(reading.displayBehind());
+        }
+    }
 }

@@ -63,6 +63,15 @@ case $case in
     test "$(frames_in "$work/movie.mkv")" -eq 60
     ffprobe -v error -show_entries stream=pix_fmt,width,height -of csv=p=0 "$work/movie.mkv" | grep -qx "800,600,yuyv422"
     ;;
+  v4l2-ctl-frame-log)
+    KORVEX_V4L2_EMULATION_LOG="$work/frames.log" emulated v4l2-ctl -d /dev/video0 \
+      --set-fmt-video=width=640,height=480,pixelformat=YUYV --stream-mmap --stream-count=30 --verbose > "$work/out" 2>&1
+    # One line per frame, "<number> <ready ns>", and the ready time is the buffer's timestamp.
+    sed -n 's/^cap dqbuf: [0-9]* seq: *\([0-9]*\) .* ts: \([0-9]*\)\.\([0-9]*\) .*/\1 \2\3/p' "$work/out" > "$work/dequeued"
+    test "$(wc -l < "$work/dequeued")" -eq 30
+    awk '{ printf "%s %.0f\n", $1, int($2 / 1000) }' "$work/frames.log" | head -30 > "$work/logged"  # whole numbers past 2^31 too
+    diff "$work/dequeued" "$work/logged"
+    ;;
   *)
     echo "unknown case $case"; exit 2 ;;
 esac

@@ -305,3 +305,19 @@ TEST_F(WifiOnlyStartTest, TheWifiCameraOpensWithOnlyItsOwnPanels)
         "Slider_ExposureTarget");
     EXPECT_EQ(target->maximum(), 235) << "its panels were loaded from the camera";
 }
+
+TEST_F(WifiPanelsWindowTest, ACameraThatWentAwayShowsNoRates)
+{
+    selectWifiCamera();
+    auto* captureRate = find<QLabel>("label_CaptureRate");
+    auto* displayRate = find<QLabel>("label_DisplayRate");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !captureRate->text().isEmpty() && !displayRate->text().isEmpty(); },
+                                kWaitMs));
+
+    m_sim.reset(); // the camera is switched off
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return find<QLabel>("label_Message")->text() == m_window->langText("ids_nopictures"); }, kWaitMs));
+    ASSERT_NE(liveOverlay(), nullptr) << "the live tab stays, waiting for the camera";
+    EXPECT_TRUE(captureRate->text().isEmpty()) << captureRate->text().toStdString();
+    EXPECT_TRUE(displayRate->text().isEmpty()) << displayRate->text().toStdString();
+}

@@ -52,6 +52,7 @@ FaultDescription readFaults(const json& item)
     faults.stallAfterFrames = item.value("stall_after_frames", -1L);
     faults.stallSeconds = item.value("stall_seconds", 0.0);
     faults.eioAtFrame = item.value("eio_at_frame", -1L);
+    faults.delayMs = item.value("delay_ms", 0.0);
     return faults;
 }
 

@@ -34,6 +34,7 @@ struct FaultDescription {
     long stallAfterFrames = -1;   // no frame for stallSeconds after this many frames
     double stallSeconds = 0;
     long eioAtFrame = -1;         // one VIDIOC_DQBUF of this frame fails with EIO
+    double delayMs = 0;           // a ready frame waits this long before it can be dequeued
 };
 
 struct CameraDescription {

@@ -1,6 +1,7 @@
 #include "EmulatedCamera.h"
 
 #include "ControlCatalog.h"
+#include "FrameLog.h"
 
 #include <fcntl.h>
 #include <linux/videodev2.h>
@@ -96,13 +97,6 @@ uint32_t nearestFps(const SizeDescription& size, const v4l2_fract& interval)
             best = fps;
     }
     return best;
-}
-
-timeval monotonicNow()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return {now.tv_sec, now.tv_nsec / 1000};
 }
 
 }  // namespace
@@ -679,18 +673,32 @@ void EmulatedCamera::produce()
         uint8_t* memory = m_mapped + buffer.offset;
         lock.unlock();
         const size_t used = m_picture.render(frameNumber, memory, buffer.length);
+        timespec ready{};
+        clock_gettime(CLOCK_MONOTONIC, &ready);
+        FrameLog::instance().frameReady(frameNumber, ready);
         lock.lock();
-        finishFrame(index, used, sequence);
+        if (faults.delayMs > 0 && !holdReadyFrame(lock, ready, faults.delayMs))
+            return;
+        finishFrame(index, used, sequence, ready);
     }
 }
 
-void EmulatedCamera::finishFrame(size_t index, size_t bytesUsed, uint32_t sequence)
+bool EmulatedCamera::holdReadyFrame(std::unique_lock<std::mutex>& lock, const timespec& ready, double delayMs)
+{
+    timespec until = ready;
+    const long long nanos = until.tv_nsec + static_cast<long long>(delayMs * 1e6);
+    until.tv_sec += nanos / 1000000000;
+    until.tv_nsec = nanos % 1000000000;
+    return waitForNextFrame(lock, until);
+}
+
+void EmulatedCamera::finishFrame(size_t index, size_t bytesUsed, uint32_t sequence, const timespec& ready)
 {
     Buffer& buffer = m_buffers[index];
     buffer.state = BufferState::Done;
     buffer.bytesUsed = static_cast<uint32_t>(bytesUsed);
     buffer.sequence = sequence;
-    buffer.timestamp = monotonicNow();
+    buffer.timestamp = {ready.tv_sec, ready.tv_nsec / 1000};
     signal(m_owner);
     m_done.push_back(index);
     m_changed.notify_all();

@@ -96,7 +96,9 @@ private:
     void stopProducer(std::unique_lock<std::mutex>& lock);
     void produce();
     bool waitForNextFrame(std::unique_lock<std::mutex>& lock, struct timespec& next);
-    void finishFrame(size_t index, size_t bytesUsed, uint32_t sequence);
+    // Holds a frame that became ready at `ready` for delayMs; false when the camera stops or leaves meanwhile.
+    bool holdReadyFrame(std::unique_lock<std::mutex>& lock, const struct timespec& ready, double delayMs);
+    void finishFrame(size_t index, size_t bytesUsed, uint32_t sequence, const struct timespec& ready);
     void signal(int fd);
     void drain(int fd);
     PictureFormat pictureFormat() const;
