@@ -30,10 +30,7 @@ struct Setting {
 // Plugs the two cameras in again: they hold their power-on values.
 void plugInAgain()
 {
-    using Load = int (*)(const char*);
-    auto load = reinterpret_cast<Load>(dlsym(RTLD_DEFAULT, "korvex_v4l2_emulation_load"));
-    ASSERT_NE(load, nullptr);
-    ASSERT_EQ(load(KORVEX_FIXTURES_DIR "/v4l2-emulation/identical-cameras.json"), 0);
+    ASSERT_TRUE(plugInV4l2EmulationCameras(KORVEX_FIXTURES_DIR "/v4l2-emulation/identical-cameras.json"));
 }
 
 class IdenticalCamerasWindowTest : public SettingsFixture {

@@ -390,13 +390,16 @@ int CUVCCAM::rangeOfSwitch(ZelCamVideoProperty property, long* min, long* max, l
         *def = 0;
         return 0;
     }
-    // The camera is still asked, as the control path expects, but a switch is always 0 or 1.
+    // The camera is still asked, as the control path expects, but a switch is always 0 or 1;
+    // whether the camera has it at all tells its current state, which many cameras answer
+    // where they give no range for a switch.
     short low = 0;
     short high = 0;
     short unused = 0;
     ZelUVCCameraGet_VideoPropertyRane(m_pControl, property, &low, &high, &unused);
     *def = static_cast<int8_t>(ZelUVCCameraGet_VideoPropertyDef(m_pControl, property));
-    return 0;
+    long current = 0;
+    return readCurrentValue(m_pControl, property, &current) ? 0 : 1;
 }
 
 int CUVCCAM::rangeOfExposureTime(long* min, long* max, long* def)
