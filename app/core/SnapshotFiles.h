@@ -15,6 +15,8 @@
 // The extension of a snapshot format setting: 0 ".bmp", 1 ".png", 2 ".jpg", 3 ".tif", any
 // other none.
 QString snapshotExtension(int nFormat);
+// How many snapshot formats there are: settings 0 to kSnapshotFormats - 1.
+constexpr int kSnapshotFormats = 4;
 
 // "IMG" and the time as yyMMddhhmmssz, the milliseconds without leading zeros.
 QString snapshotName(const QDateTime& time);

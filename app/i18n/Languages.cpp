@@ -3,12 +3,12 @@
 const std::array<LanguageChoice, 6>& languageChoices()
 {
     static const std::array<LanguageChoice, 6> choices{{
-        {"English", "/g11n/en.xml", "radioButton_English"},
-        {"Chinese", "/g11n/zh.xml", "radioButton_Simplified_Chinese"},
-        {"French", "/g11n/fr.xml", "radioButton_French"},
-        {"German", "/g11n/de.xml", "radioButton_German"},
-        {"Spanish", "/g11n/es.xml", "radioButton_Spanish"},
-        {"Italian", "/g11n/it.xml", "radioButton_Italian"},
+        {"English", "/g11n/en.xml", "radioButton_English", "en"},
+        {"Chinese", "/g11n/zh.xml", "radioButton_Simplified_Chinese", "zh_CN"},
+        {"French", "/g11n/fr.xml", "radioButton_French", "fr"},
+        {"German", "/g11n/de.xml", "radioButton_German", "de"},
+        {"Spanish", "/g11n/es.xml", "radioButton_Spanish", "es"},
+        {"Italian", "/g11n/it.xml", "radioButton_Italian", "it"},
     }};
     return choices;
 }

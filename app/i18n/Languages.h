@@ -6,11 +6,13 @@
 #include <array>
 
 // One user-interface language: its name under the "Language" setting, its file below
-// the resources folder and its button in the preferences.
+// the resources folder, its button in the preferences and the locale of Qt's own
+// translation.
 struct LanguageChoice {
     const char* name;
     const char* file;
     const char* buttonName;
+    const char* qtLocale;
 };
 
 // English, Chinese, French, German, Spanish, Italian: the order in which the

@@ -69,7 +69,7 @@ void SettingDialog::setRecordFolder(const QString& folder)
 QString SettingDialog::chooseFolder()
 {
     const QString folder = QFileDialog::getExistingDirectory(
-        this, tr("选择路径"), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+        this, m_strChooseFolder, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
         QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/');
 }

@@ -38,6 +38,7 @@ public:
     void setScaleBarInSnapshots(bool drawn);
     // The corners' names in the order top left, top right, bottom left, bottom right.
     void setScaleBarCornerNames(const QStringList& names);
+    void setFolderChooserTitle(const QString& title) { m_strChooseFolder = title; }
 
 private slots:
     void on_pushButtonSelectSnapPath_clicked();
@@ -53,4 +54,5 @@ private:
 
     std::unique_ptr<Ui::SettingDialog> ui;
     QColor m_scaleBarColour;
+    QString m_strChooseFolder = QStringLiteral("选择路径");
 };

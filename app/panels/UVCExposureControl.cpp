@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kMillisecondsPerStep = 0.1; // UVC exposure time counts 100 microseconds
+constexpr int kMicrosecondsPerStep = 100; // UVC exposure time counts 100 microseconds
 
 } // namespace
 
@@ -50,7 +50,7 @@ void UVCExposureControl::on_checkBox_UVCAutoExposure_clicked(bool checked)
 
 void UVCExposureControl::on_Slider_UVCExposureTime_valueChanged(int value)
 {
-    ui->label_UVCExposureTime->setText(QString::asprintf("%4.2fms", value * kMillisecondsPerStep));
+    ui->label_UVCExposureTime->setText(exposureMsText((long long)value * kMicrosecondsPerStep));
     if (m_nAutoExposureOn == 0)
         writeProperty(VideoProperty_ExposureTime, value);
 }

@@ -19,10 +19,10 @@
 #include "RecordDialog.h"
 #include "RecordingStatus.h"
 #include "ScaleBarControl.h"
-#include "ResourceDir.h"
+#include "LanguageControl.h"
+#include "PreferencesControl.h"
 #include "SaveLocations.h"
 #include "SettingDialog.h"
-#include "Version.h"
 #include "ViewGuidesControl.h"
 #include "ViewZoom.h"
 #include "SettingsStore.h"
@@ -56,16 +56,6 @@ const QStringList kRateEntries = {"X4", "X10", "X20", "X40", "X100"};
 
 } // namespace
 
-bool MainWindow::isFolderText(const QString& text)
-{
-    return !text.trimmed().isEmpty();
-}
-
-int MainWindow::readSnapFormat()
-{
-    return SettingsStore::readInt(*g_pSettings, "snapFormat", 0, 0, 2); // BMP, PNG, JPG
-}
-
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>())
 {
@@ -81,15 +71,12 @@ MainWindow::MainWindow(QWidget* parent)
     setUpWindowAdditions();
     setUpStatusBar();
 
-    m_pSettingDialog = new SettingDialog(this);
-    m_pVersion = new Version(this);
     setUpCalibration();
     setUpResults();
     createFeatures();
     setUpShortcuts();
 
     loadCalibration();
-    loadSavedFolders();
 
     auto* closeButton = new QToolButton(ui->tabWidget_View);
     closeButton->setIcon(QIcon(":/img/img/icon/close.png"));
@@ -103,8 +90,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_strLabelSizePrompt = QStringLiteral("尺寸：");
     m_strLineWidthTitle = QStringLiteral("线宽设置");
     m_strLineWidthPrompt = QStringLiteral("线宽：");
-    m_resourceDir = korvexResourceDir();
-    loadStartupLanguage();
+    m_pLanguages->loadStartupLanguage();
     ui->action_showRuler->setCheckable(true);
     m_pCameraPanels->restorePanelMode();
     m_pRecordingStatus->repairUnfinishedMovies(m_saveTargets.recordDir);
@@ -204,6 +190,19 @@ void MainWindow::createFeatures()
     connect(m_pRecordingStatus, &RecordingStatus::recordingAvailable, capture,
             &Capture_Resolution::setRecordingAvailable);
     capture->setRecordingAvailable(false); // until live frames arrive
+
+    auto* preferences = new PreferencesControl(*this, m_saveTargets, this);
+    m_features << preferences;
+    m_pSettingDialog = preferences->dialog();
+    connect(ui->action_Setting, &QAction::triggered, preferences, &PreferencesControl::on_action_Setting_triggered);
+    connect(ui->action_version_number, &QAction::triggered, preferences,
+            &PreferencesControl::on_action_version_number_triggered);
+
+    m_pLanguages = new LanguageControl(*this, m_texts, m_features, this);
+    connect(m_pLanguages, &LanguageControl::languageApplied, this, &MainWindow::applyWindowTexts);
+    connect(m_pLanguages, &LanguageControl::languageInUseChanged, preferences, &PreferencesControl::showLanguageInUse);
+    connect(preferences, &PreferencesControl::languageChosen, m_pLanguages, &LanguageControl::useChosenLanguage);
+
     connectCameraFeatures();
     createViewAids();
 }
@@ -257,21 +256,6 @@ SavedPictureDecorations MainWindow::savedPictureDecorations() const
     decorations.paintGuides = [this](QImage& picture) { m_pGuides->paintGuidesOnPicture(picture); };
     decorations.scaleBarOf = [this](const GVLWidget& overlay) { return m_pScaleBar->scaleBarOf(overlay); };
     return decorations;
-}
-
-void MainWindow::loadSavedFolders()
-{
-    if (!g_pSettings)
-        return;
-    char folder[SaveLocations::kPathBufferSize] = {};
-    m_saveTargets.snapFormat = readSnapFormat();
-    defaultSnapDir(folder);
-    m_saveTargets.snapDir = SettingsStore::readText(*g_pSettings, "snapDir", QString::fromUtf8(folder), isFolderText);
-    defaultRecordDir(folder);
-    m_saveTargets.recordDir = SettingsStore::readText(*g_pSettings, "recordDir", QString::fromUtf8(folder), isFolderText);
-    m_pSettingDialog->setSnapFormat(m_saveTargets.snapFormat);
-    m_pSettingDialog->setSnapFolder(m_saveTargets.snapDir);
-    m_pSettingDialog->setRecordFolder(m_saveTargets.recordDir);
 }
 
 void MainWindow::setUpWindowAdditions()

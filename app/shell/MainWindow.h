@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "CalibrationController.h"
-#include "LanguageMap.h"
 #include "LanguageTexts.h"
 #include "PictureFileDialogs.h"
 #include "WindowContext.h"
@@ -28,7 +27,6 @@ class CameraPanels;
 class CameraSelection;
 class SettingDialog;
 class SetScaleDialog;
-class Version;
 class GVLWidget;
 class QComboBox;
 class QLabel;
@@ -47,9 +45,9 @@ class RecordingStatus;
 class PictureFiles;
 class ViewTabs;
 class WindowFeature;
+class LanguageControl;
 class QUndoGroup;
 struct PictureScale;
-struct LanguageChoice;
 
 namespace Ui {
 class MainWindow;
@@ -74,18 +72,12 @@ public:
     ResultsPanel* resultsPanel() const;
     SettingDialog* settingDialog() const { return m_pSettingDialog; }
 
-    // Reads a language file and applies its texts; false (with nothing changed) when the
-    // file cannot be read or is not a language file.
+    // Reads a language file and applies its texts (see LanguageControl).
     bool loadLanguageFile(const QString& path);
-    // The language's file below folder; when it cannot be read, English. The texts stay as
-    // they are (the built-in ones at start-up) only when English cannot be read either.
-    bool loadLanguageOrEnglish(const QString& folder, const LanguageChoice& language);
-    void applyLanguage(const LanguageMap& texts);
     QString langText(const QString& id) const { return m_texts.text(id); }
 
 
     SaveTargets& saveTargets() { return m_saveTargets; }
-    void setResourceDir(const QString& folder) { m_resourceDir = folder; }
 
 public slots:
     void tabCloseSlot();
@@ -101,8 +93,6 @@ public slots:
 
 private slots:
     void on_tabWidget_View_currentChanged(int index);
-    void on_action_Setting_triggered();
-    void on_action_version_number_triggered();
     // Measurement tools of the main toolbar.
     void on_action_Line_triggered(bool checked);
     void on_action_Angle_triggered(bool checked);
@@ -130,14 +120,13 @@ private:
     QAction* addShortcutAction(const char* name, const QKeySequence& keys, void (MainWindow::*handler)());
     void addEditActions();
     void assignToolShortcuts();
-    void applyShortcutTooltips();
+    void showShortcutHints();
     void applyShortcutTexts();
     void toggleRecording();
     void deleteSelectedShape();
     void cancelOrLeaveFullScreen();
     void setUpWindowAdditions();
     void setUpStatusBar();
-    void loadSavedFolders();
     void setUpCalibration();
     // Readies a new view for a tab: ruler updates, the cursor of the drawing mode, the
     // text editor's caption and the calibration of the toolbar's magnification.
@@ -155,19 +144,10 @@ private:
     void selectTool(QAction* action, int drawType, bool checked, int cursorMode);
     void selectShapeTool(QAction* action, int drawType, bool checked);
     CalibrationNotice calibrationNotice() const;
-    void loadStartupLanguage();
-    // The language stored in the settings; none when absent or not a language's name.
-    static const LanguageChoice* storedLanguage();
-    // The stored snapshot format (0 BMP, 1 PNG, 2 JPG), 0 when absent or invalid.
-    static int readSnapFormat();
-    static bool isFolderText(const QString& text);
-    QString languageFileProblem(const QString& path, const LanguageFileRead& read) const;
-    void applyPreferences();
-    void restorePreferences();
+    // The texts the window still sets itself, after every feature took its own.
+    void applyWindowTexts();
     void applyMainWindowTexts();
     void applyOverlayCaption();
-    void applySettingDialogTexts();
-    void applyVersionTexts();
     void applyCalibrationDialogTexts();
     void setUpResults();
     void exportResults();
@@ -192,8 +172,7 @@ private:
     FullScreenView* m_pFullScreen = nullptr;
     // Every feature, for the texts of each language loaded.
     QList<WindowFeature*> m_features;
-    // Holds the language files under g11n/.
-    QString m_resourceDir;
+    LanguageControl* m_pLanguages = nullptr;
     int m_nDrawingMode = 0;
     QToolButton* m_pColorButton = nullptr;
     QLabel* m_pMessage = nullptr;
@@ -206,8 +185,8 @@ private:
     SetScaleDialog* m_pScaleDlg = nullptr;
     // Made once the calibration dialog and the magnification selector exist.
     std::optional<CalibrationController> m_calib;
+    // The preferences' dialog, handed to the scale bar and read by Save As.
     SettingDialog* m_pSettingDialog = nullptr;
-    Version* m_pVersion = nullptr;
     ResultsPanel* m_pResults = nullptr;
     QDockWidget* m_pResultsDock = nullptr;
     QString m_strResultsExport = QStringLiteral("导出 CSV…");

@@ -3,6 +3,7 @@
 // (and while the toolbars are hidden); text fields keep the keys they edit with.
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
+#include "ShortcutHints.h"
 #include "ViewTabs.h"
 
 #include "CameraPanels.h"
@@ -19,15 +20,6 @@
 #include <QUndoGroup>
 
 namespace {
-
-// "Save picture" becomes "Save picture (Ctrl+S)"; applying it twice changes nothing.
-QString withShortcutHint(const QString& tip, const QKeySequence& keys)
-{
-    if (keys.isEmpty())
-        return tip;
-    const QString hint = QStringLiteral(" (%1)").arg(keys.toString(QKeySequence::NativeText));
-    return tip.endsWith(hint) ? tip : tip + hint;
-}
 
 // One shortcut for both buttons: the same keys on Start and Stop would be ambiguous,
 // and Qt presses neither.
@@ -54,7 +46,7 @@ void MainWindow::setUpShortcuts()
     });
     assignToolShortcuts();
     addEditActions();
-    applyShortcutTooltips();
+    showShortcutHints();
 }
 
 QAction* MainWindow::addShortcutAction(const char* name, const QKeySequence& keys, void (MainWindow::*handler)())
@@ -121,18 +113,12 @@ void MainWindow::applyShortcutTexts()
     for (const auto& [name, id] : tips)
         if (auto* action = findChild<QAction*>(QLatin1String(name)))
             action->setToolTip(m_texts.textOr(id, action->toolTip().section(QStringLiteral(" ("), 0, 0)));
-    applyShortcutTooltips();
 }
 
-void MainWindow::applyShortcutTooltips()
+// The hints name the keys in every language, so they follow the texts.
+void MainWindow::showShortcutHints()
 {
-    for (QAction* action : actions())
-        action->setToolTip(withShortcutHint(action->toolTip(), action->shortcut()));
-    for (const auto& [name, keys] : {std::pair<const char*, QKeySequence>{"pushButton_Capture", QKeySequence(Qt::Key_Space)},
-                                     {"pushButton_Record", QKeySequence(Qt::CTRL | Qt::Key_R)}}) {
-        if (auto* button = findChild<QPushButton*>(QLatin1String(name)))
-            button->setToolTip(withShortcutHint(button->text(), keys));
-    }
+    addShortcutHints(*this, {{"pushButton_Capture", "action_Snapshot"}, {"pushButton_Record", "action_Record"}});
 }
 
 // The recording window is modal, so the window's shortcut opens it and starts at once;

@@ -129,6 +129,8 @@ int main(int argc, char* argv[])
     int result = 0;
     {
         MainWindow window;
+        if (terminationRequested())
+            return 0;
         window.setWindowTitle(QStringLiteral("Korvex"));
         // On a laptop's screen the window must not reach past the bottom edge, where the
         // status bar and the results table below the picture would be out of sight.

@@ -61,7 +61,8 @@ const QStringList kTextIds = {
     "ids_demostage_blankslide", "ids_demostage_lightoff",
     "ids_nopictures", "ids_nothingopened", "ids_picturenotread", "ids_picturetoolarge",
     "ids_suredeleteallshapes", "ids_calib_zerolength", "ids_calib_zeroruler", "ids_calib_framesize",
-    "ids_results_points", "ids_results_source", "ids_uvcbusy_inuse"};
+    "ids_results_points", "ids_results_source", "ids_uvcbusy_inuse",
+    "ids_choosefolder"};
 
 int entryCount(const QDomElement& root)
 {

@@ -10,6 +10,7 @@
 #include "ResourceDir.h"
 #include "SetScaleDialog.h"
 #include "SettingDialog.h"
+#include "LanguageControl.h"
 #include "LanguageMap.h"
 #include "Languages.h"
 
@@ -48,6 +49,7 @@ protected:
         return box;
     }
     QString settingTooltip() const { return find<QAction>("action_Setting")->toolTip(); }
+    LanguageControl* languages() const { return m_window->findChild<LanguageControl*>(); }
 };
 
 } // namespace
@@ -243,16 +245,16 @@ TEST_F(LanguageLoadingTest, UnreadableLanguageFallsBackToEnglishThenLeavesTheTex
     ASSERT_TRUE(QDir().mkpath(folder));
     const LanguageChoice& french = languageNamed("French");
 
-    EXPECT_FALSE(m_window->loadLanguageOrEnglish(m_files.path(), french)) << "neither file there";
+    EXPECT_FALSE(languages()->loadLanguageOrEnglish(m_files.path(), french)) << "neither file there";
     EXPECT_EQ(settingTooltip(), QStringLiteral("设置"));
 
     ASSERT_TRUE(QFile::copy(korvexResourceDir() + "/g11n/en.xml", folder + "/en.xml"));
-    EXPECT_TRUE(m_window->loadLanguageOrEnglish(m_files.path(), french)) << "French missing";
+    EXPECT_TRUE(languages()->loadLanguageOrEnglish(m_files.path(), french)) << "French missing";
     EXPECT_EQ(settingTooltip(), QStringLiteral("Preferences"));
 
     ASSERT_TRUE(loadShipped("zh.xml"));
     writeLanguageFile("g11n/fr.xml", "<language><s>");
     onNextModal<QMessageBox>([](QMessageBox* message) { message->button(QMessageBox::Ok)->click(); });
-    EXPECT_TRUE(m_window->loadLanguageOrEnglish(m_files.path(), french)) << "French corrupt";
+    EXPECT_TRUE(languages()->loadLanguageOrEnglish(m_files.path(), french)) << "French corrupt";
     EXPECT_EQ(settingTooltip(), QStringLiteral("Preferences"));
 }

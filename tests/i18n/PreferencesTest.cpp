@@ -2,6 +2,7 @@
 #include "ModalDriver.h"
 
 #include "Capture_Resolution.h"
+#include "LanguageControl.h"
 #include "SanitizerSlowdown.h"
 #include "SaveLocations.h"
 #include "SaveTargets.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
@@ -20,6 +22,8 @@
 #include <QTest>
 
 #include <functional>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -56,6 +60,20 @@ protected:
         const QString folder = m_files.filePath(name);
         QDir().mkpath(folder);
         return folder + '/';
+    }
+    // Takes a snapshot of the demo camera's first frame; the snapshots in folder after it.
+    QStringList snapshotsAfterOneInto(const QString& folder)
+    {
+        auto* capture = m_window->findChild<Capture_Resolution*>();
+        if (!QTest::qWaitFor([capture] { return !capture->lastFrame().isNull(); }, 10000 * kSanitizerSlowdown))
+            ADD_FAILURE() << "no frame came";
+        find<QPushButton>("pushButton_Capture")->click();
+        return QDir(folder).entryList({"IMG*"}, QDir::Files);
+    }
+    static QString qtCancelText()
+    {
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        return buttons.button(QDialogButtonBox::Cancel)->text();
     }
     static QVariant remembered(const char* key)
     {
@@ -129,13 +147,31 @@ TEST_F(PreferencesTest, MissingGermanFileKeepsTheCurrentLanguageSilently)
 {
     g_pSettings->setValue("Language", "English");
     start();
-    m_window->setResourceDir(m_files.path()); // holds no language files
+    m_window->findChild<LanguageControl*>()->setResourceDir(m_files.path()); // holds no language files
     runPreferences([](SettingDialog* dialog) {
         dialog->findChild<QRadioButton*>("radioButton_German")->setChecked(true);
         click(dialog, "pushButton_Confirm");
     });
     EXPECT_EQ(find<QAction>("action_Setting")->toolTip(), QStringLiteral("Preferences"));
     EXPECT_EQ(g_pSettings->value("Language").toString(), QStringLiteral("German")) << "takes effect at the next start";
+}
+
+TEST_F(PreferencesTest, QtsOwnTextsSwitchWithTheLanguage)
+{
+    g_pSettings->setValue("Language", "German");
+    start();
+    EXPECT_EQ(qtCancelText(), QStringLiteral("Abbrechen"));
+    for (const auto& [button, cancel] : {std::pair{"radioButton_Simplified_Chinese", "取消"}, {"radioButton_English", "Cancel"}}) {
+        runPreferences([button = button](SettingDialog* dialog) {
+            dialog->findChild<QRadioButton*>(button)->setChecked(true);
+            click(dialog, "pushButton_Confirm");
+        });
+        EXPECT_EQ(qtCancelText(), QString::fromUtf8(cancel)) << button;
+    }
+    EXPECT_EQ(find<QPushButton>("pushButton_Capture")->toolTip(), QStringLiteral("Snapshot (Space)"));
+    for (QAction* action : m_window->actions())
+        if (!action->shortcut().isEmpty())
+            EXPECT_EQ(action->toolTip().count(QStringLiteral(" (")), 1) << action->toolTip().toStdString() << ": one hint";
 }
 
 TEST_F(PreferencesTest, CancellingAfterChoosingAFolderKeepsTheOldFolder)
@@ -188,10 +224,7 @@ TEST_F(PreferencesTest, ApplyingStoresFormatAndFoldersEverywhere)
     EXPECT_FALSE(remembered("Korvex_BookMarkImagePath").isNull());
     EXPECT_EQ(remembered("Korvex_VideoPath").toString(), "file://" + movies);
 
-    auto* capture = m_window->findChild<Capture_Resolution*>();
-    ASSERT_TRUE(QTest::qWaitFor([capture] { return !capture->lastFrame().isNull(); }, 10000 * kSanitizerSlowdown));
-    find<QPushButton>("pushButton_Capture")->click();
-    const QStringList snapshots = QDir(snaps).entryList({"IMG*"}, QDir::Files);
+    const QStringList snapshots = snapshotsAfterOneInto(snaps);
     ASSERT_EQ(snapshots.size(), 1);
     EXPECT_TRUE(snapshots[0].endsWith(".png"));
     EXPECT_EQ(QImageReader(snaps + snapshots[0]).format(), QByteArray("png"));
@@ -204,3 +237,79 @@ TEST_F(PreferencesTest, ApplyingStoresFormatAndFoldersEverywhere)
     EXPECT_EQ(m_window->settingDialog()->snapFolder(), snaps);
     EXPECT_EQ(m_window->settingDialog()->recordFolder(), movies);
 }
+
+namespace {
+
+struct StoredChoices {
+    int snapFormat;
+    const char* extension;
+    const char* language;
+    const char* settingTooltip; // the preferences action in that language
+    const char* folderChooserTitle;
+    const char* qtCancel; // Qt's own text of a standard Cancel button
+};
+
+void PrintTo(const StoredChoices& choices, std::ostream* out)
+{
+    *out << choices.language << ", format " << choices.snapFormat;
+}
+
+class ChoicesAcrossRestartTest : public PreferencesTest, public ::testing::WithParamInterface<StoredChoices> {
+protected:
+    void expectChoicesInUse(const StoredChoices& choices)
+    {
+        EXPECT_EQ(m_window->saveTargets().snapFormat, choices.snapFormat);
+        EXPECT_EQ(m_window->settingDialog()->snapFormat(), choices.snapFormat);
+        EXPECT_EQ(g_pSettings->value("snapFormat").toInt(), choices.snapFormat);
+        EXPECT_EQ(find<QAction>("action_Setting")->toolTip(), QString::fromUtf8(choices.settingTooltip));
+        EXPECT_EQ(g_pSettings->value("Language").toString(), QLatin1String(choices.language));
+        EXPECT_EQ(qtCancelText(), QString::fromUtf8(choices.qtCancel));
+    }
+};
+
+} // namespace
+
+// Every stored format and language is in use after a start, stays through a cancelled
+// preferences, is still stored after the next start, and names the next snapshot.
+TEST_P(ChoicesAcrossRestartTest, StoredChoicesSurviveStartsAndCancelledPreferences)
+{
+    const StoredChoices choices = GetParam();
+    const QString snaps = makeFolder("snaps");
+    g_pSettings->setValue("snapFormat", choices.snapFormat);
+    g_pSettings->setValue("snapDir", snaps);
+    g_pSettings->setValue("Language", choices.language);
+    restart();
+    start(1);
+    expectChoicesInUse(choices);
+    QString chooserTitle;
+    runPreferences([&chooserTitle](SettingDialog* dialog) {
+        onNextModal<QFileDialog>([&chooserTitle](QFileDialog* chooser) {
+            chooserTitle = chooser->windowTitle();
+            chooser->reject();
+        });
+        click(dialog, "pushButtonSelectSnapPath");
+        click(dialog, "pushButton_Cancel");
+    });
+    EXPECT_EQ(chooserTitle, QString::fromUtf8(choices.folderChooserTitle));
+    expectChoicesInUse(choices);
+
+    m_window.reset();
+    restart();
+    start(1);
+    expectChoicesInUse(choices);
+    const QStringList snapshots = snapshotsAfterOneInto(snaps);
+    ASSERT_EQ(snapshots.size(), 1);
+    EXPECT_TRUE(snapshots[0].endsWith(QLatin1String(choices.extension))) << snapshots[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FormatsAndLanguages, ChoicesAcrossRestartTest,
+    ::testing::Values(StoredChoices{0, ".bmp", "German", "Einstellungen", "Ordner wählen", "Abbrechen"},
+                      StoredChoices{1, ".png", "Chinese", "设置", "选择路径", "取消"},
+                      StoredChoices{2, ".jpg", "Spanish", "Preferencias", "Elegir una carpeta", "Cancelar"},
+                      StoredChoices{3, ".tif", "French", "Préférences", "Choisir un dossier", "Annuler"},
+                      StoredChoices{3, ".tif", "Italian", "Preferenze", "Scegli una cartella", "Annulla"},
+                      StoredChoices{3, ".tif", "English", "Preferences", "Choose a folder", "Cancel"}),
+                         [](const ::testing::TestParamInfo<StoredChoices>& info) {
+                             return std::string(info.param.language) + '_' + (info.param.extension + 1);
+                         });
