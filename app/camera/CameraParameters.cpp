@@ -61,6 +61,7 @@ const std::vector<Parameter> kUvcParameters = {
     {"/AE", Source::Property, VideoProperty_AutoExposure},
     {"/Exp_Time", Source::Property, VideoProperty_ExposureTime},
     {"/Gain", Source::Property, VideoProperty_Gain},
+    {"/PowerFre", Source::Property, VideoProperty_PowerFrequency},
     {"/Color_Temp", Source::Property, VideoProperty_ColorTemperature},
     {"/AWB", Source::Property, VideoProperty_WhiteBalanceAuto},
 };

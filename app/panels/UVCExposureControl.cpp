@@ -40,7 +40,14 @@ void UVCExposureControl::refreshFromCamera()
     showRangeOnSlider(ui->Slider_UVCSharpness, sharpness);
     ui->Slider_UVCSharpness->setEnabled(sharpness.present);
     m_sharpnessPresent = sharpness.present;
-    ui->pushButton_Def->setEnabled(m_autoExposurePresent || m_exposureTimePresent || m_sharpnessPresent);
+    const PropertyRange gain = readRangeAndValue(VideoProperty_Gain);
+    showRangeOnSlider(ui->Slider_UVCGain, gain);
+    m_gainPresent = gain.present;
+    QWidget* const gainRow[] = {ui->label_UVCGain_1, ui->label_UVCGain, ui->Slider_UVCGain};
+    for (QWidget* widget : gainRow)
+        widget->setVisible(gain.present);
+    ui->pushButton_Def->setEnabled(m_autoExposurePresent || m_exposureTimePresent || m_sharpnessPresent ||
+                                   m_gainPresent);
 }
 
 void UVCExposureControl::on_checkBox_UVCAutoExposure_clicked(bool checked)
@@ -55,7 +62,7 @@ void UVCExposureControl::on_Slider_UVCExposureTime_valueChanged(int value)
         writeProperty(VideoProperty_ExposureTime, value);
 }
 
-// Exposure time and sharpness back to the camera model's defaults, then automatic
+// Exposure time, gain and sharpness back to the camera model's defaults, then automatic
 // exposure on: the time is written while exposure is still manual, before the camera
 // takes over.
 void UVCExposureControl::on_pushButton_Def_clicked()
@@ -64,6 +71,8 @@ void UVCExposureControl::on_pushButton_Def_clicked()
         showValueOnSlider(ui->Slider_UVCExposureTime, int(readPropertyRange(VideoProperty_ExposureTime).current));
     if (m_sharpnessPresent)
         showValueOnSlider(ui->Slider_UVCSharpness, int(readPropertyRange(VideoProperty_Sharpness).current));
+    if (m_gainPresent)
+        showValueOnSlider(ui->Slider_UVCGain, int(readPropertyRange(VideoProperty_Gain).current));
     if (m_autoExposurePresent) {
         ui->checkBox_UVCAutoExposure->setChecked(true);
         setAutoExposure(true);
@@ -74,6 +83,12 @@ void UVCExposureControl::on_Slider_UVCSharpness_valueChanged(int value)
 {
     writeProperty(VideoProperty_Sharpness, value);
     ui->label_UVCSharpness->setText(QString::number(value));
+}
+
+void UVCExposureControl::on_Slider_UVCGain_valueChanged(int value)
+{
+    writeProperty(VideoProperty_Gain, value);
+    ui->label_UVCGain->setText(QString::number(value));
 }
 
 void UVCExposureControl::setAutoExposure(bool on)

@@ -10,7 +10,7 @@ class UVCExposureControl;
 
 // Exposure of UVC cameras. The exposure-time slider works in the camera's own unit of
 // 100 microseconds, shows milliseconds and writes only while automatic exposure is off.
-// Controls the camera lacks are disabled.
+// Controls the camera lacks are disabled; gain is offered only where the camera has it.
 class UVCExposureControl : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +26,7 @@ private slots:
     void on_Slider_UVCExposureTime_valueChanged(int value);
     void on_pushButton_Def_clicked();
     void on_Slider_UVCSharpness_valueChanged(int value);
+    void on_Slider_UVCGain_valueChanged(int value);
 
 private:
     void setAutoExposure(bool on);
@@ -36,4 +37,5 @@ private:
     bool m_autoExposurePresent = true;
     bool m_exposureTimePresent = true;
     bool m_sharpnessPresent = true;
+    bool m_gainPresent = true;
 };

@@ -6,6 +6,7 @@
 #include "CameraHub.h"
 #include "Capture_Resolution.h"
 #include "ColorAdjustment.h"
+#include "LightSourceFrequency.h"
 #include "MainWindow.h"
 #include "SettingsFixture.h"
 #include "UVCExposureControl.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTest>
 
@@ -74,12 +76,12 @@ TEST_F(UvcPanelsWindowTest, SwitchesAndDefaultsAreEnabledOnlyWhereTheCameraHasWh
 {
     struct Case {
         Row row;
-        bool autoExposure, autoWhiteBalance, exposureDefaults, colourDefaults;
+        bool autoExposure, autoWhiteBalance, exposureDefaults, colourDefaults, gain, powerFrequency;
     };
     const Case cases[] = {
-        {FullMicroscope, true, true, true, true},
-        {PlainCamera, false, false, true, true}, // exposure time and brightness only
-        {BareCamera, false, false, true, false}, // sharpness only
+        {FullMicroscope, true, true, true, true, true, true},
+        {PlainCamera, false, false, true, true, false, false}, // exposure time and brightness only
+        {BareCamera, false, false, true, false, false, false}, // sharpness only
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.row));
@@ -88,6 +90,8 @@ TEST_F(UvcPanelsWindowTest, SwitchesAndDefaultsAreEnabledOnlyWhereTheCameraHasWh
         EXPECT_EQ((control<UVCWhite_Balance, QCheckBox>("checkBox_UVCAWB")->isEnabled()), c.autoWhiteBalance);
         EXPECT_EQ((control<UVCExposureControl, QPushButton>("pushButton_Def")->isEnabled()), c.exposureDefaults);
         EXPECT_EQ((control<ColorAdjustment, QPushButton>("pushButton_Def")->isEnabled()), c.colourDefaults);
+        EXPECT_EQ((control<UVCExposureControl, QSlider>("Slider_UVCGain")->isVisible()), c.gain);
+        EXPECT_EQ(m_window->findChild<QWidget*>(QStringLiteral("widget_Light_Frequency"))->isVisible(), c.powerFrequency);
         m_window.reset();
     }
 }
@@ -109,6 +113,7 @@ TEST_F(UvcPanelsWindowTest, DefaultsRestoreEveryControlOfThePanelInSlidersSpinBo
         {Colour, "Slider_Contrast", VideoProperty_Contrast, 80, 32},
         {Colour, "Slider_Gamma", VideoProperty_Gamma, 300, 100},
         {Exposure, "Slider_UVCSharpness", VideoProperty_Sharpness, 5, 2},
+        {Exposure, "Slider_UVCGain", VideoProperty_Gain, 60, 10},
         {Exposure, "Slider_UVCExposureTime", VideoProperty_ExposureTime, 625, 157},
     };
     start(FullMicroscope);
@@ -140,6 +145,19 @@ TEST_F(UvcPanelsWindowTest, DefaultsRestoreEveryControlOfThePanelInSlidersSpinBo
     // The next arrow step starts from the value shown, not from the one before Defaults.
     spinOf<ColorAdjustment>("Slider_Saturation")->stepBy(-1);
     EXPECT_EQ(g_pCameraHub->HeldValue(VideoProperty_Saturation).value_or(-999), 63);
+}
+
+TEST_F(UvcPanelsWindowTest, GainAndPowerFrequencyReachTheCamera)
+{
+    start(FullMicroscope);
+    auto* frequency = m_window->findChild<LightSourceFrequency*>()->contentWidget();
+    EXPECT_TRUE(frequency->findChild<QRadioButton*>(QStringLiteral("radioButton_AC50"))->isChecked())
+        << "what the camera holds";
+    frequency->findChild<QRadioButton*>(QStringLiteral("radioButton_AC60"))->click();
+    EXPECT_EQ(g_pCameraHub->HeldValue(VideoProperty_PowerFrequency).value_or(-999), 2);
+    spinOf<UVCExposureControl>("Slider_UVCGain")->setValue(42);
+    EXPECT_EQ(g_pCameraHub->HeldValue(VideoProperty_Gain).value_or(-999), 42);
+    EXPECT_EQ((control<UVCExposureControl, QLabel>("label_UVCGain")->text().toStdString()), "42");
 }
 
 TEST_F(UvcPanelsWindowTest, ExposureIsShownInMilliseconds)

@@ -41,7 +41,7 @@ bool isUnitControl(ZelCamVideoProperty property)
     switch (property) {
     case VideoProperty_Brightness: case VideoProperty_Contrast: case VideoProperty_Hue:
     case VideoProperty_Saturation: case VideoProperty_Sharpness: case VideoProperty_Gamma:
-    case VideoProperty_Gain: case VideoProperty_ColorTemperature:
+    case VideoProperty_Gain: case VideoProperty_ColorTemperature: case VideoProperty_PowerFrequency:
         return true;
     default:
         return false;
