@@ -390,16 +390,15 @@ int CUVCCAM::rangeOfSwitch(ZelCamVideoProperty property, long* min, long* max, l
         *def = 0;
         return 0;
     }
-    // The camera is still asked, as the control path expects, but a switch is always 0 or 1;
-    // whether the camera has it at all tells its current state, which many cameras answer
-    // where they give no range for a switch.
+    // The camera is still asked, as the control path expects, but a switch is always 0 or 1.
+    // Many cameras give no range for a switch they have; then its state tells that it is there.
     short low = 0;
     short high = 0;
     short unused = 0;
-    ZelUVCCameraGet_VideoPropertyRane(m_pControl, property, &low, &high, &unused);
+    const int ranged = ZelUVCCameraGet_VideoPropertyRane(m_pControl, property, &low, &high, &unused);
     *def = static_cast<int8_t>(ZelUVCCameraGet_VideoPropertyDef(m_pControl, property));
     long current = 0;
-    return readCurrentValue(m_pControl, property, &current) ? 0 : 1;
+    return ranged == 0 || readCurrentValue(m_pControl, property, &current) ? 0 : 1;
 }
 
 int CUVCCAM::rangeOfExposureTime(long* min, long* max, long* def)
