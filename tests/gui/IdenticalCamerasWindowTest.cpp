@@ -18,7 +18,7 @@
 
 #include <memory>
 
-#include "V4l2WindowTestMain.h"
+#include "V4l2EmulationWindowMain.h"
 
 namespace {
 

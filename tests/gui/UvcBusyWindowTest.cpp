@@ -10,7 +10,7 @@
 #include <QMessageBox>
 #include <QSettings>
 
-#include "V4l2WindowTestMain.h"
+#include "V4l2EmulationWindowMain.h"
 
 namespace {
 

@@ -62,7 +62,7 @@ const QStringList kTextIds = {
     "ids_nopictures", "ids_nothingopened", "ids_picturenotread", "ids_picturetoolarge",
     "ids_suredeleteallshapes", "ids_calib_zerolength", "ids_calib_zeroruler", "ids_calib_framesize",
     "ids_results_points", "ids_results_source", "ids_uvcbusy_inuse",
-    "ids_choosefolder"};
+    "ids_choosefolder", "ids_cameragone", "ids_rec_cameragone", "ids_snap_nopicture"};
 
 int entryCount(const QDomElement& root)
 {

@@ -3,11 +3,12 @@
 #include "V4l2EmulationMain.h"
 
 #include <QApplication>
+#include <QByteArray>
 
 #include <gtest/gtest.h>
 
-// The main() of a window test whose cameras are the emulated uvcvideo nodes of a
-// description file, with no demo camera beside them.
+// The main() of a window test program whose cameras are emulated uvcvideo nodes only:
+// no demo cameras, and an offscreen window unless a display is asked for.
 inline int runWindowTestsUnderV4l2Emulation(int argc, char** argv, const char* emulationLibrary,
                                             const char* descriptionFile)
 {
