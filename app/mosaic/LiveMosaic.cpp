@@ -103,6 +103,8 @@ void LiveMosaic::showPicture(const QImage& picture)
     const float zoom = overlay->GetElemMgr()->m_fZoom;
     overlay->setFixedSize(int(picture.width() * zoom), int(picture.height() * zoom));
     overlay->setPixmap(QPixmap::fromImage(picture));
+    if (overlay->m_bFitted)
+        emit refitWanted(overlay);
     qCDebug(lcMosaicView) << "mosaic of" << picture.size() << "shown in" << shown.elapsed() << "ms";
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+class GVLWidget;
 class MosaicSession;
 class QAction;
 class QFrame;
@@ -37,6 +38,10 @@ public slots:
     void setLive(bool live);
     // A live frame just shown.
     void offerFrame(const QImage& frame);
+
+signals:
+    // The mosaic grew in a view fitted to its tab: fit it again.
+    void refitWanted(GVLWidget* overlay);
 
 private:
     void start();

@@ -154,6 +154,7 @@ void MainWindow::createFeatures(QLabel& message)
     m_features << mosaic;
     ui->mainToolBar->insertAction(ui->action_CalibrationRuler, mosaic->action());
     connect(liveView, &LiveView::frameShown, mosaic, &LiveMosaic::offerFrame);
+    connect(mosaic, &LiveMosaic::refitWanted, m_pZoom, [this](GVLWidget* overlay) { m_pZoom->zoomOverlay(overlay, ViewZoom::kFitEntry); });
     connect(m_pCameraSelection, &CameraSelection::cameraOpened, mosaic, [mosaic] { mosaic->setLive(true); });
     connect(m_pCameraSelection, &CameraSelection::cameraStopped, mosaic, [mosaic] { mosaic->setLive(false); });
 

@@ -145,6 +145,17 @@ TEST_F(MosaicWindow, MosaicGrowsTellsWhenLostAndStopKeepsAScaledPicture)
     EXPECT_TRUE(outline->isVisible());
     EXPECT_EQ(outline->size(), field);
     EXPECT_TRUE(liveOverlay()->m_bHasFrame) << "the live view goes on";
+    // Zoomed to fit, the growing mosaic keeps fitting its tab.
+    auto* zoom = m_window->findChild<ZoomControl*>();
+    zoom->setZoomEntry(ViewZoom::kFitEntry, std::nullopt);
+    const QSize page = tabs()->currentWidget()->contentsRect().size();
+    const int before = session()->state().placed;
+    waitForFrames(before + 3, 0);
+    QTest::qWait(600); // a newer picture shown
+    EXPECT_LE(building->width(), page.width());
+    EXPECT_LE(building->height(), page.height());
+    zoom->setZoomEntry(ViewZoom::kEntry100, std::nullopt);
+    EXPECT_EQ(building->size(), building->pixmap(Qt::ReturnByValue).size());
 
     // Nothing on the slide to match: frames are refused and the user is told.
     auto* blank = m_window->findChild<QCheckBox*>("checkBox_DemoBlankSlide");
