@@ -23,6 +23,9 @@ BgraView viewOf(const QImage& image);
 // Peak signal-to-noise ratio of a against b over the colour channels, in dB, leaving
 // out `border` pixels along every edge.
 double psnr(const QImage& a, const QImage& b, int border = 0);
+// The same over the pixels within `reach` of an edge of the truth, where a fusion that
+// takes the blur round an object for detail shows halos.
+double psnrNearEdges(const QImage& picture, const QImage& truth, int reach);
 // Mean squared Laplacian of the luma: larger for sharper pictures.
 double sharpness(const QImage& picture, int border = 0);
 // The picture with its content moved by (dx, dy), the edges repeated.
