@@ -57,6 +57,7 @@ const QStringList kTextIds = {
     "ids_scalebar_snapshots", "ids_scalebar_topleft", "ids_scalebar_topright", "ids_scalebar_bottomleft",
     "ids_scalebar_bottomright", "ids_scalebar_uncalibrated", "ids_histogram", "ids_histogram_luminance", "ids_histogram_red",
     "ids_histogram_green", "ids_histogram_blue", "ids_histogram_log", "ids_focus_score", "ids_focus_best",
+    "ids_focus_region", "ids_focus_wholepicture", "ids_focus_shape", "ids_focus_noshape",
     "ids_edf", "ids_edf_depthmap", "ids_edf_status", "ids_edf_hint", "ids_demostage", "ids_demostage_focus",
     "ids_demostage_blankslide", "ids_demostage_lightoff",
     "ids_nopictures", "ids_nothingopened", "ids_picturenotread", "ids_picturetoolarge",
