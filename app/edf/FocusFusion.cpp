@@ -12,6 +12,8 @@ namespace {
 // share it gets is r^p / (1 + r^p) for r = its focus over the picture's. Equal focus
 // (clear glass, noise) averages; a third more focus takes nine tenths.
 constexpr int kTakeOverPower = 8;
+// The wider ring an edge claims, in smoothing widths.
+constexpr double kReach = 2.0;
 // Keeps flat places (focus near zero) from dividing by zero.
 constexpr float kFlatFocus = 1.0f;
 
@@ -39,7 +41,7 @@ struct FocusFusion::State {
     cv::Mat focus;       // CV_32F at half resolution, focus of what the picture holds
     cv::Mat winner;      // CV_16U, the frame holding most of each pixel
     // Working images of the current frame.
-    cv::Mat grey, half, detail, frameFocus, ratio, share, rest, fullShare, fullRest, winning;
+    cv::Mat grey, half, detail, coarse, reach, frameFocus, ratio, share, rest, fullShare, fullRest, winning;
 
     void measureFocus(const cv::Mat& bgra) {
         cv::cvtColor(bgra, grey, cv::COLOR_BGRA2GRAY);
@@ -47,6 +49,13 @@ struct FocusFusion::State {
         cv::Laplacian(half, detail, CV_32F);
         cv::multiply(detail, detail, detail);
         cv::GaussianBlur(detail, frameFocus, cv::Size(), sigma, sigma, cv::BORDER_REFLECT);
+        // A sharp edge's detail also claims a wider ring round it, where a blurred
+        // frame shows nothing but the spread of that same edge.
+        // Smoothed this wide, it loses nothing at half the resolution again.
+        cv::pyrDown(detail, coarse);
+        cv::GaussianBlur(coarse, coarse, cv::Size(), kReach * sigma / 2, kReach * sigma / 2, cv::BORDER_REFLECT);
+        cv::pyrUp(coarse, reach, detail.size());
+        frameFocus = cv::max(frameFocus, reach);
         frameFocus += kFlatFocus;
     }
     // The half-resolution pixels that cover `full`.

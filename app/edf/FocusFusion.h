@@ -17,10 +17,11 @@ struct BgraView {
     const uint8_t* pixel(int x, int y) const { return pixels + size_t(y) * stride + size_t(x) * 4; }
 };
 
-// Each frame's focus is measured per pixel and smoothed over a neighbourhood wider than
-// a defocused edge spreads, so the blur round an object never outscores the object
-// seen sharp beside it. A frame then takes each place over in proportion to how much
-// sharper it is there, so the transitions between frames are blended, not cut.
+// Each frame's focus is its squared Laplacian, smoothed at two widths and the larger
+// kept: the narrow one keeps objects at different depths apart, the wide one lets a
+// sharp edge claim the ring round it, where a blurred frame shows only the spread of
+// that same edge (the pale halo). A frame then takes each place over in proportion to
+// how much sharper it is there, so the transitions between frames are blended, not cut.
 class FocusFusion {
 public:
     FocusFusion();

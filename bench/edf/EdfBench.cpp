@@ -112,17 +112,20 @@ void BM_AlignFrame(benchmark::State& state) {
     setLabel(state, frames[0]);
 }
 
-// A 640 x 480 sweep through the specimen's depth in 1 um steps, as the fusion tests take.
-const FocusSweep& sweep() {
-    static const FocusSweep frames = sweepFocus(-80, 80, 10);
-    return frames;
+// Sweeps through the specimen's depth: 640 x 480 in 1 um steps, as the fusion tests
+// take, and 1280 x 960 from far below to far above focus in 0.5 um steps, as a user
+// turns the knob, where a defocused frame's blur spreads widest.
+const FocusSweep& sweep(SweepResolution resolution) {
+    static const FocusSweep small = sweepFocus(-80, 80, 10);
+    static const FocusSweep large = sweepFocus(-150, 150, 5, SweepResolution::Large);
+    return resolution == SweepResolution::Small ? small : large;
 }
 
 // The time is that of fusing the whole sweep; the counters say how far the picture is
 // from the truth, over the whole field and near the edges where halos show.
 template <typename Fusion>
 void BM_FusedSweepAgainstTruth(benchmark::State& state) {
-    const FocusSweep& s = sweep();
+    const FocusSweep& s = sweep(SweepResolution(state.range(0)));
     Fusion fusion;
     for (auto _ : state) {
         fusion.start(viewOf(s.frames.front()));
@@ -131,7 +134,7 @@ void BM_FusedSweepAgainstTruth(benchmark::State& state) {
     const BgraView fused = fusion.picture();
     const QImage picture(fused.pixels, fused.width, fused.height, fused.stride, QImage::Format_RGB32);
     state.counters["psnr_db"] = psnr(picture, s.allInFocus);
-    state.counters["near_edges_psnr_db"] = psnrNearEdges(picture, s.allInFocus, 6);
+    state.counters["near_edges_psnr_db"] = psnrNearEdges(picture, s.allInFocus, haloReach(picture.width()));
     state.counters["frames"] = double(s.frames.size());
 }
 
@@ -139,8 +142,9 @@ void BM_FusedSweepAgainstTruth(benchmark::State& state) {
 BENCHMARK(BM_MemcpyFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FuseFrame, BlockFusion)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FuseFrame, FocusFusion)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_FusedSweepAgainstTruth, BlockFusion)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_FusedSweepAgainstTruth, FocusFusion)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Arguments: 0 the small sweep, 1 the large.
+BENCHMARK_TEMPLATE(BM_FusedSweepAgainstTruth, BlockFusion)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FusedSweepAgainstTruth, FocusFusion)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlignFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-FocusSweep sweepFocus(int first, int last, int step) {
+FocusSweep sweepFocus(int first, int last, int step, SweepResolution resolution) {
     DemoSdk sdk(1);
     OpenCamera camera;
-    ZelCamera_Set_ResolutionIndex(camera.handle(), 3);
+    const bool large = resolution == SweepResolution::Large;
+    ZelCamera_Set_ResolutionIndex(camera.handle(), large ? 2 : 3);
     ZelCamera_Demo_SetStageDrift(camera.handle(), 0);
     fixExposure(camera.handle(), 30000, 100);
-    camera.waitForFrameSize(640, 480);
+    camera.waitForFrameSize(large ? 1280 : 640, large ? 960 : 480);
     FocusSweep sweep;
     for (int focus = first; focus <= last; focus += step) {
         ZelCamera_Demo_SetFocus(camera.handle(), focus);
