@@ -49,6 +49,7 @@ public:
     // The picture sizes the open camera lists; they decide which frame sizes show the
     // same field of view.
     void SetCameraSizes(std::vector<QSize> sizes) { m_cameraSizes = std::move(sizes); }
+    const std::vector<QSize>& CameraSizes() const { return m_cameraSizes; }
     // A live view's frame changed size: its calibration follows, or the user is told
     // the magnification needs calibrating at the new size.
     void FrameSizeChanged(GVLWidget* pOverlay, const CalibrationNotice& notice, QWidget* pParent);
@@ -57,8 +58,10 @@ public:
     void ShowCalibrationRuler(const QList<GVLWidget*>& current);
     // on_action_showRuler_triggered(bool).
     void ToggleRulers(const QList<GVLWidget*>& current);
-    // rateComboBoxCurrentIndexChanged(int).
-    void RateChanged(int nRate, const QList<GVLWidget*>& all, const CalibrationNotice& notice, QWidget* pParent);
+    // rateComboBoxCurrentIndexChanged(int). No "not calibrated" notice is shown over a
+    // current view that keeps its picture's own scale.
+    void RateChanged(int nRate, const QList<GVLWidget*>& all, const CalibrationNotice& notice, QWidget* pParent,
+                     const GVLWidget* pCurrent = nullptr);
     // doubleSpinBox_dcxReal_Changed(double).
     void RealLengthEdited(double dValue, const QList<GVLWidget*>& current);
     // upadteRulerValue(), with the overlay that emitted updateRulerValSignal().

@@ -4,6 +4,7 @@
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "FrameConversion.h"
+#include "FrameCorrection.h"
 #include "GVLWidget.h"
 #include "LanguageTexts.h"
 #include "ViewTabs.h"
@@ -23,8 +24,10 @@
 
 namespace {
 
-// As long as the camera library waits for a picture before it reconnects.
-constexpr qint64 kNoPicturesMs = 5000;
+// As long as the WiFi camera library waits for a picture before it reconnects.
+constexpr qint64 kWifiNoPicturesMs = 5000;
+// USB cameras send many pictures a second: a silence this long is no slow frame.
+constexpr qint64 kUsbNoPicturesMs = 2000;
 // How often the rate labels follow the counts; the rates themselves span a second.
 constexpr int kRateLabelPeriodMs = 250;
 
@@ -109,22 +112,28 @@ void LiveView::takeFrame(unsigned char* pixels, int width, int height)
     m_rates.frameArrived(LiveRates::Clock::now());
     const int32_t type = g_curDevInfo.nType;
     const bool recording = m_isRecording();
+    const bool recordCorrected = recording && m_pCorrection && m_pCorrection->correctsRecordings();
     {
         QMutexLocker lock(&m_frameMutex);
         if (type == CAMERA_UVC || type == CAMERA_ZEL) {
-            if (recording)
+            if (recording && !recordCorrected)
                 g_pCameraHub->AddDataToRecord(reinterpret_cast<char*>(pixels), width, height);
             // Blue, green, red, spare in memory is Qt's RGB32 on little-endian machines, so
             // the one copy the display needs also does the byte-order conversion.
             storeLatestFrame(m_latestFrame, QImage(pixels, width, height, width * 4, QImage::Format_RGB32));
         } else {
             const bool fitsConvBuffer = qint64(width) * height <= kConvBufferPixels;
-            if (type == CAMERA_WIFI && recording && fitsConvBuffer) {
+            if (type == CAMERA_WIFI && recording && !recordCorrected && fitsConvBuffer) {
                 convertRgbToBgrx(pixels, m_pConvBuffer.get(), width, height);
                 g_pCameraHub->AddDataToRecord(reinterpret_cast<char*>(m_pConvBuffer.get()), width, height);
             }
             storeLatestFrame(m_latestFrame, QImage(pixels, width, height, width * 3, QImage::Format_RGB888));
         }
+        if (m_pCorrection)
+            m_pCorrection->correct(m_latestFrame);
+        // The latest frame is blue, green, red, spare, as the recorder takes it.
+        if (recordCorrected && (type != CAMERA_WIFI || qint64(width) * height <= kConvBufferPixels))
+            g_pCameraHub->AddDataToRecord(reinterpret_cast<char*>(m_latestFrame.bits()), width, height);
         ++m_nLatestFrameNumber; // a frame still waiting for the screen is replaced, never queued
     }
     // Only one display request waits at a time: a slow GUI shows the newest frame
@@ -175,7 +184,7 @@ void LiveView::slotDispImage()
 void LiveView::updateRateLabels()
 {
     const LiveRates::Reading rates = m_rates.read(LiveRates::Clock::now());
-    if (!m_bLive || !rates.known) {
+    if (!m_bLive || m_bCameraGone || !rates.known) {
         clearRateLabels();
         return;
     }
@@ -206,12 +215,32 @@ void LiveView::markDisplayBehind(bool behind)
 
 void LiveView::checkCameraSendsPictures()
 {
-    const bool silent = m_bLive && g_curDevInfo.nType == CAMERA_WIFI && monotonicMs() - m_lastFrameMs > kNoPicturesMs;
+    const qint64 limitMs = g_curDevInfo.nType == CAMERA_WIFI ? kWifiNoPicturesMs : kUsbNoPicturesMs;
+    const bool silent = m_bLive && !m_bCameraGone && monotonicMs() - m_lastFrameMs > limitMs;
     if (silent == m_bNoPicturesShown)
         return;
     m_bNoPicturesShown = silent;
-    m_context.message.setText(silent ? m_context.texts.textOr("ids_nopictures", QStringLiteral("相机没有发送图像"))
-                                     : QString());
+    if (silent) {
+        tell(m_context.texts.textOr("ids_nopictures", QStringLiteral("相机没有发送图像")));
+    } else {
+        m_notice.clear();
+        m_context.message.clear();
+    }
+}
+
+void LiveView::cameraUnavailable(const QString& why)
+{
+    m_bCameraGone = true;
+    m_bNoPicturesShown = false;
+    clearRateLabels();
+    tell(why);
+}
+
+// Over the picture, where the user looks, and in the status bar's line.
+void LiveView::tell(const QString& text)
+{
+    m_notice.show(m_context.views.livePage(), text);
+    m_context.message.setText(text);
 }
 
 void LiveView::ImageSizeSolt(int w, int h)
@@ -228,6 +257,8 @@ void LiveView::ImageSizeSolt(int w, int h)
 void LiveView::openView(const QString& cameraName)
 {
     m_bLive = true;
+    m_bCameraGone = false;
+    m_bNoPicturesShown = false;
     auto* overlay = new GVLWidget;
     m_context.views.prepare(overlay, true);
 
@@ -249,6 +280,8 @@ void LiveView::openView(const QString& cameraName)
 void LiveView::endView()
 {
     m_bLive = false;
+    m_bCameraGone = false;
+    m_notice.clear();
     {
         QMutexLocker lock(&m_frameMutex);
         m_latestFrame = QImage();

@@ -24,7 +24,7 @@ const QStringList kTextIds = {
     "ids_messageok", "ids_mm", "ids_move", "ids_nocalibrated", "ids_nocamera", "ids_nodirexist",
     "ids_normal", "ids_notice", "ids_oncewhitebalance", "ids_openimage", "ids_owb",
     "ids_pauserecord", "ids_physicalLength", "ids_physicallengths", "ids_picturebrowing",
-    "ids_pictureformat", "ids_pixel", "ids_pixellength", "ids_pixels", "ids_pixeltext",
+    "ids_pictureformat", "ids_pictureownscale", "ids_pixel", "ids_pixellength", "ids_pixels", "ids_pixeltext",
     "ids_polygon", "ids_powerfrequency", "ids_preferredpath", "ids_previewresolution",
     "ids_previewroi", "ids_rate", "ids_rate_toolbar", "ids_record", "ids_recordfilepath",
     "ids_recordsavepath", "ids_rect", "ids_red", "ids_roisetting", "ids_saturation", "ids_save",
@@ -60,10 +60,14 @@ const QStringList kTextIds = {
     "ids_focus_region", "ids_focus_wholepicture", "ids_focus_shape", "ids_focus_noshape",
     "ids_edf", "ids_edf_depthmap", "ids_edf_status", "ids_edf_hint", "ids_demostage", "ids_demostage_focus",
     "ids_demostage_blankslide", "ids_demostage_lightoff",
+    "ids_flatfield", "ids_flatfield_take", "ids_flatfield_recordings", "ids_flatfield_status",
+    "ids_flatfield_nolive", "ids_flatfield_taking", "ids_flatfield_taken", "ids_flatfield_notstored",
+    "ids_flatfield_refused", "ids_flatfield_none", "ids_flatfield_noframes", "ids_flatfield_mixedsizes",
+    "ids_flatfield_wrongsize", "ids_flatfield_toodark", "ids_flatfield_saturated",
     "ids_nopictures", "ids_nothingopened", "ids_picturenotread", "ids_picturetoolarge",
     "ids_suredeleteallshapes", "ids_calib_zerolength", "ids_calib_zeroruler", "ids_calib_framesize",
     "ids_results_points", "ids_results_source", "ids_uvcbusy_inuse",
-    "ids_choosefolder"};
+    "ids_choosefolder", "ids_cameragone", "ids_rec_cameragone", "ids_snap_nopicture"};
 
 int entryCount(const QDomElement& root)
 {
