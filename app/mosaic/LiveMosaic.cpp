@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QVariant>
 
 Q_LOGGING_CATEGORY(lcMosaicView, "korvex.mosaic.view")
 
@@ -24,6 +25,8 @@ namespace {
 // The key of the tab while it builds; a kept mosaic's tab is keyed by its name.
 const char* const kMosaicTabKey = "korvex-mosaic";
 const char* const kIconPath = ":/img/img/icon/action_Mosaic.png";
+// On the field's outline: whether it shows the field lost.
+const char* const kLostProperty = "lost";
 
 // Placing a frame takes a fraction of this; the picture grows at a few steps a second.
 constexpr std::chrono::milliseconds kPublishInterval{250};
@@ -114,8 +117,12 @@ void LiveMosaic::outlineField(const QRect& field, bool lost)
     const float zoom = ViewTabs::overlayOf(m_pPage)->GetElemMgr()->m_fZoom;
     m_pOutline->setGeometry(QRectF(field.x() * zoom, field.y() * zoom, field.width() * zoom, field.height() * zoom)
                                 .toRect());
-    m_pOutline->setStyleSheet(lost ? QStringLiteral("QFrame { border: 3px dashed #e03030; background: transparent; }")
-                                   : QStringLiteral("QFrame { border: 2px solid #30c050; background: transparent; }"));
+    // A new style sheet restyles the frame: only when placed turns to lost or back.
+    if (m_pOutline->isHidden() || m_pOutline->property(kLostProperty).toBool() != lost) {
+        m_pOutline->setProperty(kLostProperty, lost);
+        m_pOutline->setStyleSheet(lost ? QStringLiteral("QFrame { border: 3px dashed #e03030; background: transparent; }")
+                                       : QStringLiteral("QFrame { border: 2px solid #30c050; background: transparent; }"));
+    }
     m_pOutline->show();
 }
 

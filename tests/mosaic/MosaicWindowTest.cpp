@@ -165,6 +165,7 @@ TEST_F(MosaicWindow, MosaicGrowsTellsWhenLostAndStopKeepsAScaledPicture)
     ASSERT_TRUE(QTest::qWaitFor([&] { return session()->state().lost; }, 5000 * kSanitizerSlowdown));
     QTest::qWait(100);
     EXPECT_EQ(statusLine(), m_window->findChild<LiveMosaic*>()->lostText());
+    EXPECT_TRUE(outline->styleSheet().contains(QStringLiteral("dashed"))) << "the field shows lost";
     keepForInspection("mosaic-lost.png");
     blank->setChecked(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session()->state().lost; }, 10000 * kSanitizerSlowdown))
