@@ -140,8 +140,9 @@ void BM_FrameThreadCpuPerFrame(benchmark::State& state) {
     ZelCamera_Stop(camera.handle());
     // The counting consumer copies each raw frame; that copy is included.
     state.counters["cpu_ms_per_frame"] = 1000.0 * cpu / frames;
+    state.counters["delivered_fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FrameThreadCpuPerFrame)->Apply(setArguments)->Iterations(30)->UseRealTime();
+BENCHMARK(BM_FrameThreadCpuPerFrame)->Apply(setArguments)->Args({1280, 960})->Iterations(30)->UseRealTime();
 
 bool saveFrame(const std::string& path) {
     BenchCamera camera(2592, 1944);
