@@ -3,8 +3,9 @@
 #pragma once
 
 #include "FocusFusion.h"
+#include "PhaseCorrelation.h"
 
-#include <complex>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -34,13 +35,8 @@ private:
     // peak is sought within `reach` of that displacement.
     Peak correlate(const BgraView& reference, const BgraView& frame, int size, int factor, int dx, int dy,
                    int reach);
-    // The fading of fine frequencies, per frequency of a window of this size.
-    const std::vector<float>& frequencyWeights(int size);
-    void sampleWindow(const BgraView& picture, int size, int factor, int dx, int dy,
-                      std::vector<std::complex<float>>& out);
+    void sampleWindow(const BgraView& picture, int size, int factor, int dx, int dy, float* out);
 
-    std::vector<std::complex<float>> m_reference;
-    std::vector<std::complex<float>> m_frame;
+    std::unique_ptr<PhaseCorrelation> m_correlation;
     std::vector<float> m_taper;
-    std::vector<float> m_weights;
 };

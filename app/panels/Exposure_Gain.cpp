@@ -58,7 +58,7 @@ void Exposure_Gain::on_Slider_ExposureTarget_valueChanged(int value)
 void Exposure_Gain::on_Slider_ExposureTime_valueChanged(int value)
 {
     const int64_t microseconds = int64_t(value) * kMicrosecondsPerStep;
-    ui->label_ExposureTime->setText(QString::asprintf("%4.2fms", double(microseconds) / 1000.0));
+    ui->label_ExposureTime->setText(exposureMsText(microseconds));
     // Under automatic exposure the slider only shows the camera's choice.
     if (autoExposureOn == 0)
         writeProperty(VideoProperty_ExposureTime, microseconds);

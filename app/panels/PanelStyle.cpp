@@ -1,5 +1,8 @@
 #include "PanelStyle.h"
 
+#include <QLocale>
+#include <QString>
+
 #include <QWidget>
 
 namespace {
@@ -33,4 +36,14 @@ QComboBox::item:selected, QComboBox QAbstractItemView::item:selected {
 void applyPanelStyle(QWidget* content)
 {
     content->setStyleSheet(QString::fromLatin1(kPanelStyleSheet));
+}
+
+QString decimalText(double value, int decimals)
+{
+    return QLocale().toString(value, 'f', decimals);
+}
+
+QString exposureMsText(long long microseconds)
+{
+    return decimalText(double(microseconds) / 1000.0, 2) + QStringLiteral("ms");
 }

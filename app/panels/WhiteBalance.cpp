@@ -19,7 +19,7 @@ constexpr int kZelDaylightKelvin = 6500;
 
 QString gainText(int value)
 {
-    return QString::asprintf("%.2f", value / 100.0);
+    return decimalText(value / 100.0, 2);
 }
 
 } // namespace

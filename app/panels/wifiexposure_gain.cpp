@@ -108,5 +108,5 @@ void wifiexposure_gain::on_Slider_Gain_sliderMoved(int position)
 
 void wifiexposure_gain::showExposureTime(int64_t microseconds)
 {
-    ui->label_ExposureTime->setText(QString::asprintf("%4.2fms", double(microseconds) / 1000.0));
+    ui->label_ExposureTime->setText(exposureMsText(microseconds));
 }

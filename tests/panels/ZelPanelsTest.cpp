@@ -12,9 +12,12 @@
 #include "Overturn.h"
 #include "SanitizerSlowdown.h"
 #include "SettingsStore.h"
+#include "SliderSpinBox.h"
 #include "WhiteBalance.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLocale>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -322,4 +325,25 @@ TEST_F(ZelPanelsTest, ColourModeAndFlipsFollowTheCamera)
     setCameraValue(VideoProperty_HorizontalFlip, 0);
     flips.refreshFromCamera();
     EXPECT_FALSE(control<QCheckBox>(&flips, "checkBox_HOverturn")->isChecked());
+}
+
+// Under a French locale a value label writes its decimals as the spin box beside it does.
+TEST_F(ZelPanelsTest, ValueLabelsWriteDecimalsAsTheirSpinBoxes)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    WhiteBalance whiteBalance;
+    Exposure_Gain exposure;
+    AddSliderSpinBoxes(&whiteBalance); // as the window does
+    whiteBalance.refreshFromCamera();
+    exposure.refreshFromCamera();
+    control<QCheckBox>(&exposure, "checkBox_AutoExposure")->setChecked(false);
+    control<MySlider>(&whiteBalance, "Slider_Red")->setValue(250);
+    control<MySlider>(&exposure, "Slider_ExposureTime")->setValue(300);
+    EXPECT_EQ(labelText(&whiteBalance, "label_RedValue"), QStringLiteral("2,50"));
+    EXPECT_EQ(labelText(&exposure, "label_ExposureTime"), QStringLiteral("30,00ms"));
+    const auto* spin = whiteBalance.findChild<QDoubleSpinBox*>(QStringLiteral("Slider_Red_Spin"));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_TRUE(spin->text().contains(QLatin1Char(','))) << spin->text().toStdString();
+    QLocale::setDefault(previous);
 }
