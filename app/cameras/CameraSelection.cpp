@@ -47,7 +47,7 @@ void CameraSelection::start()
 void CameraSelection::closeCamera()
 {
     g_pCameraHub->Stop();
-    if (m_bLive)
+    if (m_bLive && !m_bGone)
         SaveCameraParameters();
     m_bLive = false;
     g_pCameraHub->Close();
@@ -60,8 +60,23 @@ void CameraSelection::onDeviceSetChanged()
     // as the first camera would have.
     if (m_bOpenFirstArrival && !m_bLive && g_devCount > 0)
         openFirstCamera();
+    else if (m_bLive && !m_bGone && rowOfOpenCamera() < 0 && g_curDevInfo.nType != CAMERA_WIFI)
+        cameraGone(); // a WiFi camera out of reach is waited for: its library reconnects
     else if (m_bLive)
         m_pCameralist->setCurrentRow(rowOfOpenCamera());
+}
+
+// Nothing may act on a camera that has gone; its last picture stays, told as such.
+void CameraSelection::cameraGone()
+{
+    m_bGone = true;
+    g_pCameraHub->Stop();
+    const QString text = m_context.texts.textOr("ids_cameragone", QStringLiteral("相机“%1”已拔出。请重新插入，然后在相机列表中选择它。"))
+                             .arg(QString::fromUtf8(g_curDevInfo.szName));
+    qCWarning(lcCamera).noquote() << text;
+    DisableCameraControlUI();
+    emit cameraUnplugged();
+    emit cameraUnavailable(text);
 }
 
 void CameraSelection::openFirstCamera()
@@ -80,7 +95,7 @@ void CameraSelection::selectCameraSlot(int index)
     if (g_devCount < 1 || index < 0 || index >= g_devCount)
         return;
     if (m_bLive) {
-        if (index == rowOfOpenCamera())
+        if (index == rowOfOpenCamera() && cameraStreams())
             return;
         // One click switches: the live camera's settings are saved and its tab closes first.
         if (!m_context.views.closeView(m_context.views.livePage())) {
@@ -102,12 +117,14 @@ void CameraSelection::openCamera(int index)
     g_cameraKeyPrefix = cameraKeyPrefixFor(g_curDevInfo);
     LoadCameraParameters();
     m_bLive = true;
+    m_bGone = false;
     m_bOpenFirstArrival = false;
     EnableCameraControlUI();
     m_pCameralist->setCurrentRow(index);
     emit cameraOpened(g_curDevInfo.nType, m_pCameralist->currentCameraName());
     // Said once the window is up: the first camera opens before the language is loaded.
-    if (g_pCameraHub->Play() == UVCPlay_HeldByAnotherProgram)
+    m_bHeldByAnotherProgram = g_pCameraHub->Play() == UVCPlay_HeldByAnotherProgram;
+    if (m_bHeldByAnotherProgram)
         QMetaObject::invokeMethod(this, &CameraSelection::showCameraInUse, Qt::QueuedConnection);
 }
 
@@ -118,7 +135,7 @@ void CameraSelection::showCameraInUse()
         "ids_uvcbusy_inuse", QStringLiteral("相机“%1”正被另一个程序使用。请关闭该程序，然后重新选择此相机。"));
     const QString text = inUse.arg(QString::fromUtf8(g_curDevInfo.szName));
     qCWarning(lcCamera).noquote() << text;
-    m_context.message.setText(text);
+    emit cameraUnavailable(text);
     auto* box = new QMessageBox(QMessageBox::Warning, m_context.texts.text("ids_notice"), text, QMessageBox::Ok,
                                 &m_context.window);
     box->setObjectName(QStringLiteral("messageBox_CameraInUse"));
@@ -151,7 +168,8 @@ void CameraSelection::EnableCameraControlUI()
 
 void CameraSelection::liveViewClosing()
 {
-    SaveCameraParameters();
+    if (!m_bGone)
+        SaveCameraParameters();
     g_pCameraHub->Stop();
     emit cameraStopped();
 }
@@ -159,6 +177,8 @@ void CameraSelection::liveViewClosing()
 void CameraSelection::endLiveView()
 {
     m_bLive = false;
+    m_bGone = false;
+    m_bHeldByAnotherProgram = false;
     emit liveViewEnded();
     DisableCameraControlUI();
 }

@@ -51,6 +51,10 @@ signals:
     void cameraControlsEnabled(bool enabled);
     // Start-up found no camera.
     void startedWithoutCamera();
+    // The live camera cannot send pictures; why says so, naming it.
+    void cameraUnavailable(const QString& why);
+    // The live camera was unplugged: its tab stays with the last picture.
+    void cameraUnplugged();
 
 private slots:
     void onDeviceSetChanged();
@@ -65,6 +69,10 @@ private:
     // Row of the open camera in the device list; -1 when it is not listed.
     int rowOfOpenCamera() const;
     void showCameraInUse();
+    void cameraGone();
+    // False while the open camera cannot stream: unplugged or held by another program.
+    // A click on it then opens it again.
+    bool cameraStreams() const { return !m_bGone && !m_bHeldByAnotherProgram; }
 
     WindowContext& m_context;
     UVCFrameCallback m_frameCallback;
@@ -72,6 +80,8 @@ private:
     Cameralist* m_pCameralist = nullptr;
     CameraEvents* m_pEvents = nullptr;
     bool m_bLive = false;
+    bool m_bGone = false;
+    bool m_bHeldByAnotherProgram = false;
     // Set while start-up found no camera: the first one to appear opens.
     bool m_bOpenFirstArrival = false;
 };

@@ -1,5 +1,7 @@
 #include "DepthOfField.h"
 
+#include "CalibrationController.h"
+
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "DemoStage.h"
@@ -95,7 +97,10 @@ void DepthOfField::start()
     m_pSession = new EdfSession(this);
     connect(m_pSession, &EdfSession::updated, this, &DepthOfField::showProgress, Qt::QueuedConnection);
     auto* overlay = new GVLWidget;
+    // The fused picture was taken at the live view's magnification and keeps its scale.
+    const PictureScale liveScale = m_context.calibration.LiveScale(m_context.views.allOverlays());
     m_context.views.prepare(overlay, false);
+    overlay->SetPictureScale(liveScale);
     m_nShown = 0;
     m_pDepthAction->setEnabled(true);
     m_pPage = m_context.views.addView(overlay, QString::fromLatin1(kEdfTabKey),

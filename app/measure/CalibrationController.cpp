@@ -107,6 +107,8 @@ void CalibrationController::ShowCalibrationRuler(const QList<GVLWidget*>& curren
         CGVLElemMgr* pMgr = pOverlay->GetElemMgr();
         m_pDialog->unitBox()->setCurrentIndex(pMgr->m_nUnit);
         pMgr->m_pRuler->m_bVisible = 1;
+        // A picture gets no new frames that would show the ruler.
+        pOverlay->update();
     }
     if (!current.isEmpty()) {
         const CGVLElemMgr* pMgr = current.last()->GetElemMgr();
@@ -129,13 +131,14 @@ void CalibrationController::ToggleRulers(const QList<GVLWidget*>& current)
 }
 
 void CalibrationController::RateChanged(int nRate, const QList<GVLWidget*>& all, const CalibrationNotice& notice,
-                                        QWidget* pParent)
+                                        QWidget* pParent, const GVLWidget* pCurrent)
 {
     // The selector only offers valid indices; anything else (no selection) has no entry.
     if (!CalibrationTable::IsValidRate(nRate))
         return;
     const CalibrationEntry& entry = m_calibTable[nRate];
-    if (!entry.bIsInited)
+    const bool bCurrentKeepsItsScale = pCurrent && pCurrent->PictureScaleOfFile().isKnown();
+    if (!entry.bIsInited && !bCurrentKeepsItsScale)
         ShowNotice(notice, notice.strText, pParent);
     m_pDialog->rateBox()->setCurrentIndex(nRate);
     CalibrationTable::SaveRate(*g_pSettings, nRate);

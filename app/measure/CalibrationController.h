@@ -57,8 +57,10 @@ public:
     void ShowCalibrationRuler(const QList<GVLWidget*>& current);
     // on_action_showRuler_triggered(bool).
     void ToggleRulers(const QList<GVLWidget*>& current);
-    // rateComboBoxCurrentIndexChanged(int).
-    void RateChanged(int nRate, const QList<GVLWidget*>& all, const CalibrationNotice& notice, QWidget* pParent);
+    // rateComboBoxCurrentIndexChanged(int). No "not calibrated" notice is shown over a
+    // current view that keeps its picture's own scale.
+    void RateChanged(int nRate, const QList<GVLWidget*>& all, const CalibrationNotice& notice, QWidget* pParent,
+                     const GVLWidget* pCurrent = nullptr);
     // doubleSpinBox_dcxReal_Changed(double).
     void RealLengthEdited(double dValue, const QList<GVLWidget*>& current);
     // upadteRulerValue(), with the overlay that emitted updateRulerValSignal().

@@ -320,6 +320,19 @@ QRect CGVLElemMgr::PaintedArea(CGVLShape& shape, const QRect& view)
     return drawn.adjusted(-nMargin, -nMargin, nMargin, nMargin);
 }
 
+bool CGVLElemMgr::PickTextToEdit(const QPoint& ptView)
+{
+    const QPoint pt = ViewToImage(ptView);
+    for (auto it = m_pElemArray.rbegin(); it != m_pElemArray.rend(); ++it) {
+        CGVLShape& shape = **it;
+        if (!shape.m_bDeleted && shape.GetType() == ElemType::Text && shape.HitBody(pt)) {
+            SetEditID(shape.GetElemID());
+            return true;
+        }
+    }
+    return false;
+}
+
 void CGVLElemMgr::DeleteAll()
 {
     qCDebug(lcMeasure) << "deleting" << m_pElemArray.size() << "shapes";

@@ -40,6 +40,9 @@ public:
     void OnRButtonDown(const QPoint& ptView);
     void DrawAll(QPainter& painter);
     void DeleteAll();
+    // Double click: the topmost text shape under the point becomes the one edited; false
+    // when no text is there.
+    bool PickTextToEdit(const QPoint& ptView);
     // Detaches the first element with this id; ruler and scale types are never removed.
     void RemoveElem(long lID);
     // Detaches exactly this element (ids may repeat within one millisecond).

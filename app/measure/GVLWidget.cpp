@@ -124,9 +124,12 @@ void GVLWidget::mouseReleaseEvent(QMouseEvent* event)
     repaintChange(before, m_pElemMgr->PressArea(rect()));
 }
 
-void GVLWidget::mouseDoubleClickEvent(QMouseEvent*)
+void GVLWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The second press of a double click is swallowed; its release still arrives.
+    // The second press of a double click is swallowed; its release still arrives. On a
+    // text shape it opens the text's editor, as a right click does.
+    if (event->button() == Qt::LeftButton && m_pElemMgr->PickTextToEdit(event->localPos().toPoint()))
+        openTextEdit();
 }
 
 QRectF GVLWidget::pictureAreaUnder(const QRect& area, const QSize& widgetSize, const QSize& pictureSize)
@@ -216,22 +219,28 @@ void GVLWidget::closeTextEdit()
         m_pTextDialog->deleteLater();
 }
 
-bool GVLWidget::CancelDrawing()
+bool GVLWidget::redrawShapesIf(bool changed)
 {
-    if (!m_history.CancelPending())
+    if (!changed)
         return false;
     m_shapeLayer.InvalidateAll();
     update();
     return true;
 }
 
+bool GVLWidget::CancelDrawing()
+{
+    return redrawShapesIf(m_history.CancelPending());
+}
+
 bool GVLWidget::DeleteSelectedShapes()
 {
-    if (!m_history.DeleteSelected())
-        return false;
-    m_shapeLayer.InvalidateAll();
-    update();
-    return true;
+    return redrawShapesIf(m_history.DeleteSelected());
+}
+
+bool GVLWidget::DeleteAllShapes()
+{
+    return redrawShapesIf(m_history.DeleteAll());
 }
 
 void GVLWidget::SetGuides(const ViewGuides& guides)

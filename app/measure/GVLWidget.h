@@ -46,6 +46,8 @@ public:
     bool CancelDrawing();
     // Delete: removes the selected shapes; false when none is selected.
     bool DeleteSelectedShapes();
+    // Delete all: removes every shape as one undoable step; false when there was none.
+    bool DeleteAllShapes();
     void SetGuides(const ViewGuides& guides);
     // The part of a picture shown stretched over a widget of widgetSize that lies under
     // area (widget coordinates).
@@ -91,6 +93,8 @@ private:
     // Repaints where the shapes were and are (both known), else everything.
     void repaintChange(const std::optional<QRect>& before, const std::optional<QRect>& after);
     void useFileScale();
+    // Repaints every shape after a change of the drawing; returns changed.
+    bool redrawShapesIf(bool changed);
 
     // Repaints for new frames lay the shapes over from here instead of drawing them anew.
     ShapeLayer m_shapeLayer;

@@ -45,8 +45,10 @@ void ResultsPanel::Refresh()
         return;
     }
     const CGVLElemMgr& mgr = *m_pOverlay->GetElemMgr();
-    m_model.SetResults(CollectMeasurementRows(mgr),
-                       {mgr.Unit(), m_pRateSelector->currentText(), mgr.m_dUnitPerPixelX, m_strSource});
+    // A picture that carries its own scale was taken at its own magnification.
+    const PictureScale& ownScale = m_pOverlay->PictureScaleOfFile();
+    const QString strMagnification = ownScale.isKnown() ? ownScale.magnification : m_pRateSelector->currentText();
+    m_model.SetResults(CollectMeasurementRows(mgr), {mgr.Unit(), strMagnification, mgr.m_dUnitPerPixelX, m_strSource});
 }
 
 int ResultsPanel::FitColumns()

@@ -19,7 +19,8 @@ class ResultsPanel;
 class ResultsPanel : public QWidget {
     Q_OBJECT
 public:
-    // The magnification column shows the selector's current entry; it is not owned.
+    // The magnification column shows the selector's current entry (not owned) unless the
+    // picture carries its own.
     explicit ResultsPanel(QComboBox* pRateSelector, QWidget* parent = nullptr);
     ~ResultsPanel() override;
 

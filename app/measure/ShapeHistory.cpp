@@ -69,6 +69,16 @@ bool ShapeHistory::DeleteSelected()
     return true;
 }
 
+bool ShapeHistory::DeleteAll()
+{
+    if (m_mgr.m_pElemArray.empty())
+        return false;
+    m_mgr.DeleteAll();
+    m_mgr.m_lEditID = 0;
+    Record();
+    return true;
+}
+
 void ShapeHistory::Show(const ShapeList& drawing)
 {
     ShapeList shown = CloneShapes(drawing);

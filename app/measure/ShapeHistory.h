@@ -23,6 +23,8 @@ public:
     bool CancelPending();
     // Removes the selected shapes as one step; false when none was selected.
     bool DeleteSelected();
+    // Removes every shape as one step; false when there was none.
+    bool DeleteAll();
     // Makes the view show this drawing, which is then the recorded one.
     void Show(const ShapeList& drawing);
 

@@ -32,6 +32,7 @@ Capture_Resolution::Capture_Resolution(SaveTargets& targets, QWidget* parent)
     ui->label_Format->hide();
     ui->comboBox_Format->hide();
     ui->pushButton_ROI->hide();
+    setLastFrame(QPixmap());
 }
 
 Capture_Resolution::~Capture_Resolution() = default;
@@ -99,8 +100,10 @@ void Capture_Resolution::on_pushButton_Capture_clicked()
     }
     const QString name = snapshotName(snapshotTime());
     qCDebug(lcPictures) << "snapshot" << m_targets.snapDir + name;
-    if (m_lastFrame.isNull())
+    if (m_lastFrame.isNull()) {
+        emit snapshotWithoutPicture();
         return;
+    }
     const PictureWrite result = writeSnapshot(name);
     if (!result.ok()) {
         // The user asked for a picture; keeping quiet would let them believe it exists.
@@ -127,6 +130,12 @@ PictureWrite Capture_Resolution::writeSnapshot(const QString& name)
     if (result.ok())
         emit loadImageSignal(result.name, 0);
     return result;
+}
+
+void Capture_Resolution::setLastFrame(const QPixmap& frame)
+{
+    m_lastFrame = frame;
+    ui->pushButton_Capture->setEnabled(!frame.isNull());
 }
 
 void Capture_Resolution::setRecordingAvailable(bool available)

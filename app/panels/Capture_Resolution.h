@@ -32,8 +32,9 @@ public:
 
     // Record only while the camera delivers live frames.
     void setRecordingAvailable(bool available);
-    // The frame the live tab shows now; null until the first frame.
-    void setLastFrame(const QPixmap& frame) { m_lastFrame = frame; }
+    // The frame the live tab shows now; null until the first frame. Snapshot is offered
+    // only with one.
+    void setLastFrame(const QPixmap& frame);
     const QPixmap& lastFrame() const { return m_lastFrame; }
     // The title, text and button of the message about a missing snapshot folder; empty
     // until a language file supplies them.
@@ -46,6 +47,8 @@ public:
 signals:
     void loadImageSignal(QString str, int index);
     void sizeImageSignal(int w, int h);
+    // A snapshot was asked for while there is no picture to save.
+    void snapshotWithoutPicture();
 
 private slots:
     void on_pushButton_Capture_clicked();

@@ -68,8 +68,17 @@ void PictureStrip::connectWidgets()
 
 void PictureStrip::takeSnapshot()
 {
+    // The capture button is off exactly while there is no picture to save.
     if (m_widgets.capture && m_widgets.capture->isEnabled())
         m_widgets.capture->click();
+    else
+        tellNoPicture();
+}
+
+void PictureStrip::tellNoPicture()
+{
+    m_context.message.setText(
+        m_context.texts.textOr("ids_snap_nopicture", QStringLiteral("没有可保存的画面：相机没有送来图像。")));
 }
 
 void PictureStrip::loadImage(QString strSnapName, int)

@@ -43,6 +43,8 @@ public slots:
     void loadImage(QString strSnapName, int flag);
     // Adds the picture just written at path; one already in the strip gets a new thumbnail.
     void addPicture(const QString& path);
+    // A snapshot was asked for without a picture: said instead of saving nothing.
+    void tellNoPicture();
     void on_listWidget_PictureBrowsing_itemDoubleClicked(QListWidgetItem* item);
     void on_listWidget_PictureBrowsing_customContextMenuRequested(QPoint pos);
     void on_pushButton_PictureBrowsing_clicked();

@@ -136,6 +136,7 @@ void RecordDialog::on_btn_start_clicked()
         return;
     }
     m_bRecording = true;
+    m_bCameraGone = false;
     m_moviePath = path;
 
     // The field names the folder; the status bar names the file.
@@ -187,6 +188,15 @@ void RecordDialog::updateDisplay()
         showStopped();
         stopRecording();
     }
+}
+
+void RecordDialog::cameraGone()
+{
+    if (!m_bRecording)
+        return;
+    m_bCameraGone = true;
+    showStopped();
+    stopRecording();
 }
 
 void RecordDialog::closeEvent(QCloseEvent* event)
@@ -273,8 +283,14 @@ void RecordDialog::reportFinishedMovie(const UVCRecordStatus& status)
         summary += QStringLiteral("; ") +
                    text(QStringLiteral("ids_rec_dropped"), QStringLiteral("%1 帧因编码跟不上而丢弃"))
                        .arg(status.nFramesDropped);
+    if (m_bCameraGone)
+        summary = text(QStringLiteral("ids_rec_cameragone"),
+                       QStringLiteral("相机已拔出，录像已停止。%1"))
+                      .arg(summary);
     emit RecordingFinishedSignal(summary);
-    if (status.nWriteFailed)
+    if (m_bCameraGone)
+        showNotice(summary);
+    else if (status.nWriteFailed)
         showWarning(m_moviePath + QLatin1Char('\n') +
                     text(QStringLiteral("ids_rec_writefailed"),
                          QStringLiteral("写入录像失败（磁盘可能已满），录像已停止。此文件保留了 %1 的录像（%2 帧）。"))
@@ -301,4 +317,13 @@ void RecordDialog::showMissingFolderMessage()
 void RecordDialog::showWarning(const QString& message)
 {
     QMessageBox::warning(this, m_strNotice, message);
+}
+
+// Not waited for: the window goes on showing why the camera stopped.
+void RecordDialog::showNotice(const QString& message)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, m_strNotice, message, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("messageBox_RecordingEnded"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }

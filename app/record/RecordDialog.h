@@ -50,6 +50,10 @@ public:
     // Stops the recording, if any, and waits until its movie is finished: at the program's end.
     void finishMovieBeforeQuit();
 
+public slots:
+    // The camera was unplugged: a running recording ends with the frames it has.
+    void cameraGone();
+
 signals:
     void RecordingStateSignal(QString filename, int state);
     // The elapsed time while recording; empty once the recording has ended.
@@ -75,6 +79,7 @@ private:
     void showTime(const QString& text);
     void showMissingFolderMessage();
     void showWarning(const QString& message);
+    void showNotice(const QString& message);
     // Stops the clock and the buttons' recording state, keeping the time shown.
     void showStopped();
     // Back to idle, as a freshly opened dialog.
@@ -84,6 +89,8 @@ private:
     void showFinishing(bool finishing);
     void onMovieFinished();
     void reportFinishedMovie(const UVCRecordStatus& status);
+    // Whether the running movie's end came from its camera leaving.
+    bool m_bCameraGone = false;
     QString text(const QString& id, const QString& fallback) const;
 
     std::unique_ptr<Ui::RecordDialog> ui;

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "CalibrationControl.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "CameraEvents.h"
@@ -11,6 +12,7 @@
 #include "FrameAnalysis.h"
 #include "FullScreenView.h"
 #include "LiveView.h"
+#include "MeasuringTools.h"
 #include "PictureFiles.h"
 #include "PictureStrip.h"
 #include "ZoomControl.h"
@@ -18,6 +20,7 @@
 #include "GVLWidget.h"
 #include "RecordDialog.h"
 #include "RecordingStatus.h"
+#include "ResultsDock.h"
 #include "ScaleBarControl.h"
 #include "LanguageControl.h"
 #include "PreferencesControl.h"
@@ -30,7 +33,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -52,7 +54,6 @@ QAction* toolbarActionOf(QToolBar* toolbar, QWidget* widget)
     return nullptr;
 }
 
-const QStringList kRateEntries = {"X4", "X10", "X20", "X40", "X100"};
 
 } // namespace
 
@@ -71,12 +72,9 @@ MainWindow::MainWindow(QWidget* parent)
     setUpWindowAdditions();
     setUpStatusBar();
 
-    setUpCalibration();
-    setUpResults();
     createFeatures();
     setUpShortcuts();
 
-    loadCalibration();
 
     auto* closeButton = new QToolButton(ui->tabWidget_View);
     closeButton->setIcon(QIcon(":/img/img/icon/close.png"));
@@ -86,12 +84,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     m_pCameraSelection->start();
 
-    m_strLabelSizeTitle = QStringLiteral("标签尺寸");
-    m_strLabelSizePrompt = QStringLiteral("尺寸：");
-    m_strLineWidthTitle = QStringLiteral("线宽设置");
-    m_strLineWidthPrompt = QStringLiteral("线宽：");
     m_pLanguages->loadStartupLanguage();
-    ui->action_showRuler->setCheckable(true);
     m_pCameraPanels->restorePanelMode();
     m_pRecordingStatus->repairUnfinishedMovies(m_saveTargets.recordDir);
 }
@@ -122,12 +115,17 @@ void MainWindow::setFileDialogs(PictureFileDialogs dialogs)
 
 void MainWindow::createFeatures()
 {
-    m_context.emplace(WindowContext{*this, *m_pViews, m_texts, m_saveTargets, *m_pMessage, *m_calib, m_fileDialogs});
-    connect(m_pViews, &ViewTabs::overlayPrepared, this, &MainWindow::prepareOverlay);
+    auto* calibration = new CalibrationControl(*this, *m_pViews, m_texts, *m_pMessage,
+                                               {ui->action_CalibrationRuler, ui->action_showRuler}, this);
+    m_features << calibration;
+    ui->mainToolBar->addWidget(calibration->magnificationSelector());
+    m_context.emplace(WindowContext{*this, *m_pViews, m_texts, m_saveTargets, *m_pMessage, calibration->controller(), m_fileDialogs});
+    connect(m_pViews, &ViewTabs::overlayPrepared, this, [](GVLWidget* overlay) { overlay->setScaledContents(true); });
+    createMeasureFeatures(*calibration);
 
     m_pZoom = new ZoomControl(*m_context, this);
     m_features << m_pZoom;
-    ui->mainToolBar->insertWidget(toolbarActionOf(ui->mainToolBar, m_pRateCombo), m_pZoom->zoomSelector());
+    ui->mainToolBar->insertWidget(toolbarActionOf(ui->mainToolBar, calibration->magnificationSelector()), m_pZoom->zoomSelector());
     addActions(m_pZoom->actions());
 
     m_pLiveView = new LiveView(*m_context, this);
@@ -158,6 +156,7 @@ void MainWindow::createFeatures()
     m_features << strip;
     addActions(strip->actions());
     connect(capture, &Capture_Resolution::loadImageSignal, strip, &PictureStrip::loadImage);
+    connect(capture, &Capture_Resolution::snapshotWithoutPicture, strip, &PictureStrip::tellNoPicture);
     m_pPictureFiles = new PictureFiles(*m_context, ui->actionFile, ui->actionSave,
                                        {[this] { return m_pLiveView->latestFrame(); },
                                         [this] { return m_pSettingDialog->snapFormat(); }, savedPictureDecorations()},
@@ -219,12 +218,37 @@ void MainWindow::connectCameraFeatures()
     connect(selection, &CameraSelection::cameraStopped, m_pDepthOfField, [this] { m_pDepthOfField->setLive(false); });
     connect(selection, &CameraSelection::liveViewEnded, m_pCameraPanels, &CameraPanels::cameraClosed);
     connect(selection, &CameraSelection::liveViewEnded, m_pLiveView, &LiveView::endView);
+    connect(selection, &CameraSelection::cameraUnavailable, m_pLiveView, &LiveView::cameraUnavailable);
+    // A camera that has gone gives no more snapshots, series pictures or movie frames.
+    connect(selection, &CameraSelection::cameraUnplugged, m_pCameraPanels, &CameraPanels::cameraClosed);
+    connect(selection, &CameraSelection::cameraUnplugged, m_pCameraPanels->capturePanel()->recordDialog(),
+            &RecordDialog::cameraGone);
     connect(selection, &CameraSelection::startedWithoutCamera, m_pCameraPanels, &CameraPanels::showZelSections);
     connect(selection, &CameraSelection::startedWithoutCamera, this,
             [this] { setMainToolState(ui->tabWidget_View->count()); });
     connect(selection->events(), &CameraEvents::wifiParametersReported, m_pCameraPanels, &CameraPanels::syncWifiPanels);
     connect(selection->events(), &CameraEvents::wifiResolutionReported, m_pCameraPanels,
             &CameraPanels::refreshWifiResolution);
+}
+
+void MainWindow::createMeasureFeatures(CalibrationControl& calibration)
+{
+    auto* tools = new MeasuringTools(*m_pViews, *this, {ui->action_Line, ui->action_Rect, ui->action_Circle,
+        ui->action_ShapeLabe, ui->action_Angle4, ui->action_Angle, ui->action_Polygon, ui->action_CircleT,
+        ui->action_TwoCircles, ui->action_VertLines, ui->action_Move, ui->action_DeleteSelect, ui->action_DeleteAll,
+        ui->action_LineColor, ui->actLineColor, ui->actLabelColor, ui->action_LineWidth, ui->action_LabelSize,
+        ui->action_showRuler}, this);
+    m_features << tools;
+    addActions(tools->actions());
+    ui->mainToolBar->insertWidget(ui->action_LineWidth, tools->colorButton());
+    ui->mainToolBar->insertActions(ui->action_Setting, tools->undoRedoActions());
+    ui->mainToolBar->insertSeparator(ui->action_Setting);
+    connect(&calibration, &CalibrationControl::moveToolWanted, tools, &MeasuringTools::selectMoveTool);
+    // Escape ends the full-screen view once nothing is left to cancel.
+    connect(tools, &MeasuringTools::nothingToCancel, this, [this] { m_pFullScreen->leave(); });
+
+    m_features << new ResultsDock(*m_context, *ui->mainToolBar, ui->action_CalibrationRuler,
+                                  calibration.magnificationSelector(), this);
 }
 
 void MainWindow::createViewAids()
@@ -265,21 +289,6 @@ void MainWindow::setUpWindowAdditions()
     ui->scrollArea->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     ui->scrollArea->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
 
-    m_pColorButton = new QToolButton(this);
-    m_pColorButton->setIcon(QIcon(":/img/img/icon/color.png"));
-    m_pColorButton->setToolTip(QStringLiteral("选择颜色"));
-    m_pColorButton->setPopupMode(QToolButton::InstantPopup);
-    auto* colorMenu = new QMenu(m_pColorButton);
-    colorMenu->addAction(ui->actLineColor);
-    colorMenu->addAction(ui->actLabelColor);
-    m_pColorButton->setMenu(colorMenu);
-    ui->mainToolBar->insertWidget(ui->action_LineWidth, m_pColorButton);
-
-    m_pRateCombo = new QComboBox(this);
-    m_pRateCombo->addItems(kRateEntries);
-    m_pRateCombo->setCurrentIndex(0);
-    ui->mainToolBar->addWidget(m_pRateCombo);
-
     ui->actionStop->setVisible(false);
     ui->actionPlay->setVisible(false);
 }
@@ -288,6 +297,5 @@ void MainWindow::setUpStatusBar()
 {
     m_pMessage = new QLabel(QStringLiteral("ready"), this);
     m_pMessage->setObjectName(QStringLiteral("label_Message"));
-    m_pRateCombo->setToolTip(QStringLiteral("倍率"));
     ui->statusBar->addPermanentWidget(m_pMessage);
 }

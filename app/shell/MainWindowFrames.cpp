@@ -22,24 +22,15 @@
 
 void MainWindow::on_tabWidget_View_currentChanged(int index)
 {
-    m_calib->ApplyCurrentEntry(m_pViews->allOverlays());
-    if (GVLWidget* overlay = ViewTabs::overlayOf(ui->tabWidget_View->widget(index)))
-        overlay->GetElemMgr()->SetDrawType(m_nCurrentTool);
+    Q_UNUSED(index)
     setMainToolState(ui->tabWidget_View->count());
 }
 
 void MainWindow::setMainToolState(int cnt)
 {
     const bool enabled = cnt != 0;
-    for (QAction* action : {ui->actionSave, ui->action_Line, ui->action_Rect, ui->action_Circle, ui->action_CircleT,
-                            ui->action_ShapeLabe, ui->action_Angle4, ui->action_Angle, ui->action_Polygon,
-                            ui->action_TwoCircles, ui->action_VertLines, ui->action_CalibrationRuler,
-                            ui->action_showRuler, ui->action_LineColor, ui->action_LineWidth, ui->action_LabelSize,
-                            ui->action_Move, ui->action_DeleteSelect, ui->action_DeleteAll})
-        action->setEnabled(enabled);
+    ui->actionSave->setEnabled(enabled);
     m_pZoom->zoomSelector()->setEnabled(enabled);
-    m_pRateCombo->setEnabled(enabled);
-    m_pColorButton->setEnabled(enabled);
     ui->actionFile->setEnabled(true);
 }
 

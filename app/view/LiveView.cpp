@@ -23,8 +23,10 @@
 
 namespace {
 
-// As long as the camera library waits for a picture before it reconnects.
-constexpr qint64 kNoPicturesMs = 5000;
+// As long as the WiFi camera library waits for a picture before it reconnects.
+constexpr qint64 kWifiNoPicturesMs = 5000;
+// USB cameras send many pictures a second: a silence this long is no slow frame.
+constexpr qint64 kUsbNoPicturesMs = 2000;
 // How often the rate labels follow the counts; the rates themselves span a second.
 constexpr int kRateLabelPeriodMs = 250;
 
@@ -175,7 +177,7 @@ void LiveView::slotDispImage()
 void LiveView::updateRateLabels()
 {
     const LiveRates::Reading rates = m_rates.read(LiveRates::Clock::now());
-    if (!m_bLive || !rates.known) {
+    if (!m_bLive || m_bCameraGone || !rates.known) {
         clearRateLabels();
         return;
     }
@@ -206,12 +208,32 @@ void LiveView::markDisplayBehind(bool behind)
 
 void LiveView::checkCameraSendsPictures()
 {
-    const bool silent = m_bLive && g_curDevInfo.nType == CAMERA_WIFI && monotonicMs() - m_lastFrameMs > kNoPicturesMs;
+    const qint64 limitMs = g_curDevInfo.nType == CAMERA_WIFI ? kWifiNoPicturesMs : kUsbNoPicturesMs;
+    const bool silent = m_bLive && !m_bCameraGone && monotonicMs() - m_lastFrameMs > limitMs;
     if (silent == m_bNoPicturesShown)
         return;
     m_bNoPicturesShown = silent;
-    m_context.message.setText(silent ? m_context.texts.textOr("ids_nopictures", QStringLiteral("相机没有发送图像"))
-                                     : QString());
+    if (silent) {
+        tell(m_context.texts.textOr("ids_nopictures", QStringLiteral("相机没有发送图像")));
+    } else {
+        m_notice.clear();
+        m_context.message.clear();
+    }
+}
+
+void LiveView::cameraUnavailable(const QString& why)
+{
+    m_bCameraGone = true;
+    m_bNoPicturesShown = false;
+    clearRateLabels();
+    tell(why);
+}
+
+// Over the picture, where the user looks, and in the status bar's line.
+void LiveView::tell(const QString& text)
+{
+    m_notice.show(m_context.views.livePage(), text);
+    m_context.message.setText(text);
 }
 
 void LiveView::ImageSizeSolt(int w, int h)
@@ -228,6 +250,8 @@ void LiveView::ImageSizeSolt(int w, int h)
 void LiveView::openView(const QString& cameraName)
 {
     m_bLive = true;
+    m_bCameraGone = false;
+    m_bNoPicturesShown = false;
     auto* overlay = new GVLWidget;
     m_context.views.prepare(overlay, true);
 
@@ -249,6 +273,8 @@ void LiveView::openView(const QString& cameraName)
 void LiveView::endView()
 {
     m_bLive = false;
+    m_bCameraGone = false;
+    m_notice.clear();
     {
         QMutexLocker lock(&m_frameMutex);
         m_latestFrame = QImage();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LiveNotice.h"
 #include "LiveRates.h"
 #include "WindowFeature.h"
 
@@ -19,7 +20,8 @@ class QWidget;
 struct WindowContext;
 
 // The live picture: frames from the camera's thread to the live tab, the display and
-// capture rates in the status bar, and the notice when a WiFi camera sends no pictures.
+// capture rates in the status bar, and the notices over the picture when the camera sends
+// none or has gone.
 class LiveView : public QObject, public WindowFeature {
     Q_OBJECT
 public:
@@ -47,6 +49,8 @@ public:
     void endView();
     // True while a recording runs: frames go to the recorder too. Read on the frame thread.
     void setRecording(std::function<bool()> isRecording);
+    // The notice over the live picture; empty when none.
+    QString noticeText() const { return m_notice.text(); }
 
     void applyTexts(const LanguageTexts& texts) override;
 
@@ -55,6 +59,9 @@ public slots:
     // The camera announced a new picture size: until frames of it arrive, the last one
     // stands in for them, stretched.
     void ImageSizeSolt(int w, int h);
+    // The live camera cannot send pictures (unplugged, held by another program): its last
+    // picture, if any, stays with why over it, without rates.
+    void cameraUnavailable(const QString& why);
 
 signals:
     void dispSignal();
@@ -70,6 +77,7 @@ private:
     void clearRateLabels();
     void markDisplayBehind(bool behind);
     void checkCameraSendsPictures();
+    void tell(const QString& text);
     static qint64 monotonicMs();
 
     WindowContext& m_context;
@@ -83,6 +91,8 @@ private:
     std::atomic<bool> m_bDisplayPending{false};
     std::atomic<qint64> m_lastFrameMs{0};
     bool m_bNoPicturesShown = false;
+    bool m_bCameraGone = false;
+    LiveNotice m_notice;
     bool m_bDisplayBehind = false;
     QLabel* m_pCaptureCaption = nullptr;
     QLabel* m_pDisplayCaption = nullptr;

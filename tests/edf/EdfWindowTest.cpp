@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
@@ -26,6 +27,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -172,6 +174,23 @@ TEST_F(EdfWindow, SweepBuildsAPictureThatStopKeepsMeasurableAndScaled)
         EXPECT_EQ(file.text(QString::fromLatin1(kScaleUnitKey)), QStringLiteral("um"));
         EXPECT_EQ(file.text(QString::fromLatin1(kScaleMagnificationKey)), QStringLiteral("X10"));
     }
+
+    // The fused picture was taken at X10 and stays there when the toolbar moves on to a
+    // magnification never calibrated, without a notice over it.
+    const double fusedUnitsPerPixel = building->GetElemMgr()->m_dUnitPerPixelX;
+    int notices = 0;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&notices] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++notices;
+            modal->done(QDialog::Rejected);
+        }
+    });
+    answerer.start(10);
+    m_window->findChild<QComboBox*>(QStringLiteral("comboBox_Magnification"))->setCurrentIndex(0);
+    EXPECT_EQ(notices, 0);
+    EXPECT_DOUBLE_EQ(building->GetElemMgr()->m_dUnitPerPixelX, fusedUnitsPerPixel);
+    EXPECT_EQ(building->PictureScaleOfFile().magnification, QStringLiteral("X10"));
 }
 
 TEST_F(EdfWindow, ClosingTheLiveViewStopsAndKeepsThePicture)

@@ -10,7 +10,7 @@
 #include <QMessageBox>
 #include <QSettings>
 
-#include "V4l2EmulationMain.h"
+#include "V4l2EmulationWindowMain.h"
 
 namespace {
 
@@ -37,13 +37,6 @@ TEST_F(UvcBusyWindowTest, CameraHeldByAnotherProgramIsNamedInTheWindow)
 
 int main(int argc, char** argv)
 {
-    if (!runUnderV4l2Emulation(argv, KORVEX_V4L2_EMULATION_LIBRARY,
-                               KORVEX_FIXTURES_DIR "/v4l2-emulation/busy-camera.json"))
-        return 127;
-    qputenv("KORVEX_DEMO_CAMERAS", "0");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runWindowTestsUnderV4l2Emulation(argc, argv, KORVEX_V4L2_EMULATION_LIBRARY,
+                                            KORVEX_FIXTURES_DIR "/v4l2-emulation/busy-camera.json");
 }

@@ -24,7 +24,7 @@ const QStringList kTextIds = {
     "ids_messageok", "ids_mm", "ids_move", "ids_nocalibrated", "ids_nocamera", "ids_nodirexist",
     "ids_normal", "ids_notice", "ids_oncewhitebalance", "ids_openimage", "ids_owb",
     "ids_pauserecord", "ids_physicalLength", "ids_physicallengths", "ids_picturebrowing",
-    "ids_pictureformat", "ids_pixel", "ids_pixellength", "ids_pixels", "ids_pixeltext",
+    "ids_pictureformat", "ids_pictureownscale", "ids_pixel", "ids_pixellength", "ids_pixels", "ids_pixeltext",
     "ids_polygon", "ids_powerfrequency", "ids_preferredpath", "ids_previewresolution",
     "ids_previewroi", "ids_rate", "ids_rate_toolbar", "ids_record", "ids_recordfilepath",
     "ids_recordsavepath", "ids_rect", "ids_red", "ids_roisetting", "ids_saturation", "ids_save",
@@ -63,7 +63,7 @@ const QStringList kTextIds = {
     "ids_nopictures", "ids_nothingopened", "ids_picturenotread", "ids_picturetoolarge",
     "ids_suredeleteallshapes", "ids_calib_zerolength", "ids_calib_zeroruler", "ids_calib_framesize",
     "ids_results_points", "ids_results_source", "ids_uvcbusy_inuse",
-    "ids_choosefolder"};
+    "ids_choosefolder", "ids_cameragone", "ids_rec_cameragone", "ids_snap_nopicture"};
 
 int entryCount(const QDomElement& root)
 {

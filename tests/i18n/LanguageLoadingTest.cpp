@@ -191,6 +191,8 @@ TEST_F(LanguageLoadingTest, MissingSnapshotFolderMessageSpeaksTheLanguage)
     start(1);
     ASSERT_TRUE(loadShipped("en.xml"));
     m_window->saveTargets().snapDir = m_files.filePath("gone/");
+    // Snapshot is offered once there is a picture to save.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return find<QPushButton>("pushButton_Capture")->isEnabled(); }, 10000));
     QStringList shown;
     onNextModal<QMessageBox>([&shown](QMessageBox* message) {
         shown << message->windowTitle() << message->text();

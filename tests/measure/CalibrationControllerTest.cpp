@@ -348,6 +348,35 @@ TEST_F(MeasureCalibrationFlow, CalibrationActionShowsTheRulerAndFillsTheDialog)
     EXPECT_EQ(m_dialog.factorUnitLabel()->text(), "毫米/像素");
 }
 
+// Counts the paints of one widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int m_nPaints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_nPaints;
+        return false;
+    }
+};
+
+// A picture gets no new frames, so nothing but the calibration itself repaints it.
+TEST_F(MeasureCalibrationFlow, CalibrationActionShowsTheRulerAtOnce)
+{
+    m_view.resize(400, 300);
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    QApplication::processEvents();
+    PaintCounter paints(m_view);
+    m_controller.ShowCalibrationRuler(Views());
+    m_dialog.hide();
+    QApplication::processEvents();
+    EXPECT_GT(paints.m_nPaints, 0);
+}
+
 TEST_F(MeasureCalibrationFlow, RulerDragUpdatesTheDialog)
 {
     CGVLElemMgr* pMgr = m_view.GetElemMgr();

@@ -151,6 +151,24 @@ TEST(MeasureWidget, RightClickEditsAnAnnotationAndReturnApplies)
     EXPECT_EQ(pOverlay->findChild<TextEditDialog*>(), nullptr);
 }
 
+TEST(MeasureWidget, DoubleClickOnAnAnnotationEditsIt)
+{
+    auto pOverlay = MakeOverlay();
+    pOverlay->m_pElemMgr->SetDrawType(DrawType::Text);
+    QTest::mouseClick(pOverlay.get(), Qt::LeftButton, Qt::NoModifier, {200, 150});
+    pOverlay->m_pElemMgr->SetDrawType(DrawType::Move);
+    DoubleClick(pOverlay.get(), {400, 300});
+    EXPECT_EQ(pOverlay->findChild<TextEditDialog*>(), nullptr) << "away from the text";
+    DoubleClick(pOverlay.get(), {210, 145});
+    auto* pDialog = pOverlay->findChild<TextEditDialog*>();
+    ASSERT_NE(pDialog, nullptr);
+    EXPECT_EQ(pDialog->lineEdit()->text(), "Text");
+    pDialog->lineEdit()->setText("Nucleus");
+    QTest::keyClick(pDialog->lineEdit(), Qt::Key_Return);
+    Dispose();
+    EXPECT_EQ(pOverlay->GetElemMgr()->Elem(0)->m_strText, "Nucleus");
+}
+
 TEST(MeasureWidget, EmptyEntryKeepsTheText)
 {
     auto pOverlay = MakeOverlay();

@@ -7,6 +7,7 @@
 #include "MeasureTypes.h"
 #include "ModalAnswerer.h"
 #include "ProcessMemory.h"
+#include "ResultsDock.h"
 #include "ResultsPanel.h"
 #include "SanitizerSlowdown.h"
 #include "SettingDialog.h"
@@ -611,7 +612,7 @@ TEST_F(PicturesWindowTest, SaveAsShowsTheSavedPathAndJoinsTheStripOnce)
 
     SaveDialogScript csv{m_files.path() + "/results.csv"};
     answerSaveDialog(*m_window, csv);
-    emit m_window->resultsPanel()->exportRequested();
+    emit m_window->findChild<ResultsDock*>()->panel()->exportRequested();
     EXPECT_TRUE(QFileInfo::exists(csv.answer));
     EXPECT_EQ(statusMessage(), csv.answer);
 }

@@ -3,6 +3,8 @@
 #include "GVLText.h"
 #include "GVLWidget.h"
 #include "MainWindow.h"
+#include "ResultsDock.h"
+#include "CalibrationControl.h"
 #include "ZoomControl.h"
 #include "MeasureTypes.h"
 #include "PictureScale.h"
@@ -23,6 +25,7 @@
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
@@ -49,6 +52,7 @@ QT_END_NAMESPACE
 
 namespace {
 
+constexpr int kX4 = 0;
 constexpr int kX10 = 1;
 constexpr int kX20 = 2;
 constexpr int kUnitUm = 0;
@@ -106,8 +110,9 @@ protected:
 
     QTabWidget* tabs() const { return m_window->findChild<QTabWidget*>("tabWidget_View"); }
     QAction* action(const char* name) const { return m_window->findChild<QAction*>(name); }
+    QComboBox* rateSelector() const { return m_window->findChild<CalibrationControl*>()->magnificationSelector(); }
     SetScaleDialog* scaleDialog() const { return m_window->findChild<SetScaleDialog*>(); }
-    const ResultsTableModel& model() const { return m_window->resultsPanel()->Model(); }
+    const ResultsTableModel& model() const { return m_window->findChild<ResultsDock*>()->panel()->Model(); }
     GVLWidget* liveOverlay() const
     {
         for (GVLWidget* overlay : tabs()->findChildren<GVLWidget*>())
@@ -286,7 +291,7 @@ TEST_F(ResultsWindow, RowsMatchTheLabelsAndFollowDragsAndMagnification)
     EXPECT_EQ(cell(0, ResultsTableModel::Length), QStringLiteral("75.000")) << "the dragged end moved 100 pixels out";
     EXPECT_EQ(painted(view, 0), "L=" + cell(0, ResultsTableModel::Length) + "um");
 
-    m_window->rateSelector()->setCurrentIndex(kX20); // never calibrated: 10 um over 300 pixels
+    rateSelector()->setCurrentIndex(kX20); // never calibrated: 10 um over 300 pixels
     settle();
     EXPECT_EQ(notices.m_nAnswered, 1);
     EXPECT_EQ(cell(0, ResultsTableModel::Length), QStringLiteral("10.000"));
@@ -318,6 +323,36 @@ TEST_F(ResultsWindow, TableFollowsTheCurrentTab)
     tabs()->setCurrentIndex(0);
     settle();
     EXPECT_EQ(model().rowCount(), 3);
+}
+
+// A picture taken at X10 was measured at X10: whatever the toolbar shows, its results and
+// labels keep its own scale and magnification, and no "not calibrated" notice covers it.
+TEST_F(ResultsWindow, PictureWithItsOwnScaleKeepsItWhenTheToolbarSwitches)
+{
+    NoticeAnswerer notices;
+    action("action_Results")->trigger();
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    applyPictureScale(picture, {0.2, QStringLiteral("um"), QStringLiteral("X10")});
+    const QString path = m_folder.filePath(QStringLiteral("x10.png"));
+    ASSERT_TRUE(picture.save(path));
+    ASSERT_EQ(rateSelector()->currentIndex(), kX4) << "the toolbar stands at a magnification never calibrated";
+    m_window->openImageTab(path, QStringLiteral("x10.png"));
+    action("action_Line")->trigger();
+    drag(currentOverlay(), {100, 100}, {600, 100});
+    auto* status = m_window->findChild<QLabel*>(QStringLiteral("label_Message"));
+    for (int toolbarRate : {kX4, kX20, kX10, kX4}) {
+        SCOPED_TRACE(toolbarRate);
+        rateSelector()->setCurrentIndex(toolbarRate);
+        settle();
+        ASSERT_EQ(model().rowCount(), 1);
+        EXPECT_EQ(cell(0, ResultsTableModel::Magnification), QStringLiteral("X10"));
+        EXPECT_EQ(cell(0, ResultsTableModel::UnitsPerPixel), QStringLiteral("0.2"));
+        EXPECT_EQ(cell(0, ResultsTableModel::Length), QStringLiteral("100.000"));
+        EXPECT_EQ(painted(currentOverlay(), 0), QStringLiteral("L=100.000um"));
+        EXPECT_EQ(notices.m_nAnswered, 0);
+        EXPECT_TRUE(status->text().contains(QStringLiteral("X10"))) << status->text().toStdString();
+    }
 }
 
 QList<QStringList> ParsedByPython(const QString& path)

@@ -6,6 +6,7 @@
 #include "GVLText.h"
 #include "GVLWidget.h"
 #include "MainWindow.h"
+#include "CalibrationControl.h"
 #include "ZoomControl.h"
 #include "ViewTabs.h"
 #include "MeasureTypes.h"
@@ -123,6 +124,7 @@ protected:
 
     QTabWidget* tabs() const { return m_window->findChild<QTabWidget*>("tabWidget_View"); }
     QAction* action(const char* name) const { return m_window->findChild<QAction*>(name); }
+    QComboBox* rateSelector() const { return m_window->findChild<CalibrationControl*>()->magnificationSelector(); }
     SetScaleDialog* scaleDialog() const { return m_window->findChild<SetScaleDialog*>(); }
     GVLWidget* liveOverlay() const
     {
@@ -204,7 +206,7 @@ TEST_F(MeasureWindow, LineOnLivePictureReadsItsLengthAfterCalibratingAtX10)
     scaleDialog()->realLengthBox()->setValue(100.0);
     EXPECT_DOUBLE_EQ(scaleDialog()->factorBox()->value(), 0.25);
     scaleDialog()->saveButton()->click();
-    EXPECT_EQ(m_window->rateSelector()->currentIndex(), kX10);
+    EXPECT_EQ(rateSelector()->currentIndex(), kX10);
     EXPECT_DOUBLE_EQ(g_pSettings->value("x10/realLen").toDouble(), 100.0);
     EXPECT_EQ(g_pSettings->value("x10/endPX").toInt(), 500);
 
@@ -214,6 +216,19 @@ TEST_F(MeasureWindow, LineOnLivePictureReadsItsLengthAfterCalibratingAtX10)
     ASSERT_EQ(overlay->GetElemMgr()->ElemCount(), 1);
     EXPECT_EQ(paintedLabel(overlay, 0), QStringLiteral("L=50.000um"));
     EXPECT_TRUE(notices.m_texts.isEmpty()) << "a calibrated magnification gives no notice";
+}
+
+TEST_F(MeasureWindow, CalibrationDialogOpensBesideThePictureThenWhereItWasLeft)
+{
+    startWithDemoCamera();
+    action("action_CalibrationRuler")->trigger();
+    SetScaleDialog* dialog = scaleDialog();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_GT(dialog->frameGeometry().left(), m_window->frameGeometry().center().x()) << "clear of the picture's middle";
+    dialog->move(40, 60);
+    dialog->hide();
+    action("action_CalibrationRuler")->trigger();
+    EXPECT_EQ(dialog->frameGeometry().topLeft(), QPoint(40, 60));
 }
 
 struct ToolCase {
@@ -255,7 +270,41 @@ TEST_F(MeasureWindow, EachToolActionSelectsItsDrawTypeAndUnchecksTheOthers)
 
     action("action_DeleteSelect")->trigger();
     EXPECT_FALSE(action("action_DeleteSelect")->isChecked());
-    EXPECT_EQ(overlay->GetElemMgr()->m_nDrawType, DrawType::None);
+    EXPECT_TRUE(action("action_Move")->isChecked()) << "turning a tool off leaves the views in move mode";
+    EXPECT_EQ(overlay->GetElemMgr()->m_nDrawType, DrawType::Move);
+}
+
+struct ToolKeyCase {
+    const char* action;
+    QKeySequence keys;
+};
+
+// The key of the tool in use turns it off; the views are then in move mode, never
+// without a tool.
+TEST_F(MeasureWindow, TheKeyOfTheToolInUseGoesBackToMove)
+{
+    startWithDemoCamera();
+    QApplication::setActiveWindow(m_window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    GVLWidget* overlay = liveOverlay();
+    const ToolKeyCase cases[] = {
+        {"action_Line", QKeySequence(Qt::Key_L)},           {"action_Rect", QKeySequence(Qt::Key_R)},
+        {"action_Circle", QKeySequence(Qt::Key_C)},         {"action_ShapeLabe", QKeySequence(Qt::Key_T)},
+        {"action_Angle4", QKeySequence(Qt::SHIFT | Qt::Key_A)}, {"action_Angle", QKeySequence(Qt::Key_A)},
+        {"action_Polygon", QKeySequence(Qt::Key_P)},        {"action_CircleT", QKeySequence(Qt::SHIFT | Qt::Key_C)},
+        {"action_TwoCircles", QKeySequence(Qt::Key_D)},     {"action_VertLines", QKeySequence(Qt::Key_V)},
+        {"action_Move", QKeySequence(Qt::Key_M)},
+    };
+    for (const ToolKeyCase& c : cases) {
+        SCOPED_TRACE(c.action);
+        QTest::keySequence(m_window.get(), c.keys);
+        ASSERT_TRUE(action(c.action)->isChecked());
+        QTest::keySequence(m_window.get(), c.keys);
+        EXPECT_TRUE(action("action_Move")->isChecked());
+        EXPECT_EQ(action(c.action)->isChecked(), c.keys == QKeySequence(Qt::Key_M));
+        EXPECT_EQ(overlay->GetElemMgr()->m_nDrawType, DrawType::Move);
+        EXPECT_EQ(overlay->cursor().shape(), Qt::ArrowCursor);
+    }
 }
 
 TEST_F(MeasureWindow, PictureViewsFollowTheToolbarToolAndMeasureCalibrated)
@@ -297,7 +346,7 @@ TEST_F(MeasureWindow, MagnificationAppliesToEveryViewAndWarnsOnceWhenUncalibrate
         EXPECT_DOUBLE_EQ(view->GetElemMgr()->m_dUnitPerPixelX, 0.001);
     }
 
-    m_window->rateSelector()->setCurrentIndex(kX20);
+    rateSelector()->setCurrentIndex(kX20);
     EXPECT_EQ(notices.m_texts.size(), 1);
     EXPECT_EQ(g_pSettings->value("currenRate").toInt(), kX20);
     for (GVLWidget* view : {liveOverlay(), picture}) {
@@ -305,7 +354,7 @@ TEST_F(MeasureWindow, MagnificationAppliesToEveryViewAndWarnsOnceWhenUncalibrate
         EXPECT_NEAR(view->GetElemMgr()->m_dUnitPerPixelX, 10.0 / 300, 1e-12);
     }
 
-    m_window->rateSelector()->setCurrentIndex(kX40);
+    rateSelector()->setCurrentIndex(kX40);
     EXPECT_EQ(notices.m_texts.size(), 1);
     EXPECT_DOUBLE_EQ(picture->GetElemMgr()->m_dUnitPerPixelX, 0.001);
 }
@@ -319,10 +368,10 @@ TEST_F(MeasureWindow, CalibrationSurvivesARestart)
     }
     restartWindow();
     EXPECT_EQ(scaleDialog()->rateBox()->currentIndex(), kX10);
-    EXPECT_EQ(m_window->rateSelector()->currentIndex(), kX10) << "the toolbar starts where it was left";
+    EXPECT_EQ(rateSelector()->currentIndex(), kX10) << "the toolbar starts where it was left";
 
     ModalAnswerer notices([](QWidget* box) { clickButtonWithRole(box, QMessageBox::YesRole); });
-    m_window->rateSelector()->setCurrentIndex(kX10);
+    rateSelector()->setCurrentIndex(kX10);
     EXPECT_TRUE(notices.m_texts.isEmpty());
     GVLWidget* overlay = liveOverlay();
     EXPECT_EQ(overlay->GetElemMgr()->m_pRuler->m_ptEnd, QPoint(400, 550));
@@ -335,23 +384,24 @@ TEST_F(MeasureWindow, CalibrationSurvivesARestart)
 struct DeleteAllCase {
     const char* name;
     QMessageBox::StandardButton answer;
-    int drawTypeAfter;
-    bool lineToolCheckedAfter;
-    int shapesAfterPress;
+    int shapesAfterAnswer;
 };
 
-TEST_F(MeasureWindow, DeleteAllAsksFirst)
+// One question; Yes removes every shape at once as one undoable step, and the tool in
+// use stays in use, so the next click draws instead of deleting.
+TEST_F(MeasureWindow, DeleteAllAsksOnceAndDeletesOnYes)
 {
     const DeleteAllCase cases[] = {
-        {"yes", QMessageBox::Yes, DrawType::DeleteAll, false, 0},
-        {"no", QMessageBox::No, DrawType::Line, true, 1},
+        {"yes", QMessageBox::Yes, 0},
+        {"no", QMessageBox::No, 1},
     };
     startWithDemoCamera();
     GVLWidget* overlay = liveOverlay();
     for (const DeleteAllCase& c : cases) {
         SCOPED_TRACE(c.name);
         overlay->GetElemMgr()->DeleteAll();
-        action("action_Line")->trigger();
+        if (!action("action_Line")->isChecked())
+            action("action_Line")->trigger();
         drag(overlay, {100, 400}, {300, 400});
         ASSERT_EQ(overlay->GetElemMgr()->ElemCount(), 1);
         {
@@ -364,12 +414,32 @@ TEST_F(MeasureWindow, DeleteAllAsksFirst)
             const QString shapes = m_window->langText("ids_suredeleteallshapes");
             EXPECT_EQ(answer.m_texts, QStringList{shapes.isEmpty() ? QStringLiteral("确定删除所有图形吗？") : shapes});
         }
-        EXPECT_EQ(overlay->GetElemMgr()->m_nDrawType, c.drawTypeAfter);
-        EXPECT_EQ(action("action_DeleteAll")->isChecked(), c.drawTypeAfter == DrawType::DeleteAll);
-        EXPECT_EQ(action("action_Line")->isChecked(), c.lineToolCheckedAfter);
-        QTest::mouseClick(overlay, Qt::LeftButton, Qt::NoModifier, {600, 100});
-        EXPECT_EQ(overlay->GetElemMgr()->ElemCount(), c.shapesAfterPress);
+        EXPECT_EQ(overlay->GetElemMgr()->ElemCount(), c.shapesAfterAnswer);
+        EXPECT_FALSE(action("action_DeleteAll")->isChecked());
+        EXPECT_TRUE(action("action_Line")->isChecked());
+        EXPECT_EQ(overlay->GetElemMgr()->m_nDrawType, DrawType::Line);
+        drag(overlay, {100, 200}, {300, 200});
+        EXPECT_EQ(overlay->GetElemMgr()->ElemCount(), c.shapesAfterAnswer + 1) << "the next drag draws a line";
     }
+}
+
+TEST_F(MeasureWindow, DeleteAllIsOneUndoableStep)
+{
+    startWithDemoCamera();
+    GVLWidget* overlay = liveOverlay();
+    action("action_Line")->trigger();
+    drag(overlay, {100, 400}, {300, 400});
+    drag(overlay, {100, 200}, {300, 200});
+    ASSERT_EQ(overlay->GetElemMgr()->ElemCount(), 2);
+    {
+        ModalAnswerer yes([](QWidget* dialog) { qobject_cast<QMessageBox*>(dialog)->button(QMessageBox::Yes)->click(); });
+        action("action_DeleteAll")->trigger();
+    }
+    EXPECT_EQ(overlay->GetElemMgr()->ElemCount(), 0);
+    action("action_Undo")->trigger();
+    EXPECT_EQ(overlay->GetElemMgr()->ElemCount(), 2);
+    action("action_Redo")->trigger();
+    EXPECT_EQ(overlay->GetElemMgr()->ElemCount(), 0);
 }
 
 TEST_F(MeasureWindow, StyleDialogsApplyToTheCurrentView)

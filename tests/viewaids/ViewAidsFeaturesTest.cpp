@@ -1,5 +1,6 @@
 // The view aids on their own, over a bare window with tabs of views: no main window and
 // no camera, so these features build and run without the rest of the program.
+#include "BareWindowFixture.h"
 #include "CalibrationController.h"
 #include "FrameAnalysis.h"
 #include "FrameAnalysisPanel.h"
@@ -10,7 +11,6 @@
 #include "ScaleBarControl.h"
 #include "SetScaleDialog.h"
 #include "SettingDialog.h"
-#include "SettingsFixture.h"
 #include "SettingsStore.h"
 #include "ViewGuidesControl.h"
 #include "ViewTabs.h"
@@ -79,21 +79,7 @@ struct BareWindow {
     WindowContext context{window, views, texts, saveTargets, message, calibration, fileDialogs};
 };
 
-class ViewAidsFeatures : public SettingsFixture {
-protected:
-    void SetUp() override
-    {
-        SettingsFixture::SetUp();
-        m_bare = std::make_unique<BareWindow>();
-    }
-    void TearDown() override
-    {
-        m_bare.reset();
-        SettingsFixture::TearDown();
-    }
-
-    std::unique_ptr<BareWindow> m_bare;
-};
+using ViewAidsFeatures = BareWindowFixture<BareWindow>;
 
 TEST_F(ViewAidsFeatures, GuidesReachEveryViewAndASavedPictureOnlyWhileShown)
 {
