@@ -9,7 +9,7 @@ class StageDragPad : public QWidget {
     Q_OBJECT
 public:
     explicit StageDragPad(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {120, 120}; }
+    QSize sizeHint() const override { return {100, 100}; }
 
 signals:
     // The pointer's offset from the centre, each component -1 ... 1 (1 at the rim);

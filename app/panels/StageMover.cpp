@@ -3,7 +3,7 @@
 #include "LanguageTexts.h"
 #include "StageDragPad.h"
 
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSpinBox>
@@ -36,20 +36,22 @@ StageMover::StageMover(QWidget* parent) : QWidget(parent)
     m_pPad->setObjectName(QStringLiteral("widget_StageDragPad"));
     m_pPad->setToolTip(QStringLiteral("按住并拖动以连续移动载物台；方向键和按钮按步移动"));
 
-    auto* arrows = new QGridLayout;
-    arrows->addWidget(addArrow(Qt::UpArrow, "toolButton_StageUp", {0, -1}), 0, 1);
-    arrows->addWidget(addArrow(Qt::LeftArrow, "toolButton_StageLeft", {-1, 0}), 1, 0);
-    arrows->addWidget(addArrow(Qt::RightArrow, "toolButton_StageRight", {1, 0}), 1, 2);
-    arrows->addWidget(addArrow(Qt::DownArrow, "toolButton_StageDown", {0, 1}), 2, 1);
+    // Stacked, so the dock stays as narrow as its focus knob and switches want.
+    auto* arrows = new QHBoxLayout;
+    arrows->addWidget(addArrow(Qt::LeftArrow, "toolButton_StageLeft", {-1, 0}));
+    arrows->addWidget(addArrow(Qt::UpArrow, "toolButton_StageUp", {0, -1}));
+    arrows->addWidget(addArrow(Qt::DownArrow, "toolButton_StageDown", {0, 1}));
+    arrows->addWidget(addArrow(Qt::RightArrow, "toolButton_StageRight", {1, 0}));
+    arrows->addStretch();
 
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(m_pPositionCaption, 0, 0);
-    grid->addWidget(m_pPosition, 0, 1);
-    grid->addLayout(arrows, 1, 0);
-    grid->addWidget(m_pPad, 1, 1);
-    grid->addWidget(m_pSpeedCaption, 2, 0);
-    grid->addWidget(m_pSpeed, 2, 1);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_pPositionCaption);
+    column->addWidget(m_pPosition);
+    column->addLayout(arrows);
+    column->addWidget(m_pPad);
+    column->addWidget(m_pSpeedCaption);
+    column->addWidget(m_pSpeed);
 
     connect(m_pPad, &StageDragPad::deflectionChanged, this, &StageMover::drive);
     m_pRefresh = new QTimer(this);

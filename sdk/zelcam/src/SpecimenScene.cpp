@@ -352,6 +352,14 @@ bool inHome(double x, double y) {
     return std::abs(x) < kHomeHalfWidthUm && std::abs(y) < kHomeHalfHeightUm;
 }
 
+// The regions thin out towards home instead of meeting its smear along a straight edge.
+double homeFade(double x, double y) {
+    constexpr double kFadeUm = 90.0;
+    const double outside = std::hypot(std::max(0.0, std::abs(x) - kHomeHalfWidthUm),
+                                      std::max(0.0, std::abs(y) - kHomeHalfHeightUm));
+    return smoothstep(0.0, kFadeUm, outside);
+}
+
 bool onClearGlass(double x, double y) {
     const bool offSlide = x < kSlideLeftUm || x > kSlideRightUm || y < kSlideTopUm || y > kSlideBottomUm;
     const bool inClearArea = std::abs(x - ZELCAM_DEMO_CLEAR_AREA_X_UM) < kClearAreaHalfWidthUm &&
@@ -437,14 +445,16 @@ void paintRegionCell(int64_t cx, int64_t cy, uint32_t seed, std::vector<DensityC
         if (inHome(x, y) || onClearGlass(x, y)) continue;
         const double level = regionLevel(x, y, seed);
         if (isBareGlass(level)) continue;
-        const double smear = smearWeight(level);
-        const double debris = 0.03 + 0.3 * debrisWeight(x, y, seed);
+        const double fade = homeFade(x, y);
+        const double smear = fade * smearWeight(level);
+        const double tissue = fade * tissueWeight(level);
+        const double debris = fade * (0.03 + 0.3 * debrisWeight(x, y, seed));
         if (pick < debris) {
             if (random.uniform(0.0, 1.0) < 0.25)
                 paintFibre(depth, x, y, random.uniform(5.0, 20.0), random.uniform(0.0, M_PI), random.uniform(0.6, 1.5));
             else
                 paintDebrisSpeck(depth, x, y, random.uniform(0.8, 5.0), random.uniform(0.0, 6.28));
-        } else if (pick < debris + 0.5 * tissueWeight(level)) {
+        } else if (pick < debris + 0.5 * tissue) {
             const double rx = random.uniform(2.5, 4.5);
             paintTissueNucleus(depth, {x, y, rx, rx * random.uniform(0.6, 1.0), random.uniform(0.0, M_PI)},
                                random.uniform(0.8, 1.2), seed);
@@ -486,7 +496,7 @@ void paintTissueGround(uint32_t seed, DensityCanvas& canvas) {
     canvas.add(canvas.leftUm(), canvas.topUm(), canvas.rightUm(), canvas.bottomUm(),
                [&](double x, double y, int channel) {
         if (inHome(x, y) || onClearGlass(x, y)) return 0.0;
-        const double weight = tissueWeight(regionLevel(x, y, seed));
+        const double weight = homeFade(x, y) * tissueWeight(regionLevel(x, y, seed));
         if (weight <= 0.0) return 0.0;
         const double fibres = valueNoise(x / 1.5 + y / 6.0, y / 5.0 - x / 9.0, seed ^ 0xF1B3u);
         const double grain = valueNoise(x / 0.9, y / 0.9, seed ^ 0x6A1Au);
