@@ -70,9 +70,7 @@ MainWindow::MainWindow(QWidget* parent)
     ui->setupUi(this);
     m_pViews = new ViewTabs(ui->tabWidget_View, m_texts, this);
     setUpWindowAdditions();
-    setUpStatusBar();
-
-    createFeatures();
+    createFeatures(*statusLine());
     setUpShortcuts();
 
 
@@ -86,7 +84,6 @@ MainWindow::MainWindow(QWidget* parent)
 
     m_pLanguages->loadStartupLanguage();
     m_pCameraPanels->restorePanelMode();
-    m_pRecordingStatus->repairUnfinishedMovies(m_saveTargets.recordDir);
 }
 
 MainWindow::~MainWindow()
@@ -113,58 +110,34 @@ void MainWindow::setFileDialogs(PictureFileDialogs dialogs)
     m_fileDialogs = std::move(dialogs);
 }
 
-void MainWindow::createFeatures()
+void MainWindow::createFeatures(QLabel& message)
 {
-    auto* calibration = new CalibrationControl(*this, *m_pViews, m_texts, *m_pMessage,
+    auto* calibration = new CalibrationControl(*this, *m_pViews, m_texts, message,
                                                {ui->action_CalibrationRuler, ui->action_showRuler}, this);
     m_features << calibration;
     ui->mainToolBar->addWidget(calibration->magnificationSelector());
-    m_context.emplace(WindowContext{*this, *m_pViews, m_texts, m_saveTargets, *m_pMessage, calibration->controller(), m_fileDialogs});
+    m_context.emplace(WindowContext{*this, *m_pViews, m_texts, m_saveTargets, message, calibration->controller(), m_fileDialogs});
     connect(m_pViews, &ViewTabs::overlayPrepared, this, [](GVLWidget* overlay) { overlay->setScaledContents(true); });
-    createMeasureFeatures(*calibration);
+    auto* preferences = createPreferences();
+    MeasuringTools* tools = createMeasureFeatures(*calibration);
 
     m_pZoom = new ZoomControl(*m_context, this);
     m_features << m_pZoom;
     ui->mainToolBar->insertWidget(toolbarActionOf(ui->mainToolBar, calibration->magnificationSelector()), m_pZoom->zoomSelector());
     addActions(m_pZoom->actions());
 
-    m_pLiveView = new LiveView(*m_context, this);
-    m_features << m_pLiveView;
-    for (QWidget* widget : m_pLiveView->statusWidgets())
+    auto* liveView = new LiveView(*m_context, this);
+    m_features << liveView;
+    for (QWidget* widget : liveView->statusWidgets())
         ui->statusBar->addWidget(widget);
-    m_pCameraSelection = new CameraSelection(*m_context, &LiveView::frameCallback, m_pLiveView, this);
+    const SavedPictureDecorations decorations = createViewAids(*tools, *liveView, *m_pSettingDialog);
+
+    m_pCameraSelection = new CameraSelection(*m_context, &LiveView::frameCallback, liveView, this);
     m_pCameraPanels = new CameraPanels(*m_context, *ui->dockWidget, *ui->toolBar, *m_pCameraSelection->cameraList(), this);
     m_features << m_pCameraSelection << m_pCameraPanels;
-    Capture_Resolution* capture = m_pCameraPanels->capturePanel();
-    // A new live view shows the whole picture.
-    connect(m_pLiveView, &LiveView::viewOpened, this, [this] { m_pZoom->setZoomEntry(ViewZoom::kFitEntry, std::nullopt); });
-    connect(m_pLiveView, &LiveView::liveFrameResized, this,
-            [this](GVLWidget* overlay, int entry) { m_pZoom->zoomOverlay(overlay, entry); });
-    connect(m_pLiveView, &LiveView::frameShown, this, [this, capture](const QImage&, const QPixmap& frame) {
-        if (m_pViews->liveOverlay())
-            capture->setLastFrame(frame);
-    });
-    connect(capture, &Capture_Resolution::sizeImageSignal, m_pLiveView, &LiveView::ImageSizeSolt);
-    RecordDialog* recordDialog = capture->recordDialog();
-    m_pLiveView->setRecording([recordDialog] { return recordDialog->isRecording(); });
-
-    auto* captureButton = capture->contentWidget()->findChild<QPushButton*>("pushButton_Capture");
-    auto* strip = new PictureStrip(*m_context,
-                                   {ui->listWidget_PictureBrowsing, ui->pushButton_PictureBrowsing, ui->btnDelItem,
-                                    ui->btnDelAllItems, ui->actDelOne, ui->actDelALL, captureButton},
-                                   this);
-    m_features << strip;
-    addActions(strip->actions());
-    connect(capture, &Capture_Resolution::loadImageSignal, strip, &PictureStrip::loadImage);
-    connect(capture, &Capture_Resolution::snapshotWithoutPicture, strip, &PictureStrip::tellNoPicture);
-    m_pPictureFiles = new PictureFiles(*m_context, ui->actionFile, ui->actionSave,
-                                       {[this] { return m_pLiveView->latestFrame(); },
-                                        [this] { return m_pSettingDialog->snapFormat(); }, savedPictureDecorations()},
-                                       this);
-    m_features << m_pPictureFiles;
-    addActions(m_pPictureFiles->actions());
-    connect(strip, &PictureStrip::pictureChosen, m_pPictureFiles, &PictureFiles::openImageTab);
-    connect(m_pPictureFiles, &PictureFiles::pictureSaved, strip, &PictureStrip::addPicture);
+    Capture_Resolution& capture = *m_pCameraPanels->capturePanel();
+    connectLiveView(*liveView, capture);
+    PictureStrip& strip = createPictureFeatures(*liveView, decorations, capture);
 
     m_pDepthOfField = new DepthOfField(*m_context, this);
     m_features << m_pDepthOfField;
@@ -172,53 +145,96 @@ void MainWindow::createFeatures()
         ui->mainToolBar->insertAction(ui->action_CalibrationRuler, action);
     addDockWidget(Qt::RightDockWidgetArea, m_pDepthOfField->demoStageDock());
     m_pDepthOfField->demoStageDock()->hide();
-    connect(m_pDepthOfField, &DepthOfField::pictureWritten, strip, [strip](const QString& name) { strip->loadImage(name, 0); });
-    connect(m_pLiveView, &LiveView::frameShown, m_pDepthOfField, &DepthOfField::offerFrame);
+    connect(m_pDepthOfField, &DepthOfField::pictureWritten, &strip, [&strip](const QString& name) { strip.loadImage(name, 0); });
+    connect(liveView, &LiveView::frameShown, m_pDepthOfField, &DepthOfField::offerFrame);
 
-    m_pRecordingStatus = new RecordingStatus(*m_pMessage, m_texts, this);
-    m_features << m_pRecordingStatus;
-    ui->statusBar->addWidget(m_pRecordingStatus->indicator());
-    RecordDialog* dialog = capture->recordDialog();
-    connect(dialog, &RecordDialog::RecordingStateSignal, m_pRecordingStatus, &RecordingStatus::RecordingStateSlot);
-    connect(dialog, &RecordDialog::RecordingClockSignal, m_pRecordingStatus, &RecordingStatus::RecordingClockSlot);
-    connect(dialog, &RecordDialog::RecordingFinishingSignal, m_pRecordingStatus,
-            &RecordingStatus::RecordingFinishingSlot);
-    connect(dialog, &RecordDialog::RecordingFinishedSignal, m_pRecordingStatus,
-            &RecordingStatus::RecordingFinishedSlot);
-    connect(m_pLiveView, &LiveView::frameShown, m_pRecordingStatus, &RecordingStatus::frameShown);
-    connect(m_pRecordingStatus, &RecordingStatus::recordingAvailable, capture,
-            &Capture_Resolution::setRecordingAvailable);
-    capture->setRecordingAvailable(false); // until live frames arrive
+    createRecordingStatus(message, *liveView, capture);
+    m_pLanguages = new LanguageControl(*this, m_texts, m_features, this);
+    connect(m_pLanguages, &LanguageControl::languageApplied, this, &MainWindow::applyWindowTexts);
+    connect(m_pLanguages, &LanguageControl::languageInUseChanged, preferences, &PreferencesControl::showLanguageInUse);
+    connect(preferences, &PreferencesControl::languageChosen, m_pLanguages, &LanguageControl::useChosenLanguage);
+    connectCameraFeatures(*liveView);
+}
 
+PreferencesControl* MainWindow::createPreferences()
+{
     auto* preferences = new PreferencesControl(*this, m_saveTargets, this);
     m_features << preferences;
     m_pSettingDialog = preferences->dialog();
     connect(ui->action_Setting, &QAction::triggered, preferences, &PreferencesControl::on_action_Setting_triggered);
     connect(ui->action_version_number, &QAction::triggered, preferences,
             &PreferencesControl::on_action_version_number_triggered);
-
-    m_pLanguages = new LanguageControl(*this, m_texts, m_features, this);
-    connect(m_pLanguages, &LanguageControl::languageApplied, this, &MainWindow::applyWindowTexts);
-    connect(m_pLanguages, &LanguageControl::languageInUseChanged, preferences, &PreferencesControl::showLanguageInUse);
-    connect(preferences, &PreferencesControl::languageChosen, m_pLanguages, &LanguageControl::useChosenLanguage);
-
-    connectCameraFeatures();
-    createViewAids();
+    return preferences;
 }
 
-void MainWindow::connectCameraFeatures()
+void MainWindow::connectLiveView(LiveView& liveView, Capture_Resolution& capture)
+{
+    // A new live view shows the whole picture.
+    connect(&liveView, &LiveView::viewOpened, this, [this] { m_pZoom->setZoomEntry(ViewZoom::kFitEntry, std::nullopt); });
+    connect(&liveView, &LiveView::liveFrameResized, this,
+            [this](GVLWidget* overlay, int entry) { m_pZoom->zoomOverlay(overlay, entry); });
+    connect(&liveView, &LiveView::frameShown, this, [this, &capture](const QImage&, const QPixmap& frame) {
+        if (m_pViews->liveOverlay())
+            capture.setLastFrame(frame);
+    });
+    connect(&capture, &Capture_Resolution::sizeImageSignal, &liveView, &LiveView::ImageSizeSolt);
+    RecordDialog* recordDialog = capture.recordDialog();
+    liveView.setRecording([recordDialog] { return recordDialog->isRecording(); });
+}
+
+PictureStrip& MainWindow::createPictureFeatures(LiveView& liveView, const SavedPictureDecorations& decorations,
+                                                Capture_Resolution& capture)
+{
+    auto* captureButton = capture.contentWidget()->findChild<QPushButton*>("pushButton_Capture");
+    auto* strip = new PictureStrip(*m_context,
+                                   {ui->listWidget_PictureBrowsing, ui->pushButton_PictureBrowsing, ui->btnDelItem,
+                                    ui->btnDelAllItems, ui->actDelOne, ui->actDelALL, captureButton},
+                                   this);
+    m_features << strip;
+    addActions(strip->actions());
+    connect(&capture, &Capture_Resolution::loadImageSignal, strip, &PictureStrip::loadImage);
+    connect(&capture, &Capture_Resolution::snapshotWithoutPicture, strip, &PictureStrip::tellNoPicture);
+    SettingDialog* settings = m_pSettingDialog;
+    m_pPictureFiles = new PictureFiles(*m_context, ui->actionFile, ui->actionSave,
+                                       {[&liveView] { return liveView.latestFrame(); },
+                                        [settings] { return settings->snapFormat(); }, decorations},
+                                       this);
+    m_features << m_pPictureFiles;
+    addActions(m_pPictureFiles->actions());
+    connect(strip, &PictureStrip::pictureChosen, m_pPictureFiles, &PictureFiles::openImageTab);
+    connect(m_pPictureFiles, &PictureFiles::pictureSaved, strip, &PictureStrip::addPicture);
+    return *strip;
+}
+
+void MainWindow::createRecordingStatus(QLabel& message, LiveView& liveView, Capture_Resolution& capture)
+{
+    auto* status = new RecordingStatus(message, m_texts, this);
+    m_features << status;
+    ui->statusBar->addWidget(status->indicator());
+    RecordDialog* dialog = capture.recordDialog();
+    connect(dialog, &RecordDialog::RecordingStateSignal, status, &RecordingStatus::RecordingStateSlot);
+    connect(dialog, &RecordDialog::RecordingClockSignal, status, &RecordingStatus::RecordingClockSlot);
+    connect(dialog, &RecordDialog::RecordingFinishingSignal, status, &RecordingStatus::RecordingFinishingSlot);
+    connect(dialog, &RecordDialog::RecordingFinishedSignal, status, &RecordingStatus::RecordingFinishedSlot);
+    connect(&liveView, &LiveView::frameShown, status, &RecordingStatus::frameShown);
+    connect(status, &RecordingStatus::recordingAvailable, &capture, &Capture_Resolution::setRecordingAvailable);
+    capture.setRecordingAvailable(false); // until live frames arrive
+    status->repairUnfinishedMovies(m_saveTargets.recordDir);
+}
+
+void MainWindow::connectCameraFeatures(LiveView& liveView)
 {
     CameraSelection* selection = m_pCameraSelection;
     connect(selection, &CameraSelection::cameraControlsEnabled, m_pCameraPanels, &CameraPanels::setControlsEnabled);
     // In this order: fusing may start, the panels of the camera's kind reload, then its live tab opens.
     connect(selection, &CameraSelection::cameraOpened, m_pDepthOfField, [this] { m_pDepthOfField->setLive(true); });
     connect(selection, &CameraSelection::cameraOpened, m_pCameraPanels, &CameraPanels::showPanelsOf);
-    connect(selection, &CameraSelection::cameraOpened, m_pLiveView,
-            [this](int, const QString& name) { m_pLiveView->openView(name); });
+    connect(selection, &CameraSelection::cameraOpened, &liveView,
+            [&liveView](int, const QString& name) { liveView.openView(name); });
     connect(selection, &CameraSelection::cameraStopped, m_pDepthOfField, [this] { m_pDepthOfField->setLive(false); });
     connect(selection, &CameraSelection::liveViewEnded, m_pCameraPanels, &CameraPanels::cameraClosed);
-    connect(selection, &CameraSelection::liveViewEnded, m_pLiveView, &LiveView::endView);
-    connect(selection, &CameraSelection::cameraUnavailable, m_pLiveView, &LiveView::cameraUnavailable);
+    connect(selection, &CameraSelection::liveViewEnded, &liveView, &LiveView::endView);
+    connect(selection, &CameraSelection::cameraUnavailable, &liveView, &LiveView::cameraUnavailable);
     // A camera that has gone gives no more snapshots, series pictures or movie frames.
     connect(selection, &CameraSelection::cameraUnplugged, m_pCameraPanels, &CameraPanels::cameraClosed);
     connect(selection, &CameraSelection::cameraUnplugged, m_pCameraPanels->capturePanel()->recordDialog(),
@@ -231,7 +247,7 @@ void MainWindow::connectCameraFeatures()
             &CameraPanels::refreshWifiResolution);
 }
 
-void MainWindow::createMeasureFeatures(CalibrationControl& calibration)
+MeasuringTools* MainWindow::createMeasureFeatures(CalibrationControl& calibration)
 {
     auto* tools = new MeasuringTools(*m_pViews, *this, {ui->action_Line, ui->action_Rect, ui->action_Circle,
         ui->action_ShapeLabe, ui->action_Angle4, ui->action_Angle, ui->action_Polygon, ui->action_CircleT,
@@ -244,41 +260,39 @@ void MainWindow::createMeasureFeatures(CalibrationControl& calibration)
     ui->mainToolBar->insertActions(ui->action_Setting, tools->undoRedoActions());
     ui->mainToolBar->insertSeparator(ui->action_Setting);
     connect(&calibration, &CalibrationControl::moveToolWanted, tools, &MeasuringTools::selectMoveTool);
-    // Escape ends the full-screen view once nothing is left to cancel.
-    connect(tools, &MeasuringTools::nothingToCancel, this, [this] { m_pFullScreen->leave(); });
 
     m_features << new ResultsDock(*m_context, *ui->mainToolBar, ui->action_CalibrationRuler,
                                   calibration.magnificationSelector(), this);
+    return tools;
 }
 
-void MainWindow::createViewAids()
+SavedPictureDecorations MainWindow::createViewAids(MeasuringTools& tools, LiveView& liveView, SettingDialog& settings)
 {
-    m_pScaleBar = new ScaleBarControl(*m_context, *m_pSettingDialog, this);
-    m_features << m_pScaleBar;
-    ui->mainToolBar->insertAction(ui->action_LineWidth, m_pScaleBar->action());
+    auto* scaleBar = new ScaleBarControl(*m_context, settings, this);
+    m_features << scaleBar;
+    ui->mainToolBar->insertAction(ui->action_LineWidth, scaleBar->action());
 
     auto* analysis = new FrameAnalysis(*m_context, this);
     m_features << analysis;
     analysis->placeDock(*ui->mainToolBar, ui->action_LineWidth);
-    connect(m_pLiveView, &LiveView::frameShown, analysis, &FrameAnalysis::offerFrame);
-    connect(m_pLiveView, &LiveView::viewOpened, analysis, &FrameAnalysis::resetFocus);
+    connect(&liveView, &LiveView::frameShown, analysis, &FrameAnalysis::offerFrame);
+    connect(&liveView, &LiveView::viewOpened, analysis, &FrameAnalysis::resetFocus);
 
-    m_pGuides = new ViewGuidesControl(*m_context, this);
-    m_features << m_pGuides;
-    m_pFullScreen = new FullScreenView(*m_context, {ui->statusBar, ui->pushButton_PictureBrowsing, ui->btnDelItem,
-                                                    ui->btnDelAllItems, ui->listWidget_PictureBrowsing}, this);
-    m_features << m_pFullScreen;
-    addAction(m_pFullScreen->action());
-    ui->mainToolBar->insertActions(ui->action_Setting, m_pGuides->actions() << m_pFullScreen->action());
+    auto* guides = new ViewGuidesControl(*m_context, this);
+    m_features << guides;
+    auto* fullScreen = new FullScreenView(*m_context, {ui->statusBar, ui->pushButton_PictureBrowsing, ui->btnDelItem,
+                                                       ui->btnDelAllItems, ui->listWidget_PictureBrowsing}, this);
+    m_features << fullScreen;
+    addAction(fullScreen->action());
+    ui->mainToolBar->insertActions(ui->action_Setting, guides->actions() << fullScreen->action());
     ui->mainToolBar->insertSeparator(ui->action_Setting);
-}
+    // Escape ends the full-screen view once nothing is left to cancel.
+    connect(&tools, &MeasuringTools::nothingToCancel, fullScreen, &FullScreenView::leave);
 
-SavedPictureDecorations MainWindow::savedPictureDecorations() const
-{
     SavedPictureDecorations decorations;
-    decorations.askDrawGuides = [this] { return m_pGuides->askDrawGuidesInto(); };
-    decorations.paintGuides = [this](QImage& picture) { m_pGuides->paintGuidesOnPicture(picture); };
-    decorations.scaleBarOf = [this](const GVLWidget& overlay) { return m_pScaleBar->scaleBarOf(overlay); };
+    decorations.askDrawGuides = [guides] { return guides->askDrawGuidesInto(); };
+    decorations.paintGuides = [guides](QImage& picture) { guides->paintGuidesOnPicture(picture); };
+    decorations.scaleBarOf = [scaleBar](const GVLWidget& overlay) { return scaleBar->scaleBarOf(overlay); };
     return decorations;
 }
 
@@ -293,9 +307,10 @@ void MainWindow::setUpWindowAdditions()
     ui->actionPlay->setVisible(false);
 }
 
-void MainWindow::setUpStatusBar()
+QLabel* MainWindow::statusLine()
 {
-    m_pMessage = new QLabel(QStringLiteral("ready"), this);
-    m_pMessage->setObjectName(QStringLiteral("label_Message"));
-    ui->statusBar->addPermanentWidget(m_pMessage);
+    auto* message = new QLabel(QStringLiteral("ready"), this);
+    message->setObjectName(QStringLiteral("label_Message"));
+    ui->statusBar->addPermanentWidget(message);
+    return message;
 }

@@ -1,49 +1,35 @@
 #pragma once
 
-#include <QColor>
-#include <QElapsedTimer>
-#include <QMap>
-#include <QImage>
-#include <QKeySequence>
-#include <QMainWindow>
-#include <QMutex>
-#include <QPixmap>
-#include <QStringList>
-
-#include <array>
-#include <memory>
-#include <optional>
-#include <vector>
-
 #include "LanguageTexts.h"
 #include "PictureFileDialogs.h"
-#include "WindowContext.h"
 #include "SaveTargets.h"
 #include "SavedPictureDecorations.h"
+#include "WindowContext.h"
 
-class CameraHub;
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class CalibrationControl;
 class CameraPanels;
 class CameraSelection;
-class SettingDialog;
-class GVLWidget;
-class QComboBox;
-class QLabel;
-class QThread;
-class QScrollArea;
-class QDockWidget;
+class Capture_Resolution;
 class DepthOfField;
-class FullScreenView;
-class ScaleBarControl;
-class ViewGuidesControl;
-class LiveView;
-class ZoomControl;
-class RecordingStatus;
-class PictureFiles;
-class ViewTabs;
-class CalibrationControl;
-class WindowFeature;
+class GVLWidget;
 class LanguageControl;
-struct PictureScale;
+class LiveView;
+class MeasuringTools;
+class PictureFiles;
+class PictureStrip;
+class PreferencesControl;
+class QLabel;
+class SettingDialog;
+class ViewTabs;
+class WindowFeature;
+class ZoomControl;
 
 namespace Ui {
 class MainWindow;
@@ -86,15 +72,18 @@ private:
     void showShortcutHints();
     void toggleRecording();
     void setUpWindowAdditions();
-    void setUpStatusBar();
-    void createFeatures();
-    void createMeasureFeatures(CalibrationControl& calibration);
-    void connectCameraFeatures();
+    // The status bar's line on what was just done, shared by every feature.
+    QLabel* statusLine();
+    void createFeatures(QLabel& message);
+    PreferencesControl* createPreferences();
+    MeasuringTools* createMeasureFeatures(CalibrationControl& calibration);
     // Guides, full screen, scale bar and histogram, and what they draw into saved pictures.
-    void createViewAids();
-    // What the view aids draw into a picture the user saves. It asks them only when a
-    // picture is saved, so features made before them may take it.
-    SavedPictureDecorations savedPictureDecorations() const;
+    SavedPictureDecorations createViewAids(MeasuringTools& tools, LiveView& liveView, SettingDialog& settings);
+    void connectLiveView(LiveView& liveView, Capture_Resolution& capture);
+    PictureStrip& createPictureFeatures(LiveView& liveView, const SavedPictureDecorations& decorations,
+                                        Capture_Resolution& capture);
+    void createRecordingStatus(QLabel& message, LiveView& liveView, Capture_Resolution& capture);
+    void connectCameraFeatures(LiveView& liveView);
     // The texts the window still sets itself, after every feature took its own.
     void applyWindowTexts();
     void applyMainWindowTexts();
@@ -105,20 +94,14 @@ private:
     ViewTabs* m_pViews = nullptr;
     // Made once the status bar and the calibration exist.
     std::optional<WindowContext> m_context;
-    LiveView* m_pLiveView = nullptr;
     ZoomControl* m_pZoom = nullptr;
     DepthOfField* m_pDepthOfField = nullptr;
-    RecordingStatus* m_pRecordingStatus = nullptr;
     PictureFiles* m_pPictureFiles = nullptr;
     CameraSelection* m_pCameraSelection = nullptr;
     CameraPanels* m_pCameraPanels = nullptr;
-    ViewGuidesControl* m_pGuides = nullptr;
-    ScaleBarControl* m_pScaleBar = nullptr;
-    FullScreenView* m_pFullScreen = nullptr;
     // Every feature, for the texts of each language loaded.
     QList<WindowFeature*> m_features;
     LanguageControl* m_pLanguages = nullptr;
-    QLabel* m_pMessage = nullptr;
     PictureFileDialogs m_fileDialogs = qtFileDialogs();
     // The preferences' dialog, handed to the scale bar and read by Save As.
     SettingDialog* m_pSettingDialog = nullptr;
