@@ -11,10 +11,10 @@ int floorDiv(int value, int divisor) {
     return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
 }
 
-// The most tiles a field of the mode touches, and a ring around them to move into.
+// A tile more each way than a field of the mode touches, to move into.
 size_t tilesKept(const SensorMode& mode, int tileSites) {
-    const size_t across = size_t(mode.width / tileSites + 3);
-    const size_t down = size_t(mode.height / tileSites + 3);
+    const size_t across = size_t(mode.width / tileSites + 2);
+    const size_t down = size_t(mode.height / tileSites + 2);
     return across * down;
 }
 
