@@ -20,8 +20,12 @@ struct CameraDeviceInfo {
     char szName[256];
     int32_t nVendorID;
     int32_t nProductID;
+    // Which one of identical cameras this is: its USB port ("1-2.3") and serial number,
+    // each empty when the backend cannot tell.
+    char szPort[32];
+    char szSerial[64];
 };
-static_assert(sizeof(CameraDeviceInfo) == 71 * sizeof(int32_t), "device record is 71 int32");
+static_assert(sizeof(CameraDeviceInfo) == 95 * sizeof(int32_t), "device record is 95 int32");
 
 // Room of the program's merged device list.
 constexpr int kMaxCameraDevices = 16;

@@ -16,9 +16,14 @@ extern int g_devCount;
 // The camera opened last; its type steers the frame path.
 extern CameraDeviceInfo g_curDevInfo;
 
-// Settings group of the selected camera model, e.g. "ZEL_CAM_1a2-5ab"; empty until a
+// Settings group of the selected camera, e.g. "UVC_CAM_825-46d_USB_1-2"; empty until a
 // camera is chosen from the list.
 extern QString g_cameraKeyPrefix;
 
-// "UVC_CAM_" or "ZEL_CAM_", then product and vendor id in lowercase hexadecimal.
+// The group of one physical camera: its model's group, then its serial number where it
+// has one, else the USB port it is plugged into. The model's group alone when the backend
+// tells neither.
 QString cameraKeyPrefixFor(const CameraDeviceInfo& info);
+// The group of the camera's model, holding the last settings saved for any camera of it:
+// "UVC_CAM_" or "ZEL_CAM_", then product and vendor id in lowercase hexadecimal.
+QString cameraModelKeyPrefixFor(const CameraDeviceInfo& info);

@@ -1,5 +1,6 @@
 #include "CameraHub.h"
 
+#include "CameraIdentity.h"
 #include "ZelCameraBackend.h"
 #include "wifi/WifiCameraBackend.h"
 
@@ -22,7 +23,8 @@ CameraDeviceInfo blankRecord(int32_t type, int index, int devIndex)
     return info;
 }
 
-void copyName(char (&target)[256], const char* source)
+template <size_t size>
+void copyName(char (&target)[size], const char* source)
 {
     std::snprintf(target, sizeof target, "%s", source);
 }
@@ -68,6 +70,7 @@ int CameraHub::GetDevList(CameraDeviceInfo* list, int* count)
     int total = appendUvcDevices(list, kMaxCameraDevices);
     total += appendZelDevices(list + total, kMaxCameraDevices - total, total);
     total += appendWifiDevices(list + total, kMaxCameraDevices - total, total);
+    nameCamerasApart(list, total);
     *count = total;
     return 0;
 }
@@ -82,7 +85,9 @@ int CameraHub::appendUvcDevices(CameraDeviceInfo* list, int room)
         list[i] = blankRecord(CAMERA_UVC, i, i);
         list[i].nVendorID = cameras[i].nVendorID;
         list[i].nProductID = cameras[i].nProductID;
-        copyName(list[i].szName, cameras[i].szName);
+        copyName(list[i].szName, withoutRepeatedName(cameras[i].szName).c_str());
+        copyName(list[i].szPort, cameras[i].szPort);
+        copyName(list[i].szSerial, cameras[i].szSerial);
     }
     return listed;
 }

@@ -5,6 +5,7 @@
 #include "SettingsStore.h"
 
 #include <QSettings>
+#include <QStringList>
 
 #include <limits>
 #include <optional>
@@ -60,15 +61,31 @@ const std::vector<Parameter> kUvcParameters = {
     {"/AE", Source::Property, VideoProperty_AutoExposure},
     {"/Exp_Time", Source::Property, VideoProperty_ExposureTime},
     {"/Gain", Source::Property, VideoProperty_Gain},
+    {"/PowerFre", Source::Property, VideoProperty_PowerFrequency},
     {"/Color_Temp", Source::Property, VideoProperty_ColorTemperature},
     {"/AWB", Source::Property, VideoProperty_WhiteBalanceAuto},
 };
 
-const std::vector<Parameter>& parametersOfOpenCamera()
+CameraDeviceInfo selectedCamera()
 {
     CameraDeviceInfo selected{};
     g_pCameraHub->GetDevInfo(&selected);
-    return selected.nType == CAMERA_UVC ? kUvcParameters : kSdkParameters;
+    return selected;
+}
+
+const std::vector<Parameter>& parametersOf(const CameraDeviceInfo& camera)
+{
+    return camera.nType == CAMERA_UVC ? kUvcParameters : kSdkParameters;
+}
+
+// The groups a camera's values go to: its own, and its model's when that is another, so
+// the model's group holds the last settings of any camera of it.
+QStringList groupsOf(const CameraDeviceInfo& camera)
+{
+    const QString model = cameraModelKeyPrefixFor(camera);
+    if (g_cameraKeyPrefix != model && g_cameraKeyPrefix.startsWith(model))
+        return {g_cameraKeyPrefix, model};
+    return {g_cameraKeyPrefix};
 }
 
 // What the camera holds now; none when it cannot tell, so that a camera that has gone or
@@ -108,9 +125,24 @@ void applyToCamera(const Parameter& parameter, int32_t value)
     }
 }
 
-QString settingsKey(const Parameter& parameter)
+void store(const QStringList& groups, const Parameter& parameter, int32_t value)
 {
-    return g_cameraKeyPrefix + QLatin1String(parameter.key);
+    for (const QString& group : groups)
+        g_pSettings->setValue(group + QLatin1String(parameter.key), value);
+}
+
+// The camera's own stored value, else its model's: a camera seen for the first time starts
+// from the settings its model had last.
+std::optional<int> storedValue(const QStringList& groups, const Parameter& parameter)
+{
+    for (const QString& group : groups) {
+        // A value that is no number counts as absent.
+        if (const std::optional<int> stored = SettingsStore::storedInt(*g_pSettings, group + QLatin1String(parameter.key),
+                                                                       std::numeric_limits<int>::min(),
+                                                                       std::numeric_limits<int>::max()))
+            return stored;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -119,9 +151,11 @@ void SaveCameraParameters()
 {
     if (!g_pCameraHub || !g_pSettings)
         return;
-    for (const Parameter& parameter : parametersOfOpenCamera()) {
+    const CameraDeviceInfo camera = selectedCamera();
+    const QStringList groups = groupsOf(camera);
+    for (const Parameter& parameter : parametersOf(camera)) {
         if (const std::optional<int32_t> held = heldByCamera(parameter))
-            g_pSettings->setValue(settingsKey(parameter), *held);
+            store(groups, parameter, *held);
     }
 }
 
@@ -129,13 +163,15 @@ void LoadCameraParameters()
 {
     if (!g_pCameraHub || !g_pSettings)
         return;
-    for (const Parameter& parameter : parametersOfOpenCamera()) {
-        // A value that is no number counts as absent: the camera's own value replaces it.
-        const std::optional<int> stored = SettingsStore::storedInt(
-            *g_pSettings, settingsKey(parameter), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-        if (stored)
+    const CameraDeviceInfo camera = selectedCamera();
+    const QStringList groups = groupsOf(camera);
+    for (const Parameter& parameter : parametersOf(camera)) {
+        if (const std::optional<int> stored = storedValue(groups, parameter)) {
             applyToCamera(parameter, *stored);
-        else if (const std::optional<int32_t> held = heldByCamera(parameter))
-            g_pSettings->setValue(settingsKey(parameter), *held);
+            // A value taken from the model is this camera's own from now on.
+            g_pSettings->setValue(groups.first() + QLatin1String(parameter.key), *stored);
+        } else if (const std::optional<int32_t> held = heldByCamera(parameter)) {
+            store(groups, parameter, *held);
+        }
     }
 }

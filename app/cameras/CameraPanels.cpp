@@ -143,7 +143,7 @@ void CameraPanels::createPanels(Cameralist& cameraList)
          "pushButton_WifiColor_Adjustment_Unfold", "verticalLayoutWifiColoradjust", "action_WifiColor_Adjustment",
          kWifi},
         {panelAndContent(m_pLightSourceFrequency), "widget_LightFrequencyTitle", "widget_Light_Frequency",
-         "pushButton_Light_Frequency_Unfold", "verticalLayoutLightFre", "action_Light_Frequency", kZel},
+         "pushButton_Light_Frequency_Unfold", "verticalLayoutLightFre", "action_Light_Frequency", kZel | kUvc},
         {panelAndContent(m_pFrameRate), "widget_FrameRateTitle", "widget_Frame_Rate", "pushButton_Frame_Rate_Unfold",
          "verticalLayoutFrameRate", "action_Frame_Rate", kZel},
         {panelAndContent(m_pColor_Mode), "widget_ColorModeTitle", "widget_Color_Mode", "pushButton_Color_Mode_Unfold",
@@ -345,6 +345,12 @@ void CameraPanels::refreshUvcPanels()
     m_pColorAdjustment->refreshFromCamera();
     m_pUVCExposureControl->refreshFromCamera();
     m_pUVCWhite_Balance->refreshFromCamera();
+    // Offered only where the camera has it; many UVC cameras do not.
+    const bool powerFrequency = m_pLightSourceFrequency->refreshFromCamera();
+    const DockSection& section = m_sections[LightFrequencySection];
+    section.title->setVisible(powerFrequency);
+    section.body->setVisible(powerFrequency);
+    section.action->setVisible(powerFrequency);
 }
 
 void CameraPanels::refreshWifiPanels()

@@ -1,6 +1,7 @@
 #include "CameraSelection.h"
 
 #include "CameraEvents.h"
+#include "CameraIdentity.h"
 #include "CameraGlobals.h"
 #include "CameraParameters.h"
 #include "Cameralist.h"
@@ -14,8 +15,6 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMetaObject>
-
-#include <cstring>
 
 CameraSelection::CameraSelection(WindowContext& context, UVCFrameCallback frameCallback, void* frameContext,
                                  QObject* parent)
@@ -146,9 +145,7 @@ void CameraSelection::showCameraInUse()
 int CameraSelection::rowOfOpenCamera() const
 {
     for (int row = 0; row < g_devCount; ++row) {
-        const CameraDeviceInfo& listed = g_devList[row];
-        if (listed.nType == g_curDevInfo.nType && listed.nDevIndex == g_curDevInfo.nDevIndex &&
-            std::strcmp(listed.szName, g_curDevInfo.szName) == 0)
+        if (isSameCamera(g_devList[row], g_curDevInfo))
             return row;
     }
     return -1;

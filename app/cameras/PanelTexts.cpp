@@ -115,6 +115,7 @@ void applyExposureTexts(Exposure_Gain& zel, UVCExposureControl& uvc, const Langu
         {"label_title", "text", "ids_uvcexposurecontrol"},
         {"checkBox_UVCAutoExposure", "text", "ids_uvcautoexposure"},
         {"label_UVCExposureTime_1", "text", "ids_uvexposuretime"},
+        {"label_UVCGain_1", "text", "ids_gain"},
         {"label_UVCSharpness_1", "text", "ids_sharpness"},
         {"pushButton_Def", "text", "ids_default"},
     }, texts);

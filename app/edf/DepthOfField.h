@@ -26,6 +26,7 @@ public:
     // The toolbar's start/stop and depth-map buttons, for the window to place.
     QList<QAction*> actions() const;
     QDockWidget* demoStageDock() const { return m_pDemoStageDock; }
+    DemoStage* demoStage() const { return m_pDemoStage; }
     // The picture being built; null when none is.
     EdfSession* session() const { return m_pSession; }
 

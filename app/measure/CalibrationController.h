@@ -49,6 +49,7 @@ public:
     // The picture sizes the open camera lists; they decide which frame sizes show the
     // same field of view.
     void SetCameraSizes(std::vector<QSize> sizes) { m_cameraSizes = std::move(sizes); }
+    const std::vector<QSize>& CameraSizes() const { return m_cameraSizes; }
     // A live view's frame changed size: its calibration follows, or the user is told
     // the magnification needs calibrating at the new size.
     void FrameSizeChanged(GVLWidget* pOverlay, const CalibrationNotice& notice, QWidget* pParent);

@@ -16,6 +16,10 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVariant>
+
+#include <algorithm>
+#include <cstdint>
 
 Capture_Resolution::Capture_Resolution(SaveTargets& targets, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::Capture_Resolution>()), m_targets(targets),
@@ -48,19 +52,18 @@ void Capture_Resolution::refreshFromCamera()
     m_bRefreshing = 1;
     ui->comboBox_Preview->clear();
     ui->comboBox_Resolution->clear();
-    int count = 0;
-    g_pCameraHub->GetResolutionCount(&count);
-    for (int i = 0; i < count; ++i) {
-        int width = 0, height = 0;
-        g_pCameraHub->GetResolutionByIndex(i, &width, &height);
-        const QString entry = QString::asprintf("%ld x %ld", long(width), long(height));
-        ui->comboBox_Preview->insertItem(i, entry);
-        ui->comboBox_Resolution->insertItem(i, entry);
+    // Largest first, whatever order the camera lists them in; each entry keeps the
+    // camera's index of its size.
+    for (const CameraSize& size : sizesLargestFirst()) {
+        const QString entry = QString::asprintf("%ld x %ld", long(size.width), long(size.height));
+        ui->comboBox_Preview->addItem(entry, size.index);
+        ui->comboBox_Resolution->addItem(entry, size.index);
     }
     int current = 0;
     g_pCameraHub->GetResolutionIndex(&current);
-    ui->comboBox_Preview->setCurrentIndex(current);
-    ui->comboBox_Resolution->setCurrentIndex(current);
+    const int row = ui->comboBox_Preview->findData(current);
+    ui->comboBox_Preview->setCurrentIndex(row);
+    ui->comboBox_Resolution->setCurrentIndex(row);
     emitPreviewSize();
     m_bRefreshing = 0;
 }
@@ -71,8 +74,24 @@ void Capture_Resolution::on_comboBox_Preview_currentIndexChanged(int index)
         return;
     // The snapshot resolution always follows the preview.
     ui->comboBox_Resolution->setCurrentIndex(index);
-    g_pCameraHub->SetResolutionIndex(index);
+    g_pCameraHub->SetResolutionIndex(ui->comboBox_Preview->itemData(index).toInt());
     emitPreviewSize();
+}
+
+std::vector<Capture_Resolution::CameraSize> Capture_Resolution::sizesLargestFirst()
+{
+    int count = 0;
+    g_pCameraHub->GetResolutionCount(&count);
+    std::vector<CameraSize> sizes;
+    for (int i = 0; i < count; ++i) {
+        CameraSize size{i, 0, 0};
+        g_pCameraHub->GetResolutionByIndex(i, &size.width, &size.height);
+        sizes.push_back(size);
+    }
+    std::stable_sort(sizes.begin(), sizes.end(), [](const CameraSize& a, const CameraSize& b) {
+        return int64_t(a.width) * a.height > int64_t(b.width) * b.height;
+    });
+    return sizes;
 }
 
 void Capture_Resolution::emitPreviewSize()

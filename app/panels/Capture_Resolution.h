@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class ROIDlg;
 struct SaveTargets;
@@ -57,6 +58,12 @@ private slots:
     void on_comboBox_Preview_currentIndexChanged(int index);
 
 private:
+    struct CameraSize {
+        int index; // the camera's own index of the size
+        int width;
+        int height;
+    };
+    static std::vector<CameraSize> sizesLargestFirst();
     void emitPreviewSize();
     void showMissingFolderMessage();
     PictureWrite writeSnapshot(const QString& name);

@@ -5,7 +5,6 @@
 #include "PanelCamera.h"
 #include "PanelStyle.h"
 
-#include <QSignalBlocker>
 
 namespace {
 
@@ -47,13 +46,16 @@ void ColorAdjustment::refreshFromCamera()
         {VideoProperty_Gamma, ui->Slider_Gamma, &Values::gamma},
         {VideoProperty_Contrast, ui->Slider_Contrast, &Values::contrast},
     };
+    bool anyPresent = false;
     for (const auto& row : rows) {
         PropertyRange range = readPropertyRange(row.property);
         m_defaults.*row.defaultValue = int32_t(range.current);
         range.current = readProperty(row.property);
         showRangeOnSlider(row.slider, range);
         row.slider->setEnabled(range.present);
+        anyPresent = anyPresent || range.present;
     }
+    ui->pushButton_Def->setEnabled(anyPresent);
 }
 
 void ColorAdjustment::on_Slider_Hue_valueChanged(int value)
@@ -97,20 +99,9 @@ void ColorAdjustment::on_pushButton_Def_clicked()
 
 void ColorAdjustment::showValues(const Values& values)
 {
-    showValue(ui->Slider_Hue, values.hue, &ColorAdjustment::on_Slider_Hue_valueChanged);
-    showValue(ui->Slider_Saturation, values.saturation, &ColorAdjustment::on_Slider_Saturation_valueChanged);
-    showValue(ui->Slider_Bright, values.brightness, &ColorAdjustment::on_Slider_Bright_valueChanged);
-    showValue(ui->Slider_Contrast, values.contrast, &ColorAdjustment::on_Slider_Contrast_valueChanged);
-    showValue(ui->Slider_Gamma, values.gamma, &ColorAdjustment::on_Slider_Gamma_valueChanged);
-}
-
-void ColorAdjustment::showValue(QSlider* slider, int value, void (ColorAdjustment::*changeSlot)(int))
-{
-    // The camera is written even when the slider already stands there, since the
-    // camera may have been changed behind the panel's back.
-    {
-        const QSignalBlocker blocker(slider);
-        slider->setValue(value);
-    }
-    (this->*changeSlot)(slider->value());
+    showValueOnSlider(ui->Slider_Hue, values.hue);
+    showValueOnSlider(ui->Slider_Saturation, values.saturation);
+    showValueOnSlider(ui->Slider_Bright, values.brightness);
+    showValueOnSlider(ui->Slider_Contrast, values.contrast);
+    showValueOnSlider(ui->Slider_Gamma, values.gamma);
 }

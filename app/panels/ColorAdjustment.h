@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 
-class QSlider;
 namespace Ui {
 class ColorAdjustment;
 }
@@ -35,7 +34,6 @@ private:
         int32_t hue, saturation, brightness, contrast, gamma;
     };
     void showValues(const Values& values);
-    void showValue(QSlider* slider, int value, void (ColorAdjustment::*changeSlot)(int));
 
     std::unique_ptr<Ui::ColorAdjustment> ui;
     Values m_defaults{0, 0, 0, 0, 0};

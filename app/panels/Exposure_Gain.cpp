@@ -12,6 +12,11 @@ namespace {
 
 constexpr int kPollIntervalMs = 500;
 constexpr int kMicrosecondsPerStep = 100; // one exposure-time slider step
+// USB SDK cameras' defaults: the mean level automatic exposure aims at, gain 1x (in
+// hundredths), medium sharpening.
+constexpr int kZelExposureTarget = 120;
+constexpr int kZelGain = 100;
+constexpr int kZelSharpness = 50;
 
 } // namespace
 
@@ -35,7 +40,9 @@ QWidget* Exposure_Gain::contentWidget() const
 void Exposure_Gain::refreshFromCamera()
 {
     supportsAutoGain = g_pCameraHub->SupportsAutoGain();
-    const int64_t autoExposure = readPropertyRange(VideoProperty_AutoExposure).current;
+    const PropertyRange autoExposureRange = readPropertyRange(VideoProperty_AutoExposure);
+    const int64_t autoExposure = autoExposureRange.current;
+    ui->checkBox_AutoExposure->setEnabled(autoExposureRange.present);
     on_checkBox_AutoExposure_clicked(autoExposure != 0);
     ui->checkBox_AutoExposure->setChecked(autoExposure != 0);
     autoExposureOn = int(autoExposure);
@@ -103,6 +110,9 @@ void Exposure_Gain::updateValue()
 
 void Exposure_Gain::on_pushButton_Def_clicked()
 {
+    showValueOnSlider(ui->Slider_ExposureTarget, kZelExposureTarget);
+    showValueOnSlider(ui->Slider_Gain, kZelGain);
+    showValueOnSlider(ui->Slider_Sharp, kZelSharpness);
     enterAutoExposure();
     writeProperty(VideoProperty_AutoExposure, 1);
     ui->checkBox_AutoExposure->setChecked(true);

@@ -28,18 +28,21 @@ QWidget* LightSourceFrequency::contentWidget() const
     return ui->widget;
 }
 
-void LightSourceFrequency::refreshFromCamera()
+bool LightSourceFrequency::refreshFromCamera()
 {
-    const int64_t frequency = readPropertyRange(VideoProperty_PowerFrequency).current;
+    // What the camera holds now (on UVC cameras the range alone gives the model default).
+    const PropertyRange range = readRangeAndValue(VideoProperty_PowerFrequency);
+    const int64_t frequency = range.current;
     QRadioButton* button = nullptr;
     switch (frequency) {
     case kDirectCurrent: button = ui->radioButton_DC; break;
     case kMains60Hz: button = ui->radioButton_AC60; break;
     case kMains50Hz: button = ui->radioButton_AC50; break;
-    default: return; // an unknown code checks nothing
+    default: return range.present; // an unknown code (a UVC camera's "auto") checks nothing
     }
     button->setChecked(true);
     writeProperty(VideoProperty_PowerFrequency, frequency);
+    return range.present;
 }
 
 void LightSourceFrequency::on_radioButton_AC50_clicked(bool)

@@ -15,7 +15,9 @@ public:
     explicit LightSourceFrequency(QWidget* parent = nullptr);
     ~LightSourceFrequency() override;
 
-    void refreshFromCamera();
+    // Shows what the camera holds and writes it back; false when the camera has no
+    // power-frequency control.
+    bool refreshFromCamera();
     QWidget* contentWidget() const;
 
 private slots:

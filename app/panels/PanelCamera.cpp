@@ -44,3 +44,12 @@ void showRangeOnSlider(QSlider* slider, const PropertyRange& range)
     emit slider->rangeChanged(slider->minimum(), slider->maximum());
     emit slider->valueChanged(slider->value());
 }
+
+void showValueOnSlider(QSlider* slider, int value)
+{
+    {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(value);
+    }
+    emit slider->valueChanged(slider->value());
+}

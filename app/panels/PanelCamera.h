@@ -24,3 +24,6 @@ void writeProperty(ZelCamVideoProperty property, int64_t value);
 
 // Range min to max, value current; the slider's change slot runs and writes the value back.
 void showRangeOnSlider(QSlider* slider, const PropertyRange& range);
+// Moves the slider to value; its change slot runs and writes it even where the slider
+// already stood (the camera may hold another value), and its label and spin box follow.
+void showValueOnSlider(QSlider* slider, int value);

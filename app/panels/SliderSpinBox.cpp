@@ -38,10 +38,9 @@ long long markAtOrBelow(double value)
 // The slider units of the panels whose value labels do not show plain slider steps.
 SliderUnit unitOf(const QString& panelClass, const QString& sliderName)
 {
-    if (sliderName == QLatin1String("Slider_ExposureTime"))
+    // Exposure in ms for every camera kind: all count it in steps of 100 microseconds.
+    if (sliderName == QLatin1String("Slider_ExposureTime") || sliderName == QLatin1String("Slider_UVCExposureTime"))
         return {0.1, 1, true, QStringLiteral(" ms")};
-    if (sliderName == QLatin1String("Slider_UVCExposureTime"))
-        return {1.0, 0, true, QString()};
     const bool gainSlider = sliderName == QLatin1String("Slider_Red") || sliderName == QLatin1String("Slider_Green") ||
                             sliderName == QLatin1String("Slider_Blue");
     if (panelClass == QLatin1String("WhiteBalance") && gainSlider)

@@ -21,9 +21,11 @@ QWidget* UVCWhite_Balance::contentWidget() const
 void UVCWhite_Balance::refreshFromCamera()
 {
     // What the camera holds now, so values just loaded from the settings stay.
-    const bool autoWhiteBalance = readProperty(VideoProperty_WhiteBalanceAuto) != 0;
-    ui->checkBox_UVCAWB->setChecked(autoWhiteBalance);
-    on_checkBox_UVCAWB_clicked(autoWhiteBalance);
+    const PropertyRange autoWhiteBalance = readRangeAndValue(VideoProperty_WhiteBalanceAuto);
+    const bool on = autoWhiteBalance.present && autoWhiteBalance.current != 0;
+    ui->checkBox_UVCAWB->setEnabled(autoWhiteBalance.present);
+    ui->checkBox_UVCAWB->setChecked(on);
+    on_checkBox_UVCAWB_clicked(on);
     const PropertyRange temperature = readRangeAndValue(VideoProperty_ColorTemperature);
     showRangeOnSlider(ui->Slider_UVCColorTemp, temperature);
     m_colourTemperaturePresent = temperature.present;

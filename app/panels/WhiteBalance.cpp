@@ -9,7 +9,6 @@
 
 #include <QMetaObject>
 #include <QSettings>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -96,21 +95,12 @@ void WhiteBalance::on_pushButton_Def_clicked()
 {
     if (g_curDevInfo.nType != CAMERA_ZEL)
         return;
-    showAndWrite(ui->Slider_Red, kZelNeutralGain, &WhiteBalance::on_Slider_Red_valueChanged);
-    showAndWrite(ui->Slider_Green, kZelNeutralGain, &WhiteBalance::on_Slider_Green_valueChanged);
-    showAndWrite(ui->Slider_Blue, kZelNeutralGain, &WhiteBalance::on_Slider_Blue_valueChanged);
-    showAndWrite(ui->Slider_ColorTemp, kZelDaylightKelvin, &WhiteBalance::on_Slider_ColorTemp_valueChanged);
+    showValueOnSlider(ui->Slider_Red, kZelNeutralGain);
+    showValueOnSlider(ui->Slider_Green, kZelNeutralGain);
+    showValueOnSlider(ui->Slider_Blue, kZelNeutralGain);
+    showValueOnSlider(ui->Slider_ColorTemp, kZelDaylightKelvin);
 }
 
-void WhiteBalance::showAndWrite(QSlider* slider, int value, void (WhiteBalance::*changeSlot)(int))
-{
-    // Written even when the slider already stands there: the camera may differ from it.
-    {
-        const QSignalBlocker blocker(slider);
-        slider->setValue(value);
-    }
-    (this->*changeSlot)(slider->value());
-}
 
 int WhiteBalance::whiteBalanceResult(int, int red, int green, int blue, void* user)
 {

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-class QSlider;
 namespace Ui {
 class WhiteBalance;
 }
@@ -34,7 +33,6 @@ private:
     // Called by the SDK on its frame thread.
     static int whiteBalanceResult(int value, int red, int green, int blue, void* user);
     void showBalancedGains(int red, int green, int blue);
-    void showAndWrite(QSlider* slider, int value, void (WhiteBalance::*changeSlot)(int));
 
     std::unique_ptr<Ui::WhiteBalance> ui;
 };

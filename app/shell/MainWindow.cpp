@@ -8,7 +8,9 @@
 #include "CameraPanels.h"
 #include "CameraSelection.h"
 #include "Capture_Resolution.h"
+#include "DemoStage.h"
 #include "DepthOfField.h"
+#include "FlatFieldCorrection.h"
 #include "FrameAnalysis.h"
 #include "FullScreenView.h"
 #include "LiveView.h"
@@ -147,6 +149,20 @@ void MainWindow::createFeatures(QLabel& message)
     m_pDepthOfField->demoStageDock()->hide();
     connect(m_pDepthOfField, &DepthOfField::pictureWritten, &strip, [&strip](const QString& name) { strip.loadImage(name, 0); });
     connect(liveView, &LiveView::frameShown, m_pDepthOfField, &DepthOfField::offerFrame);
+    // The demo microscope shades its field as the objective the toolbar names would.
+    const auto followObjective = [this](const QString& rate) { m_pDepthOfField->demoStage()->setObjective(rate.mid(1).toInt()); };
+    QComboBox* rates = calibration->magnificationSelector();
+    connect(rates, &QComboBox::currentTextChanged, m_pDepthOfField, followObjective);
+    followObjective(rates->currentText());
+
+    auto* flatField = new FlatFieldCorrection(*m_context, FlatFieldStore(), this);
+    m_features << flatField;
+    flatField->placeOn(*ui->mainToolBar, ui->action_CalibrationRuler);
+    ui->statusBar->addWidget(flatField->indicator());
+    liveView->setFrameCorrection(flatField);
+    connect(liveView, &LiveView::frameShown, flatField, &FlatFieldCorrection::frameShown);
+    connect(rates, &QComboBox::currentTextChanged, flatField, &FlatFieldCorrection::setMagnification);
+    flatField->setMagnification(rates->currentText());
 
     createRecordingStatus(message, *liveView, capture);
     m_pLanguages = new LanguageControl(*this, m_texts, m_features, this);

@@ -4,6 +4,7 @@
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "FrameConversion.h"
+#include "FrameCorrection.h"
 #include "GVLWidget.h"
 #include "LanguageTexts.h"
 #include "ViewTabs.h"
@@ -111,22 +112,28 @@ void LiveView::takeFrame(unsigned char* pixels, int width, int height)
     m_rates.frameArrived(LiveRates::Clock::now());
     const int32_t type = g_curDevInfo.nType;
     const bool recording = m_isRecording();
+    const bool recordCorrected = recording && m_pCorrection && m_pCorrection->correctsRecordings();
     {
         QMutexLocker lock(&m_frameMutex);
         if (type == CAMERA_UVC || type == CAMERA_ZEL) {
-            if (recording)
+            if (recording && !recordCorrected)
                 g_pCameraHub->AddDataToRecord(reinterpret_cast<char*>(pixels), width, height);
             // Blue, green, red, spare in memory is Qt's RGB32 on little-endian machines, so
             // the one copy the display needs also does the byte-order conversion.
             storeLatestFrame(m_latestFrame, QImage(pixels, width, height, width * 4, QImage::Format_RGB32));
         } else {
             const bool fitsConvBuffer = qint64(width) * height <= kConvBufferPixels;
-            if (type == CAMERA_WIFI && recording && fitsConvBuffer) {
+            if (type == CAMERA_WIFI && recording && !recordCorrected && fitsConvBuffer) {
                 convertRgbToBgrx(pixels, m_pConvBuffer.get(), width, height);
                 g_pCameraHub->AddDataToRecord(reinterpret_cast<char*>(m_pConvBuffer.get()), width, height);
             }
             storeLatestFrame(m_latestFrame, QImage(pixels, width, height, width * 3, QImage::Format_RGB888));
         }
+        if (m_pCorrection)
+            m_pCorrection->correct(m_latestFrame);
+        // The latest frame is blue, green, red, spare, as the recorder takes it.
+        if (recordCorrected && (type != CAMERA_WIFI || qint64(width) * height <= kConvBufferPixels))
+            g_pCameraHub->AddDataToRecord(reinterpret_cast<char*>(m_latestFrame.bits()), width, height);
         ++m_nLatestFrameNumber; // a frame still waiting for the screen is replaced, never queued
     }
     // Only one display request waits at a time: a slow GUI shows the newest frame

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class FrameCorrection;
 class GVLWidget;
 struct tagBITMAPINFOHEADER;
 class QLabel;
@@ -49,6 +50,8 @@ public:
     void endView();
     // True while a recording runs: frames go to the recorder too. Read on the frame thread.
     void setRecording(std::function<bool()> isRecording);
+    // Corrects every frame as it is taken (none: frames stay as the camera sent them).
+    void setFrameCorrection(FrameCorrection* correction) { m_pCorrection = correction; }
     // The notice over the live picture; empty when none.
     QString noticeText() const { return m_notice.text(); }
 
@@ -83,6 +86,7 @@ private:
     WindowContext& m_context;
     std::unique_ptr<unsigned char[]> m_pConvBuffer;
     std::function<bool()> m_isRecording = [] { return false; };
+    FrameCorrection* m_pCorrection = nullptr;
     bool m_bLive = false;
     mutable QMutex m_frameMutex;
     QImage m_latestFrame;

@@ -1,12 +1,15 @@
 #include "CameraGlobals.h"
 #include "CameraHub.h"
+#include "CameraIdentity.h"
 #include <zelcam.h>
 
 #include <QByteArray>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -207,22 +210,72 @@ TEST_F(CameraHubTest, RangesFollowTheSdkTable)
     EXPECT_EQ(current, 0) << "a one-shot white balance has no lasting state";
 }
 
-TEST(CameraKeyPrefix, BuiltFromProductAndVendorInLowercaseHex)
+TEST(CameraKeyPrefix, BuiltFromProductAndVendorInLowercaseHexThenSerialElsePort)
 {
     struct Case {
         int32_t type, vendor, product;
+        const char* port;
+        const char* serial;
         const char* prefix;
+        const char* model;
     };
     const Case cases[] = {
-        {CAMERA_UVC, 0x046D, 0x0825, "UVC_CAM_825-46d"},
-        {CAMERA_ZEL, 0x5A43, 0x0500, "ZEL_CAM_500-5a43"},
-        {CAMERA_WIFI, 0, 0, "ZEL_CAM_0-0"},
+        {CAMERA_UVC, 0x046D, 0x0825, "", "", "UVC_CAM_825-46d", "UVC_CAM_825-46d"},
+        {CAMERA_UVC, 0x046D, 0x0825, "1-3.2", "", "UVC_CAM_825-46d_USB_1-3.2", "UVC_CAM_825-46d"},
+        {CAMERA_UVC, 0x046D, 0x0825, "1-3.2", "A1B2C3", "UVC_CAM_825-46d_SN_A1B2C3", "UVC_CAM_825-46d"},
+        {CAMERA_UVC, 0x046D, 0x0825, "1-2", "SN/01", "UVC_CAM_825-46d_SN_SN_01", "UVC_CAM_825-46d"},
+        {CAMERA_ZEL, 0x5A43, 0x0500, "", "", "ZEL_CAM_500-5a43", "ZEL_CAM_500-5a43"},
+        {CAMERA_WIFI, 0, 0, "", "", "ZEL_CAM_0-0", "ZEL_CAM_0-0"},
     };
     for (const Case& c : cases) {
         CameraDeviceInfo info{};
         info.nType = c.type;
         info.nVendorID = c.vendor;
         info.nProductID = c.product;
+        std::snprintf(info.szPort, sizeof info.szPort, "%s", c.port);
+        std::snprintf(info.szSerial, sizeof info.szSerial, "%s", c.serial);
         EXPECT_EQ(cameraKeyPrefixFor(info), QString(c.prefix));
+        EXPECT_EQ(cameraModelKeyPrefixFor(info), QString(c.model));
     }
+}
+
+TEST(CameraNames, RepeatedNameIsSaidOnce)
+{
+    struct Case {
+        const char* name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"HD USB CAMERA: HD USB CAMERA", "HD USB CAMERA"},
+        {"USB2.0 Camera: USB2.0 Camera", "USB2.0 Camera"},
+        {"Microscope: Infrared", "Microscope: Infrared"},
+        {"USB2.0 Camera", "USB2.0 Camera"},
+        {": ", ": "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(withoutRepeatedName(c.name), c.shown) << c.name;
+}
+
+TEST(CameraNames, IdenticalCamerasAreToldApartByPortElseByNumber)
+{
+    struct Row {
+        const char* name;
+        const char* port;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"USB2.0 Camera", "1-2", "USB2.0 Camera (USB 1-2)"},
+        {"Lab Microscope", "1-4", "Lab Microscope"},
+        {"USB2.0 Camera", "1-3.1", "USB2.0 Camera (USB 1-3.1)"},
+        {"Demo Camera", "", "Demo Camera (1)"},
+        {"Demo Camera", "", "Demo Camera (2)"},
+    };
+    CameraDeviceInfo list[std::size(rows)] = {};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        std::snprintf(list[i].szName, sizeof list[i].szName, "%s", rows[i].name);
+        std::snprintf(list[i].szPort, sizeof list[i].szPort, "%s", rows[i].port);
+    }
+    nameCamerasApart(list, int(std::size(rows)));
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_STREQ(list[i].szName, rows[i].shown) << "row " << i;
 }

@@ -33,6 +33,7 @@ const Control kControls[] = {
     {"Hue", VideoProperty_Hue, -12, 0},
     {"Gamma", VideoProperty_Gamma, 180, 100},
     {"Gain", VideoProperty_Gain, 40, 0},
+    {"PowerFre", VideoProperty_PowerFrequency, 2, 1},
     {"Sharpness", VideoProperty_Sharpness, 5, 2},
     {"Exp_Time", VideoProperty_ExposureTime, 625, 157},
     {"Color_Temp", VideoProperty_ColorTemperature, 3100, 4600},

@@ -81,7 +81,9 @@ TEST_F(HotplugWindowTest, CameraPluggedInWhileRunningIsListed)
     EXPECT_EQ(rows(), QStringList{kCameraName});
     plug("1-2");
     ASSERT_TRUE(waitForDevices(2));
-    EXPECT_EQ(rows(), (QStringList{kCameraName, kCameraName}));
+    // Two of one model: each row names its port.
+    const QString name = QString::fromLatin1(kCameraName);
+    EXPECT_EQ(rows(), (QStringList{name + " (USB 1-1)", name + " (USB 1-2)"}));
 }
 
 TEST_F(HotplugWindowTest, OpenCameraUnpluggedLeavesItsTabAndTheNoCameraRow)

@@ -40,7 +40,7 @@ TEST_F(UvcPanelsTest, AutoExposureSwitchesTheExposureTimeSlider)
     auto* exposureTime = panel.findChild<MySlider*>("Slider_UVCExposureTime");
     EXPECT_FALSE(autoExposure->isChecked()) << "the model default";
     EXPECT_TRUE(exposureTime->isEnabled());
-    EXPECT_EQ(panel.findChild<QLabel*>("label_UVCExposureTime")->text(), QStringLiteral("0"));
+    EXPECT_EQ(panel.findChild<QLabel*>("label_UVCExposureTime")->text(), QStringLiteral("0.00ms"));
 
     autoExposure->click();
     EXPECT_FALSE(exposureTime->isEnabled());
@@ -82,7 +82,7 @@ TEST_F(UvcPanelsTest, ColourDefaultsRestoreWhatTheLastRefreshReported)
     EXPECT_EQ(panel.findChild<QLabel*>("label_Hue")->text(), QString::number(modelDefault));
 }
 
-TEST_F(UvcPanelsTest, ThreeResolutionsFillBothCombosWithoutChangingTheCamera)
+TEST_F(UvcPanelsTest, ThreeResolutionsFillBothCombosLargestFirstWithoutChangingTheCamera)
 {
     SaveTargets targets;
     Capture_Resolution panel(targets); // the synthetic UVC camera offers three sizes
@@ -93,9 +93,11 @@ TEST_F(UvcPanelsTest, ThreeResolutionsFillBothCombosWithoutChangingTheCamera)
     panel.refreshFromCamera();
     ASSERT_EQ(combo("comboBox_Preview")->count(), 3);
     EXPECT_EQ(combo("comboBox_Resolution")->count(), 3);
-    EXPECT_EQ(combo("comboBox_Preview")->itemText(1), QStringLiteral("1920 x 1080"));
-    EXPECT_EQ(combo("comboBox_Preview")->currentIndex(), 1);
-    EXPECT_EQ(combo("comboBox_Resolution")->currentIndex(), 1);
+    // The camera lists 1280 x 720 first; its index 1 is the largest.
+    EXPECT_EQ(combo("comboBox_Preview")->itemText(0), QStringLiteral("1920 x 1080"));
+    EXPECT_EQ(combo("comboBox_Preview")->itemText(1), QStringLiteral("1280 x 720"));
+    EXPECT_EQ(combo("comboBox_Preview")->currentIndex(), 0);
+    EXPECT_EQ(combo("comboBox_Resolution")->currentIndex(), 0);
     EXPECT_EQ(cameraResolutionIndex(), 1);
     ASSERT_EQ(sizes.count(), 1) << "filling the combos is not a choice of the user's";
     EXPECT_EQ(sizes.at(0), (QList<QVariant>{1920, 1080}));

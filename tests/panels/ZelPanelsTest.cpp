@@ -134,15 +134,29 @@ TEST_P(ZelLinkTest, UncheckingAutoExposureEnablesGainAndStopsThePoll)
     EXPECT_EQ(cameraValue(VideoProperty_ExposureTime), 15000);
 }
 
-TEST_F(ZelPanelsTest, DefaultButtonTurnsAutoExposureOnAgain)
+TEST_F(ZelPanelsTest, DefaultButtonTurnsAutoExposureOnAgainAndRestoresTheOtherControls)
 {
     setCameraValue(VideoProperty_AutoExposure, 0);
     Exposure_Gain panel;
+    AddSliderSpinBoxes(&panel);
     panel.refreshFromCamera();
     auto* pollTimer = panel.findChild<QTimer*>();
     EXPECT_FALSE(pollTimer->isActive());
+    const struct {
+        const char* slider;
+        ZelCamVideoProperty property;
+        int userValue, defaultValue;
+    } restored[] = {{"Slider_Sharp", VideoProperty_Sharpness, 80, 50},
+                    {"Slider_ExposureTarget", VideoProperty_ExposureTarget, 60, 120}};
+    for (const auto& r : restored)
+        control<MySlider>(&panel, r.slider)->setValue(r.userValue);
 
     control<QPushButton>(&panel, "pushButton_Def")->click();
+    for (const auto& r : restored) {
+        EXPECT_EQ(cameraValue(r.property), r.defaultValue) << r.slider;
+        EXPECT_EQ(panel.findChild<QDoubleSpinBox*>(QString::fromLatin1(r.slider) + "_Spin")->value(), r.defaultValue)
+            << r.slider;
+    }
     EXPECT_EQ(cameraValue(VideoProperty_AutoExposure), 1);
     EXPECT_TRUE(pollTimer->isActive());
     EXPECT_TRUE(control<QCheckBox>(&panel, "checkBox_AutoExposure")->isChecked());

@@ -3,17 +3,23 @@
 #include "MovieReader.h"
 #include "RecordingHelpers.h"
 
+#include "CalibrationControl.h"
 #include "CameraGlobals.h"
 #include "CameraHub.h"
 #include "Capture_Resolution.h"
+#include "FlatFieldCorrection.h"
 #include "GVLWidget.h"
+#include "LiveView.h"
 #include "MainWindow.h"
 #include "MovieFinisher.h"
 #include "RecordDialog.h"
 #include "SettingsFixture.h"
 #include "SettingsStore.h"
+#include "SyntheticField.h"
 #include "WifiCameraSimulator.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QPointer>
@@ -33,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -345,4 +352,38 @@ TEST_F(RecordingWindowTest, QuittingWhileTheMovieIsFinishedKeepsItWhole)
     EXPECT_GT(probe.durationSeconds, 1.0);
     EXPECT_TRUE(QDir(m_movies.path()).entryList(QDir::Files | QDir::Hidden) == QStringList{QFileInfo(movie).fileName()})
         << "no half-written copy beside it";
+}
+
+// A flat field corrects the live picture always, and the movie only when the user chose
+// "Correct recordings too": a blank field records even, or with the camera's shading.
+TEST_F(RecordingWindowTest, FlatFieldGoesIntoTheMovieOnlyWhenChosen)
+{
+    startWithDemoCamera();
+    auto* liveView = m_window->findChild<LiveView*>();
+    const auto framesPass = [&](int count) {
+        QSignalSpy shown(liveView, &LiveView::frameShown);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.count() >= count; }, kWaitMs));
+    };
+    m_window->findChild<QCheckBox*>("checkBox_DemoBlankSlide")->setChecked(true);
+    onNextModal<QMessageBox>([](QMessageBox* uncalibrated) { uncalibrated->done(0); });
+    m_window->findChild<CalibrationControl*>()->magnificationSelector()->setCurrentText(QStringLiteral("X10"));
+    framesPass(30); // the automatic exposure settles on the blank field
+    auto* flatField = m_window->findChild<FlatFieldCorrection*>("feature_flatField");
+    m_window->findChild<QAction*>("action_TakeFlatField")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flatField->isCorrecting(); }, kWaitMs)) << qPrintable(statusMessage());
+
+    for (bool chosen : {true, false}) {
+        m_window->findChild<QAction*>("action_FlatFieldRecordings")->setChecked(chosen);
+        const QString movie = recordThroughTheButton([](RecordDialog*, const QString&) {});
+        const std::vector<uint8_t> bgra = DecodePictureBgra(movie.toStdString(), 1);
+        ASSERT_EQ(bgra.size(), size_t(640 * 480 * 4));
+        const QImage picture(bgra.data(), 640, 480, QImage::Format_RGB32);
+        const auto variation = statisticsOf(picture).variation;
+        const double largest = *std::max_element(variation.begin(), variation.end());
+        RecordProperty(chosen ? "movie_blank_cv_corrected" : "movie_blank_cv_as_sent", std::to_string(largest));
+        if (chosen)
+            EXPECT_LT(largest, 0.02) << "the movie is corrected";
+        else
+            EXPECT_GT(largest, 0.03) << "the movie keeps the camera's shading";
+    }
 }

@@ -18,3 +18,12 @@ inline bool runUnderV4l2Emulation(char** argv, const char* emulationLibrary, con
     execv("/proc/self/exe", argv);
     return false;
 }
+
+// Under the emulation: unplugs its cameras and plugs in those of the description file,
+// holding their power-on values. False when it could not.
+inline bool plugInV4l2EmulationCameras(const char* descriptionFile)
+{
+    using Load = int (*)(const char*);
+    auto load = reinterpret_cast<Load>(dlsym(RTLD_DEFAULT, "korvex_v4l2_emulation_load"));
+    return load && load(descriptionFile) == 0;
+}

@@ -139,6 +139,11 @@ TEST_F(UvcEmulatedCameraTest, ListsEveryUvcCameraWithItsIdsButNoMetadataOrH264On
     EXPECT_EQ(list[1].nVendorID, 0x0AC8);
     EXPECT_EQ(list[1].nProductID, 0x3420) << "a camera outside the model table";
     EXPECT_STREQ(list[1].szName, "USB2.0 Camera");
+    // Which of identical cameras is which: the serial number where it has one, the port always.
+    EXPECT_STREQ(list[0].szPort, "1-2");
+    EXPECT_STREQ(list[0].szSerial, "E301-0042");
+    EXPECT_STREQ(list[1].szPort, "1-3.1");
+    EXPECT_STREQ(list[1].szSerial, "") << "no serial number";
 }
 
 TEST_F(UvcEmulatedCameraTest, EachSizeUsesItsFastestFormatAtItsHighestRate)

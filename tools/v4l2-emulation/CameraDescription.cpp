@@ -66,6 +66,7 @@ CameraDescription readCamera(const json& item)
     camera.vendorId = hexId(usb, "vendor");
     camera.productId = hexId(usb, "product");
     camera.port = usb.at("port").get<std::string>();
+    camera.serial = usb.value("serial", std::string());
     camera.busInfo = item.value("bus_info", "usb-0000:00:14.0-" + camera.port.substr(camera.port.find('-') + 1));
     camera.metadataNode = item.value("metadata", true);
     for (const json& format : item.at("formats"))

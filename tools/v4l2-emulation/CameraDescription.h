@@ -45,6 +45,7 @@ struct CameraDescription {
     uint16_t vendorId = 0;
     uint16_t productId = 0;
     std::string port;  // USB bus and ports, "1-2.3"
+    std::string serial;  // the USB serial number; empty when the camera has none
     bool metadataNode = true;
     std::vector<FormatDescription> formats;
     std::vector<ControlDescription> controls;

@@ -108,6 +108,9 @@ void SysfsTree::add(const CameraDescription& camera)
     writeFile(m_root + usb + "/devnum", std::to_string(camera.node + 2));
     writeFile(m_root + usb + "/devpath", camera.port.substr(camera.port.find('-') + 1));
     writeFile(m_root + usb + "/product", camera.card);
+    // As the kernel does: no attribute at all for a camera without a serial number.
+    if (!camera.serial.empty())
+        writeFile(m_root + usb + "/serial", camera.serial);
     writeFile(m_root + usb + "/speed", "480");
     writeFile(m_root + interfaceDir + "/bInterfaceClass", "0e");
     writeFile(m_root + interfaceDir + "/bInterfaceNumber", "00");

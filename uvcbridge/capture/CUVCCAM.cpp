@@ -41,7 +41,7 @@ bool isUnitControl(ZelCamVideoProperty property)
     switch (property) {
     case VideoProperty_Brightness: case VideoProperty_Contrast: case VideoProperty_Hue:
     case VideoProperty_Saturation: case VideoProperty_Sharpness: case VideoProperty_Gamma:
-    case VideoProperty_Gain: case VideoProperty_ColorTemperature:
+    case VideoProperty_Gain: case VideoProperty_ColorTemperature: case VideoProperty_PowerFrequency:
         return true;
     default:
         return false;
@@ -119,6 +119,8 @@ int CUVCCAM::GetUVCDeviceList(_tag_UVCCameraInformation* list, int* count)
         list[i].nVendorID = static_cast<int32_t>(m_vidPids[i].vid);
         list[i].nProductID = static_cast<int32_t>(m_vidPids[i].pid);
         copyUtf8Truncated(list[i].szName, sizeof list[i].szName, m_devices[i].name);
+        copyUtf8Truncated(list[i].szPort, sizeof list[i].szPort, m_devices[i].busPath);
+        copyUtf8Truncated(list[i].szSerial, sizeof list[i].szSerial, m_devices[i].serial);
     }
     return 0;
 }
@@ -389,12 +391,14 @@ int CUVCCAM::rangeOfSwitch(ZelCamVideoProperty property, long* min, long* max, l
         return 0;
     }
     // The camera is still asked, as the control path expects, but a switch is always 0 or 1.
+    // Many cameras give no range for a switch they have; then its state tells that it is there.
     short low = 0;
     short high = 0;
     short unused = 0;
-    ZelUVCCameraGet_VideoPropertyRane(m_pControl, property, &low, &high, &unused);
+    const int ranged = ZelUVCCameraGet_VideoPropertyRane(m_pControl, property, &low, &high, &unused);
     *def = static_cast<int8_t>(ZelUVCCameraGet_VideoPropertyDef(m_pControl, property));
-    return 0;
+    long current = 0;
+    return ranged == 0 || readCurrentValue(m_pControl, property, &current) ? 0 : 1;
 }
 
 int CUVCCAM::rangeOfExposureTime(long* min, long* max, long* def)

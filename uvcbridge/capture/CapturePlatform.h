@@ -24,6 +24,7 @@ struct CaptureDevice {
     std::string location;  // how the platform finds the device again (e.g. its node)
     std::vector<FrameFormat> formats;  // in the platform's order
     std::string busPath;   // USB bus and ports ("1-2.3"): stays the same when replugged into the same port
+    std::string serial;    // USB serial number; empty when the camera has none
 };
 
 // One frame as the session hands it over, valid only during the call.

@@ -49,7 +49,7 @@ std::vector<CaptureDevice> SyntheticPlatform::devices()
     for (size_t position = 0; position < m_cameras.size(); ++position) {
         const SyntheticCamera& camera = m_cameras[position].camera;
         devices.push_back({uvcModelIdentity(camera.vendorId, camera.productId), camera.name,
-                           std::to_string(position), camera.formats, camera.busPath});
+                           std::to_string(position), camera.formats, camera.busPath, {}});
     }
     return devices;
 }

@@ -65,6 +65,7 @@ void readUsbIdentity(const std::string& nodeDir, const std::string& sysRoot, Sys
         node.busNumber = readNumber(dir + "/busnum", 10, -1);
         node.deviceAddress = readNumber(dir + "/devnum", 10, -1);
         node.busPath = dir.substr(dir.find_last_of('/') + 1);
+        node.serial = readAttribute(dir + "/serial");
         return;
     }
 }

@@ -18,6 +18,7 @@ struct SysfsVideoNode {
     int busNumber = -1;
     int deviceAddress = -1;
     std::string busPath;     // the USB device's bus and ports, "1-2.3"; empty off USB
+    std::string serial;      // the USB device's serial number; empty when it has none
 };
 
 // Every node under <sysRoot>/class/video4linux, ordered by node number.

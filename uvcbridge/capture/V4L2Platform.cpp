@@ -24,7 +24,8 @@ std::vector<CaptureDevice> V4L2Platform::devices()
     for (const SysfsVideoNode& node : listSysfsVideoNodes()) {
         if (node.vendorId < 0)
             continue;
-        CaptureDevice device{uvcModelIdentity(node.vendorId, node.productId), node.name, node.devicePath, {}, node.busPath};
+        CaptureDevice device{uvcModelIdentity(node.vendorId, node.productId), node.name, node.devicePath, {},
+                             node.busPath, node.serial};
         UniqueFd fd = openVideoNode(node.devicePath);
         if (!fd.valid()) {
             // Still list the camera's main node so that starting it can say why it cannot capture.

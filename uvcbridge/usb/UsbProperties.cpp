@@ -34,6 +34,7 @@ UnitControl controlFor(ZelCamVideoProperty property)
     case VideoProperty_WhiteBalanceAuto: return {0x0B, 1, false};
     case VideoProperty_Gain: return {0x04, 2, false};
     case VideoProperty_ColorTemperature: return {0x0A, 2, false};
+    case VideoProperty_PowerFrequency: return {0x05, 1, false};
     case VideoProperty_AutoExposure: return {kAutoExposureSelector, 1, true};
     default: return {0, 0, false};
     }

@@ -31,6 +31,7 @@ ControlMapping processingUnitControl(int selector)
     case 0x02: return {V4L2_CID_BRIGHTNESS, true, false};
     case 0x03: return {V4L2_CID_CONTRAST, false, false};
     case 0x04: return {V4L2_CID_GAIN, false, false};
+    case 0x05: return {V4L2_CID_POWER_LINE_FREQUENCY, false, false};
     case 0x06: return {V4L2_CID_HUE, true, false};
     case 0x07: return {V4L2_CID_SATURATION, false, false};
     case 0x08: return {V4L2_CID_SHARPNESS, false, false};

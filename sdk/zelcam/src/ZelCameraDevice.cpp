@@ -122,9 +122,10 @@ void ZelCameraDevice::frameLoop() {
     for (;;) {
         const CaptureSettings capture = this->capture();
         const ExposureSettings exposure = this->exposure();
+        const StageSettings stage = this->stage();
         {
             std::lock_guard<std::mutex> lock(m_sensorMutex);
-            m_sensor.prepare(capture.resolutionIndex, microscopeState(this->stage(), Clock::now(), 0));
+            m_sensor.prepare(capture.resolutionIndex, microscopeState(stage, Clock::now(), 0));
         }
         const auto period = framePeriod(capture, exposure);
         // After a stall (a slow consumer, a new scene) start afresh instead of bursting.
@@ -132,7 +133,7 @@ void ZelCameraDevice::frameLoop() {
         if (!sleepUntil(deadline)) return;
         if (!m_camera->attached) continue;
         const std::chrono::duration<double> sinceStart = deadline - start;
-        captureFrame(capture, exposure, microscopeState(this->stage(), Clock::now(), exposure.exposureUs),
+        captureFrame(capture, exposure, microscopeState(stage, Clock::now(), exposure.exposureUs),
                      sinceStart.count());
     }
 }

@@ -25,6 +25,8 @@ typedef struct _tag_UVCCameraInformation {
     int32_t nVendorID;   // USB vendor id of the camera's model
     int32_t nProductID;  // USB product id of the camera's model
     char szName[256];    // UTF-8, NUL-terminated
+    char szPort[32];     // USB bus and ports, "1-2.3"; empty off USB
+    char szSerial[64];   // USB serial number, UTF-8; empty when the camera has none
 } UVCCameraInformation;
 
 // Media-type record of the main program; the library never writes it.
