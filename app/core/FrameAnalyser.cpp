@@ -15,12 +15,15 @@ FrameAnalyser::~FrameAnalyser()
     m_pool.waitForDone();
 }
 
-bool FrameAnalyser::offer(const QImage& frame)
+bool FrameAnalyser::offer(const QImage& frame, const QRect& focusRegion)
 {
     if (frame.isNull() || m_busy.exchange(true))
         return false;
-    m_pool.start([this, frame] {
-        const FrameStatistics stats = analyseFrame(frame);
+    m_pool.start([this, frame, focusRegion] {
+        FrameStatistics stats = analyseFrame(frame);
+        stats.focusRegion = focusRegion & frame.rect();
+        if (!stats.focusRegion.isEmpty())
+            stats.focus = focusScore(frame, stats.focusRegion);
         ResultHandler handler = m_handler;
         QMetaObject::invokeMethod(m_receiver, [handler, stats] { handler(stats); }, Qt::QueuedConnection);
         m_busy = false;

@@ -24,8 +24,9 @@ public:
     FrameAnalyser& operator=(const FrameAnalyser&) = delete;
 
     // Starts measuring frame (a shallow copy is enough: the frame is only read) unless a
-    // measurement is running; false when the frame was skipped.
-    bool offer(const QImage& frame);
+    // measurement is running; false when the frame was skipped. Focus is scored inside
+    // focusRegion (frame pixels) when it is not empty, else over the whole frame.
+    bool offer(const QImage& frame, const QRect& focusRegion = QRect());
     // Waits until the running measurement, if any, is done (its result still queued).
     void waitForIdle();
 

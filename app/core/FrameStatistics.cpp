@@ -119,3 +119,9 @@ double focusScore(const QImage& frame, int step)
 {
     return analyseFrame(frame, step).focus;
 }
+
+double focusScore(const QImage& frame, const QRect& region)
+{
+    const QRect part = region & frame.rect();
+    return part.isEmpty() ? 0.0 : focusScore(frame.copy(part));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 
 #include <array>
 #include <cstdint>
@@ -18,6 +19,8 @@ struct FrameStatistics {
     // Variance of the Laplacian of the sampled luminance: sharper pictures give more.
     double focus = 0.0;
     int step = 1; // the sampling grid's spacing in frame pixels
+    // Where focus was scored, in frame pixels; empty for the whole frame.
+    QRect focusRegion;
 };
 
 // The grid spacing that keeps the sample count near a quarter of a million pixels.
@@ -29,3 +32,5 @@ FrameStatistics analyseFrame(const QImage& frame, int step = 0);
 
 // The focus score alone, on the same grid.
 double focusScore(const QImage& frame, int step = 0);
+// The focus score of the part of frame inside region, on the grid of the part's size.
+double focusScore(const QImage& frame, const QRect& region);

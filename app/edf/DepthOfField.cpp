@@ -14,6 +14,7 @@
 #include "SaveTargets.h"
 #include "SnapshotFiles.h"
 #include "ViewTabs.h"
+#include "ViewZoom.h"
 #include "WindowContext.h"
 
 #include <QAction>
@@ -101,10 +102,13 @@ void DepthOfField::start()
     const PictureScale liveScale = m_context.calibration.LiveScale(m_context.views.allOverlays());
     m_context.views.prepare(overlay, false);
     overlay->SetPictureScale(liveScale);
+    // The whole field, so the user sees every place sharpen as the focus turns.
+    overlay->m_bFitted = true;
     m_nShown = 0;
     m_pDepthAction->setEnabled(true);
     m_pPage = m_context.views.addView(overlay, QString::fromLatin1(kEdfTabKey),
                                       QIcon(QStringLiteral(":/img/img/icon/action_Edf.png")), m_strTab);
+    showProgress();
 }
 
 void DepthOfField::showProgress()
@@ -112,7 +116,8 @@ void DepthOfField::showProgress()
     if (!m_pSession || !m_pPage)
         return;
     const EdfSession::Counts counts = m_pSession->counts();
-    m_context.message.setText(m_strStatus.arg(counts.fused).arg(counts.skipped).arg(counts.dropped));
+    m_context.message.setText(m_strStatus.arg(counts.fused).arg(counts.skipped).arg(counts.dropped) +
+                              QStringLiteral("  ") + m_strHint);
     if (counts.fused == m_nShown)
         return;
     m_nShown = counts.fused;
@@ -124,8 +129,13 @@ void DepthOfField::showProgress()
 void DepthOfField::showOnOverlay(const QImage& picture)
 {
     GVLWidget* overlay = ViewTabs::overlayOf(m_pPage);
+    if (overlay->m_bFitted) {
+        const auto* page = qobject_cast<const QScrollArea*>(m_pPage);
+        const QSize room = page ? page->contentsRect().size() : overlay->size();
+        overlay->GetElemMgr()->m_fZoom = float(ViewZoom::FitFactor(picture.size(), room));
+    }
     const float zoom = overlay->GetElemMgr()->m_fZoom;
-    overlay->setFixedSize(int(picture.width() * zoom), int(picture.height() * zoom));
+    overlay->setFixedSize(ViewZoom::ZoomedSize(picture.size(), zoom));
     overlay->setPixmap(QPixmap::fromImage(picture));
 }
 
@@ -185,6 +195,7 @@ void DepthOfField::applyTexts(const LanguageTexts& texts)
 {
     m_strTab = texts.textOr("ids_edf", m_strTab);
     m_strStatus = texts.textOr("ids_edf_status", m_strStatus);
+    m_strHint = texts.textOr("ids_edf_hint", m_strHint);
     m_pAction->setText(m_strTab);
     m_pAction->setToolTip(m_strTab);
     const QString depthMap = texts.textOr("ids_edf_depthmap", m_pDepthAction->text());

@@ -61,4 +61,5 @@ private:
     QDockWidget* m_pDemoStageDock = nullptr;
     QString m_strTab = QStringLiteral("景深扩展");
     QString m_strStatus = QStringLiteral("景深扩展：已融合 %1 帧，跳过 %2 帧，无法对齐 %3 帧");
+    QString m_strHint = QStringLiteral("请慢慢转动调焦旋钮，扫过标本的各个深度；再次点击景深扩展按钮即可停止。");
 };

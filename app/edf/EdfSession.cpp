@@ -100,9 +100,7 @@ void EdfSession::publish() {
     const BgraView fused = m_fusion.picture();
     QImage picture = QImage(fused.pixels, fused.width, fused.height, fused.stride, QImage::Format_RGB32).copy();
     const std::vector<uint8_t> map = m_fusion.depthMapBgra();
-    QImage depthMap = QImage(map.data(), m_fusion.blockColumns(), m_fusion.blockRows(),
-                             m_fusion.blockColumns() * 4, QImage::Format_RGB32)
-                          .scaled(fused.width, fused.height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage depthMap = QImage(map.data(), fused.width, fused.height, fused.width * 4, QImage::Format_RGB32).copy();
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_counts.fused;
     m_picture = std::move(picture);

@@ -1,17 +1,21 @@
 #include "FocusFusion.h"
 
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
-// A frame must be clearly sharper than the one holding a block to take it over, so
-// frames of nearly equal focus (clear glass, noise) do not flicker against each other.
-constexpr int kTakeOverShift = 4;  // 1/16 sharper
-
-inline int pixelLuma(const uint8_t* p) { return p[0] + 2 * p[1] + p[2]; }
+// How sharply a frame takes a place over as its focus there passes the picture's: the
+// share it gets is r^p / (1 + r^p) for r = its focus over the picture's. Equal focus
+// (clear glass, noise) averages; a third more focus takes nine tenths.
+constexpr int kTakeOverPower = 8;
+// The wider ring an edge claims, in smoothing widths.
+constexpr double kReach = 2.0;
+// Keeps flat places (focus near zero) from dividing by zero.
+constexpr float kFlatFocus = 1.0f;
 
 // Blue through green to red as t goes from 0 to 1.
 void rampColour(double t, uint8_t* bgra) {
@@ -24,137 +28,100 @@ void rampColour(double t, uint8_t* bgra) {
     bgra[3] = 255;
 }
 
+cv::Mat matOf(const BgraView& frame) {
+    return cv::Mat(frame.height, frame.width, CV_8UC4, const_cast<uint8_t*>(frame.pixels), size_t(frame.stride));
+}
+
 }  // namespace
 
+// Focus is judged at half the resolution: a quarter of the work, and smoothed anyway.
+struct FocusFusion::State {
+    double sigma = 2.0;  // of the focus smoothing, in half-resolution pixels
+    cv::Mat picture;     // CV_8UC4
+    cv::Mat focus;       // CV_32F at half resolution, focus of what the picture holds
+    cv::Mat winner;      // CV_16U, the frame holding most of each pixel
+    // Working images of the current frame.
+    cv::Mat grey, half, detail, coarse, reach, frameFocus, ratio, share, rest, fullShare, fullRest, winning;
+
+    void measureFocus(const cv::Mat& bgra) {
+        cv::cvtColor(bgra, grey, cv::COLOR_BGRA2GRAY);
+        cv::pyrDown(grey, half);
+        cv::Laplacian(half, detail, CV_32F);
+        cv::multiply(detail, detail, detail);
+        cv::GaussianBlur(detail, frameFocus, cv::Size(), sigma, sigma, cv::BORDER_REFLECT);
+        // A sharp edge's detail also claims a wider ring round it, where a blurred
+        // frame shows nothing but the spread of that same edge.
+        // Smoothed this wide, it loses nothing at half the resolution again.
+        cv::pyrDown(detail, coarse);
+        cv::GaussianBlur(coarse, coarse, cv::Size(), kReach * sigma / 2, kReach * sigma / 2, cv::BORDER_REFLECT);
+        cv::pyrUp(coarse, reach, detail.size());
+        frameFocus = cv::max(frameFocus, reach);
+        frameFocus += kFlatFocus;
+    }
+    // The half-resolution pixels that cover `full`.
+    static cv::Rect halfOf(const cv::Rect& full) {
+        return {full.x / 2, full.y / 2, (full.width + 1) / 2, (full.height + 1) / 2};
+    }
+};
+
+FocusFusion::FocusFusion() : m_state(std::make_unique<State>()) {}
+FocusFusion::~FocusFusion() = default;
+
+int FocusFusion::width() const { return m_state->picture.cols; }
+int FocusFusion::height() const { return m_state->picture.rows; }
+
+BgraView FocusFusion::picture() const {
+    const cv::Mat& p = m_state->picture;
+    return {p.data, p.cols, p.rows, int(p.step)};
+}
+
 void FocusFusion::start(const BgraView& frame) {
-    m_width = frame.width;
-    m_height = frame.height;
-    m_blockColumns = (m_width + kBlock - 1) / kBlock;
-    m_blockRows = (m_height + kBlock - 1) / kBlock;
-    // About the size of a fine structure at any resolution: wide enough to judge focus
-    // on, narrow enough not to carry one object's sharpness onto its neighbours.
-    m_radius = std::max(2, int(std::lround(m_width / 320.0)));
-    const size_t blocks = size_t(m_blockColumns) * m_blockRows;
-    m_picture.resize(size_t(m_width) * m_height * 4);
-    for (int y = 0; y < m_height; ++y)
-        std::memcpy(&m_picture[size_t(y) * m_width * 4], frame.pixel(0, y), size_t(m_width) * 4);
-    m_luma.assign(blocks, 0);
-    m_detail.assign(blocks, 0);
-    m_best.assign(blocks, 0);
-    m_winner.assign(blocks, 0);
-    m_columnSums.assign(size_t(m_blockColumns), 0);
-    m_prefix.assign(size_t(m_blockColumns) + 1, 0);
-    m_focus.assign(size_t(m_blockColumns), 0);
-    blockLuma(frame, 0, 0);
-    laplacian();
-    // The first frame holds every block, however flat: the picture needs a colour there.
-    smoothRows([this](int by, const uint32_t* focus) {
-        std::copy(focus, focus + m_blockColumns, &m_best[size_t(by) * m_blockColumns]);
-    });
+    State& s = *m_state;
+    // Wider than a defocused edge spreads at any resolution, narrow enough to keep
+    // objects at different depths apart.
+    s.sigma = std::max(1.0, frame.width / 320.0);
+    matOf(frame).copyTo(s.picture);
+    s.measureFocus(s.picture);
+    s.frameFocus.copyTo(s.focus);
+    s.winner = cv::Mat::zeros(frame.height, frame.width, CV_16U);
     m_frames = 1;
 }
 
 void FocusFusion::add(const BgraView& frame, int dx, int dy) {
-    if (!started() || frame.width != m_width || frame.height != m_height) return;
-    const uint16_t number = uint16_t(std::min(m_frames, 65535));
-    const Range columns = coveredBlocks(m_width, dx);
-    const Range rows = coveredBlocks(m_height, dy);
-    blockLuma(frame, dx, dy);
-    laplacian();
-    smoothRows([&](int by, const uint32_t* focus) {
-        if (by < rows.first || by >= rows.last) return;
-        uint32_t* best = &m_best[size_t(by) * m_blockColumns];
-        uint16_t* winner = &m_winner[size_t(by) * m_blockColumns];
-        for (int bx = columns.first; bx < columns.last; ++bx) {
-            if (focus[bx] <= best[bx] + (best[bx] >> kTakeOverShift)) continue;
-            best[bx] = focus[bx];
-            winner[bx] = number;
-            copyBlock(frame, bx, by, dx, dy);
-        }
-    });
+    State& s = *m_state;
+    if (!started() || frame.width != width() || frame.height != height()) return;
+    // The part of the picture the displaced frame shows, and where the frame shows it.
+    const cv::Rect inPicture = cv::Rect(0, 0, width(), height()) & cv::Rect(-dx, -dy, width(), height());
+    if (inPicture.empty()) return;
+    const cv::Mat shown = matOf(frame)(inPicture + cv::Point(dx, dy));
+    s.measureFocus(shown);
+    const cv::Rect inHalf = State::halfOf(inPicture);
+    cv::Mat focus = s.focus(inHalf);
+    cv::divide(focus, s.frameFocus, s.ratio);
+    for (int i = 1; i < kTakeOverPower; i *= 2) cv::multiply(s.ratio, s.ratio, s.ratio);
+    s.ratio += 1.0f;
+    cv::divide(1.0, s.ratio, s.share);
+    s.rest = 1.0f - s.share;
+    focus = focus.mul(s.rest) + s.frameFocus.mul(s.share);
+    focus.copyTo(s.focus(inHalf));
+    cv::resize(s.share, s.fullShare, inPicture.size(), 0, 0, cv::INTER_LINEAR);
+    s.fullRest = 1.0f - s.fullShare;
+    cv::Mat picture = s.picture(inPicture);
+    cv::blendLinear(shown, picture, s.fullShare, s.fullRest, picture);
+    cv::compare(s.fullShare, 0.5, s.winning, cv::CMP_GT);
+    s.winner(inPicture).setTo(uint16_t(std::min(m_frames, 65535)), s.winning);
     ++m_frames;
 }
 
-// The blocks whose every pixel the displaced frame shows.
-FocusFusion::Range FocusFusion::coveredBlocks(int size, int shift) {
-    const int blocks = (size + kBlock - 1) / kBlock;
-    Range range{blocks, blocks};
-    for (int b = 0; b < blocks; ++b) {
-        const int first = b * kBlock + shift;
-        const int last = std::min(b * kBlock + kBlock - 1, size - 1) + shift;
-        const bool covered = first >= 0 && last <= size - 1;
-        if (covered && range.first == blocks) range.first = b;
-        if (covered) range.last = b + 1;
-    }
-    return range;
-}
-
-// Sum of the luma of each block's pixels; places off the frame repeat its edge.
-void FocusFusion::blockLuma(const BgraView& frame, int dx, int dy) {
-    const auto clampX = [&](int x) { return std::clamp(x, 0, frame.width - 1); };
-    const auto clampY = [&](int y) { return std::clamp(y, 0, frame.height - 1); };
-    for (int by = 0; by < m_blockRows; ++by) {
-        const uint8_t* top = frame.pixel(0, clampY(by * kBlock + dy));
-        const uint8_t* bottom = frame.pixel(0, clampY(by * kBlock + 1 + dy));
-        uint16_t* out = &m_luma[size_t(by) * m_blockColumns];
-        for (int bx = 0; bx < m_blockColumns; ++bx) {
-            const size_t left = size_t(clampX(bx * kBlock + dx)) * 4;
-            const size_t right = size_t(clampX(bx * kBlock + 1 + dx)) * 4;
-            out[bx] = uint16_t(pixelLuma(top + left) + pixelLuma(top + right) +
-                               pixelLuma(bottom + left) + pixelLuma(bottom + right));
-        }
-    }
-}
-
-// Local detail: the absolute Laplacian of the block luma.
-void FocusFusion::laplacian() {
-    const int columns = m_blockColumns;
-    for (int by = 0; by < m_blockRows; ++by) {
-        const uint16_t* row = &m_luma[size_t(by) * columns];
-        const uint16_t* up = &m_luma[size_t(std::max(by - 1, 0)) * columns];
-        const uint16_t* down = &m_luma[size_t(std::min(by + 1, m_blockRows - 1)) * columns];
-        uint16_t* out = &m_detail[size_t(by) * columns];
-        for (int bx = 0; bx < columns; ++bx) {
-            const int left = row[std::max(bx - 1, 0)];
-            const int right = row[std::min(bx + 1, columns - 1)];
-            out[bx] = uint16_t(std::abs(4 * int(row[bx]) - left - right - up[bx] - down[bx]));
-        }
-    }
-}
-
-// The detail summed over a square window around each block (zero beyond the edges),
-// handed over row by row: the smoothing that keeps neighbouring blocks' choices together.
-template <typename RowSink>
-void FocusFusion::smoothRows(RowSink sink) {
-    const int columns = m_blockColumns;
-    std::fill(m_columnSums.begin(), m_columnSums.end(), 0u);
-    const auto addRow = [&](int by, int sign) {
-        if (by < 0 || by >= m_blockRows) return;
-        const uint16_t* row = &m_detail[size_t(by) * columns];
-        for (int bx = 0; bx < columns; ++bx) m_columnSums[size_t(bx)] += uint32_t(sign * int(row[bx]));
-    };
-    for (int by = 0; by < m_radius; ++by) addRow(by, 1);
-    for (int by = 0; by < m_blockRows; ++by) {
-        addRow(by + m_radius, 1);
-        addRow(by - m_radius - 1, -1);
-        for (int bx = 0; bx < columns; ++bx) m_prefix[size_t(bx) + 1] = m_prefix[size_t(bx)] + m_columnSums[size_t(bx)];
-        for (int bx = 0; bx < columns; ++bx)
-            m_focus[size_t(bx)] = m_prefix[size_t(std::min(bx + m_radius + 1, columns))] -
-                                  m_prefix[size_t(std::max(bx - m_radius, 0))];
-        sink(by, m_focus.data());
-    }
-}
-
-void FocusFusion::copyBlock(const BgraView& frame, int bx, int by, int dx, int dy) {
-    const int x0 = bx * kBlock;
-    const int pixels = std::min(kBlock, m_width - x0);
-    for (int y = by * kBlock; y < std::min(by * kBlock + kBlock, m_height); ++y)
-        std::memcpy(&m_picture[(size_t(y) * m_width + x0) * 4], frame.pixel(x0 + dx, y + dy), size_t(pixels) * 4);
-}
-
 std::vector<uint8_t> FocusFusion::depthMapBgra() const {
-    std::vector<uint8_t> map(m_winner.size() * 4);
-    const double last = std::max(1, m_frames - 1);
-    for (size_t i = 0; i < m_winner.size(); ++i) rampColour(m_winner[i] / last, &map[i * 4]);
+    const cv::Mat& winner = m_state->winner;
+    std::vector<uint8_t> map(winner.total() * 4);
+    std::vector<uint8_t> colours(size_t(m_frames) * 4);
+    for (int k = 0; k < m_frames; ++k) rampColour(k / double(std::max(1, m_frames - 1)), &colours[size_t(k) * 4]);
+    for (int y = 0; y < winner.rows; ++y) {
+        const uint16_t* row = winner.ptr<uint16_t>(y);
+        uint8_t* out = &map[size_t(y) * winner.cols * 4];
+        for (int x = 0; x < winner.cols; ++x) std::copy_n(&colours[size_t(row[x]) * 4], 4, out + size_t(x) * 4);
+    }
     return map;
 }

@@ -1,9 +1,10 @@
 // Extended depth of field: frames of one field at different focus, fused into a
-// picture that keeps, for each place, the frame in which that place is sharpest.
+// picture that keeps, for each place, mostly the frame in which that place is sharpest.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // 4-byte pixels in blue, green, red, spare order, rows of `stride` bytes.
@@ -16,11 +17,17 @@ struct BgraView {
     const uint8_t* pixel(int x, int y) const { return pixels + size_t(y) * stride + size_t(x) * 4; }
 };
 
+// Each frame's focus is its squared Laplacian, smoothed at two widths and the larger
+// kept: the narrow one keeps objects at different depths apart, the wide one lets a
+// sharp edge claim the ring round it, where a blurred frame shows only the spread of
+// that same edge (the pale halo). A frame then takes each place over in proportion to
+// how much sharper it is there, so the transitions between frames are blended, not cut.
 class FocusFusion {
 public:
-    // Focus is judged on blocks of kBlock x kBlock pixels: fine enough for seams not to
-    // show, four times cheaper than per pixel.
-    static constexpr int kBlock = 2;
+    FocusFusion();
+    ~FocusFusion();
+    FocusFusion(const FocusFusion&) = delete;
+    FocusFusion& operator=(const FocusFusion&) = delete;
 
     // Starts a new picture: the first frame, everywhere.
     void start(const BgraView& frame);
@@ -30,40 +37,15 @@ public:
     void add(const BgraView& frame, int dx, int dy);
 
     bool started() const { return m_frames > 0; }
-    int width() const { return m_width; }
-    int height() const { return m_height; }
+    int width() const;
+    int height() const;
     int frames() const { return m_frames; }
-    BgraView picture() const { return {m_picture.data(), m_width, m_height, m_width * 4}; }
-    // Per block, the number (from 0) of the frame that won it.
-    const std::vector<uint16_t>& winners() const { return m_winner; }
-    int blockColumns() const { return m_blockColumns; }
-    int blockRows() const { return m_blockRows; }
-    // The winners as colours, block by block: the first frame blue, the last red.
+    BgraView picture() const;
+    // Which frame holds most of each pixel, as colours: the first frame blue, the last red.
     std::vector<uint8_t> depthMapBgra() const;
 
 private:
-    struct Range {
-        int first, last;  // blocks first .. last - 1
-    };
-    static Range coveredBlocks(int size, int shift);
-    void blockLuma(const BgraView& frame, int dx, int dy);
-    void laplacian();
-    template <typename RowSink> void smoothRows(RowSink sink);
-    void copyBlock(const BgraView& frame, int bx, int by, int dx, int dy);
-
-    int m_width = 0;
-    int m_height = 0;
-    int m_blockColumns = 0;
-    int m_blockRows = 0;
-    int m_radius = 2;  // of the smoothing window, in blocks
+    struct State;
+    std::unique_ptr<State> m_state;
     int m_frames = 0;
-    std::vector<uint8_t> m_picture;
-    std::vector<uint32_t> m_best;     // focus of the winning frame per block
-    std::vector<uint16_t> m_winner;
-    // Working rows of the current frame, per block.
-    std::vector<uint16_t> m_luma;
-    std::vector<uint16_t> m_detail;
-    std::vector<uint32_t> m_focus;
-    std::vector<uint32_t> m_columnSums;
-    std::vector<uint32_t> m_prefix;
 };

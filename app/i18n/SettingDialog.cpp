@@ -5,7 +5,11 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QLayout>
 #include <QListView>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QStandardPaths>
 
 SettingDialog::SettingDialog(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::SettingDialog>())
@@ -132,4 +136,23 @@ void SettingDialog::on_pushButtonScaleBarColour_clicked()
     const QColor colour = QColorDialog::getColor(m_scaleBarColour, this);
     if (colour.isValid())
         showScaleBarColour(colour);
+}
+
+void SettingDialog::showEvent(QShowEvent* event)
+{
+    fitForm();
+    QDialog::showEvent(event);
+}
+
+// The form's size suits Latin texts at the default font; taller scripts (Chinese) and
+// longer languages need more room, which the dialog takes instead of a scroll bar.
+void SettingDialog::fitForm()
+{
+    layout()->activate();
+    const QSize form = ui->scrollAreaWidgetContents->sizeHint();
+    const QSize shown = ui->scrollArea->viewport()->size();
+    QSize wanted = size() + (form - shown).expandedTo(QSize(0, 0));
+    if (const QScreen* where = screen())
+        wanted = wanted.boundedTo(where->availableGeometry().size());
+    resize(wanted);
 }

@@ -40,6 +40,9 @@ public:
     void setScaleBarCornerNames(const QStringList& names);
     void setFolderChooserTitle(const QString& title) { m_strChooseFolder = title; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     void on_pushButtonSelectSnapPath_clicked();
     void on_pushButtonSelectRecordPath_clicked();
@@ -51,6 +54,8 @@ private:
     QString chooseFolder();
 
     void showScaleBarColour(const QColor& colour);
+    // Grows the dialog, within the screen, until the whole form shows without scrolling.
+    void fitForm();
 
     std::unique_ptr<Ui::SettingDialog> ui;
     QColor m_scaleBarColour;

@@ -3,6 +3,7 @@
 #include "FrameAnalyser.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -117,6 +118,21 @@ FrameAnalysisPanel::FrameAnalysisPanel(QWidget* parent) : QWidget(parent)
     m_pFocusLabel->setObjectName(QStringLiteral("label_Focus"));
     m_pBestLabel = new QLabel(this);
     m_pBestLabel->setObjectName(QStringLiteral("label_BestFocus"));
+    m_pRegionLabel = new QLabel(this);
+    m_pRegionBox = new QComboBox(this);
+    m_pRegionBox->setObjectName(QStringLiteral("comboBox_FocusRegion"));
+    m_pRegionBox->addItems({QString(), QString()});
+    connect(m_pRegionBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+        resetFocus();
+        showRegionNote();
+    });
+    m_pRegionNote = new QLabel(this);
+    m_pRegionNote->setObjectName(QStringLiteral("label_FocusRegionNote"));
+    m_pRegionNote->setWordWrap(true);
+    m_pRegionNote->hide();
+    auto* regionRow = new QHBoxLayout;
+    regionRow->addWidget(m_pRegionLabel);
+    regionRow->addWidget(m_pRegionBox, 1);
     auto* focusRow = new QHBoxLayout;
     focusRow->addWidget(m_pFocusLabel);
     focusRow->addStretch();
@@ -125,6 +141,8 @@ FrameAnalysisPanel::FrameAnalysisPanel(QWidget* parent) : QWidget(parent)
     auto* column = new QVBoxLayout(this);
     column->addWidget(m_pHistogram, 3);
     column->addLayout(channels);
+    column->addLayout(regionRow);
+    column->addWidget(m_pRegionNote);
     column->addLayout(focusRow);
     column->addWidget(m_pFocusPlot, 2);
     setTexts(m_texts);
@@ -134,9 +152,14 @@ FrameAnalysisPanel::FrameAnalysisPanel(QWidget* parent) : QWidget(parent)
 
 FrameAnalysisPanel::~FrameAnalysisPanel() = default;
 
-bool FrameAnalysisPanel::offerFrame(const QImage& frame)
+bool FrameAnalysisPanel::offerFrame(const QImage& frame, const QRect& focusRegion)
 {
-    return m_analyser->offer(frame);
+    return m_analyser->offer(frame, focusRegion);
+}
+
+bool FrameAnalysisPanel::scoresShape() const
+{
+    return m_pRegionBox->currentIndex() == 1;
 }
 
 void FrameAnalysisPanel::resetFocus()
@@ -155,12 +178,19 @@ void FrameAnalysisPanel::setTexts(const FrameAnalysisTexts& texts)
     for (int channel = 0; channel < HistogramChannelCount; ++channel)
         m_channelBoxes[channel]->setText(*captions[channel]);
     m_pLogarithmic->setText(m_texts.strLogarithmic);
+    m_pRegionLabel->setText(m_texts.strRegion);
+    m_pRegionBox->setItemText(0, m_texts.strWholePicture);
+    m_pRegionBox->setItemText(1, m_texts.strShape);
+    m_pRegionNote->setText(m_texts.strNoShape);
     showFocusTexts();
 }
 
 void FrameAnalysisPanel::showStatistics(const FrameStatistics& stats)
 {
+    if (stats.focusRegion != m_stats.focusRegion)
+        resetFocus();
     m_stats = stats;
+    showRegionNote();
     m_history.push_back(stats.focus);
     if (m_history.size() > size_t(kHistoryLength))
         m_history.pop_front();
@@ -176,4 +206,10 @@ void FrameAnalysisPanel::showFocusTexts()
     const bool measured = !m_history.empty();
     m_pFocusLabel->setText(m_texts.strFocus.arg(measured ? QString::number(m_history.back(), 'f', 1) : QStringLiteral("-")));
     m_pBestLabel->setText(m_texts.strBest.arg(measured ? QString::number(m_dBestFocus, 'f', 1) : QStringLiteral("-")));
+}
+
+// Asked for a shape's focus while there is none to score: the whole picture is scored.
+void FrameAnalysisPanel::showRegionNote()
+{
+    m_pRegionNote->setVisible(scoresShape() && m_stats.focusRegion.isEmpty());
 }

@@ -1,6 +1,10 @@
 // Extended depth of field per live frame: fusing one frame into the picture and aligning
-// it, each against a memcpy of the frame, on demo camera frames at two focus positions.
+// it, each against a memcpy of the frame, on demo camera frames at two focus positions;
+// and how close a fused focus sweep comes to the demo specimen's all-in-focus truth.
+// The earlier per-block fusion runs beside the current one as the baseline.
+#include "BlockFusion.h"
 #include "FocusFusion.h"
+#include "FocusSweep.h"
 #include "FrameAlignment.h"
 
 #include <zelcam.h>
@@ -88,9 +92,10 @@ void BM_MemcpyFrame(benchmark::State& state) {
     setLabel(state, frame);
 }
 
+template <typename Fusion>
 void BM_FuseFrame(benchmark::State& state) {
     const auto& frames = demoFrames(int(state.range(0)));
-    FocusFusion fusion;
+    Fusion fusion;
     fusion.start(frames[0].view());
     size_t next = 1;
     for (auto _ : state) {
@@ -107,9 +112,39 @@ void BM_AlignFrame(benchmark::State& state) {
     setLabel(state, frames[0]);
 }
 
+// Sweeps through the specimen's depth: 640 x 480 in 1 um steps, as the fusion tests
+// take, and 1280 x 960 from far below to far above focus in 0.5 um steps, as a user
+// turns the knob, where a defocused frame's blur spreads widest.
+const FocusSweep& sweep(SweepResolution resolution) {
+    static const FocusSweep small = sweepFocus(-80, 80, 10);
+    static const FocusSweep large = sweepFocus(-150, 150, 5, SweepResolution::Large);
+    return resolution == SweepResolution::Small ? small : large;
+}
+
+// The time is that of fusing the whole sweep; the counters say how far the picture is
+// from the truth, over the whole field and near the edges where halos show.
+template <typename Fusion>
+void BM_FusedSweepAgainstTruth(benchmark::State& state) {
+    const FocusSweep& s = sweep(SweepResolution(state.range(0)));
+    Fusion fusion;
+    for (auto _ : state) {
+        fusion.start(viewOf(s.frames.front()));
+        for (size_t k = 1; k < s.frames.size(); ++k) fusion.add(viewOf(s.frames[k]), 0, 0);
+    }
+    const BgraView fused = fusion.picture();
+    const QImage picture(fused.pixels, fused.width, fused.height, fused.stride, QImage::Format_RGB32);
+    state.counters["psnr_db"] = psnr(picture, s.allInFocus);
+    state.counters["near_edges_psnr_db"] = psnrNearEdges(picture, s.allInFocus, haloReach(picture.width()));
+    state.counters["frames"] = double(s.frames.size());
+}
+
 // Resolution indexes: 1 is 1920 x 1080, 0 is 2592 x 1944.
 BENCHMARK(BM_MemcpyFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FuseFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FuseFrame, BlockFusion)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FuseFrame, FocusFusion)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+// Arguments: 0 the small sweep, 1 the large.
+BENCHMARK_TEMPLATE(BM_FusedSweepAgainstTruth, BlockFusion)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FusedSweepAgainstTruth, FocusFusion)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlignFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

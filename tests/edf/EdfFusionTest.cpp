@@ -65,6 +65,21 @@ TEST(EdfFusion, SweptFocusFusesCloserToAllInFocusThanTheBestSingleFrame) {
     keepForInspection("all-in-focus.png", s.allInFocus);
 }
 
+// Taking the blur round an in-focus object for detail leaves pale halos round cells and
+// ghost ticks beside the micrometer: the error near the truth's edges shows them. Hard
+// per-block choices came to 44.6 dB there.
+TEST(EdfFusion, FusedPictureHasNoHalosRoundEdges) {
+    const FocusSweep& s = sweep();
+    FocusFusion fusion;
+    fusion.start(viewOf(s.frames.front()));
+    for (size_t k = 1; k < s.frames.size(); ++k) fusion.add(viewOf(s.frames[k]), 0, 0);
+    const BgraView fused = fusion.picture();
+    const QImage picture(fused.pixels, fused.width, fused.height, fused.stride, QImage::Format_RGB32);
+    const double nearEdges = psnrNearEdges(picture, s.allInFocus, haloReach(picture.width()));
+    RecordProperty("near_edges_psnr_db", std::to_string(nearEdges));
+    EXPECT_GT(nearEdges, 46.0);
+}
+
 TEST(EdfFusion, KnownShiftPerFrameIsFoundAndFusedInPlace) {
     const FocusSweep& s = sweep();
     const struct {

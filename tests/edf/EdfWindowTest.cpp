@@ -21,9 +21,11 @@
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QImageReader>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -191,6 +193,32 @@ TEST_F(EdfWindow, SweepBuildsAPictureThatStopKeepsMeasurableAndScaled)
     EXPECT_EQ(notices, 0);
     EXPECT_DOUBLE_EQ(building->GetElemMgr()->m_dUnitPerPixelX, fusedUnitsPerPixel);
     EXPECT_EQ(building->PictureScaleOfFile().magnification, QStringLiteral("X10"));
+}
+
+// The user is told to turn the focus and how to stop, and sees the whole field build,
+// whatever zoom the live view has.
+TEST_F(EdfWindow, OpensFittedAndTellsHowToSweepAndStop)
+{
+    QAction* edf = action("action_Edf");
+    edf->trigger();
+    GVLWidget* building = currentOverlay();
+    const QString hint = m_window->langText(QStringLiteral("ids_edf_hint"));
+    auto* message = m_window->findChild<QLabel*>(QStringLiteral("label_Message"));
+    EXPECT_TRUE(message->text().contains(hint)) << message->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !building->pixmap(Qt::ReturnByValue).isNull(); },
+                                20000 * kSanitizerSlowdown));
+    EXPECT_TRUE(building->m_bFitted);
+    EXPECT_EQ(m_window->findChild<ZoomControl*>()->zoomSelector()->currentIndex(), ViewZoom::kFitEntry);
+    const QSize room = qobject_cast<QScrollArea*>(tabs()->currentWidget())->contentsRect().size();
+    EXPECT_LE(building->width(), room.width());
+    EXPECT_LE(building->height(), room.height());
+    EXPECT_TRUE(building->width() >= room.width() - 2 || building->height() >= room.height() - 2)
+        << building->width() << "x" << building->height() << " in " << room.width() << "x" << room.height();
+    EXPECT_TRUE(message->text().contains(hint)) << "while it builds";
+    QTest::qWait(300);
+    keepForInspection("window-opened-fitted.png");
+    edf->trigger();
+    EXPECT_EQ(edfSession(), nullptr);
 }
 
 TEST_F(EdfWindow, ClosingTheLiveViewStopsAndKeepsThePicture)

@@ -82,10 +82,10 @@ protected:
     QAction* action(const char* name) const { return m_window->findChild<QAction*>(name); }
     QString statusMessage() const { return m_window->findChild<QLabel*>("label_Message")->text(); }
 
-    // Without a calibration for it, the window says so when the magnification changes.
+    // Without a calibration for it, the window may say so when the magnification changes.
     void chooseMagnification(const QString& rate)
     {
-        onNextModal<QMessageBox>([](QMessageBox* notice) { notice->done(0); });
+        onNextModal<QMessageBox>([](QMessageBox* notice) { notice->done(0); }, m_window.get());
         m_window->findChild<CalibrationControl*>()->magnificationSelector()->setCurrentText(rate);
     }
 

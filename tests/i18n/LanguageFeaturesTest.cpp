@@ -13,6 +13,8 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QWidget>
@@ -77,4 +79,20 @@ TEST_F(LanguageFeaturesTest, StoredChoicesAreInUseAndAChosenLanguageReplacesEver
     EXPECT_EQ(qtCancelText(), QStringLiteral("Cancelar"));
     EXPECT_EQ(g_pSettings->value("Language").toString(), QStringLiteral("Spanish"));
     EXPECT_EQ(g_pSettings->value("snapFormat").toInt(), 3);
+}
+
+// Taller script or longer texts than the form was drawn for: the dialog grows to show the
+// whole form instead of a scroll bar.
+TEST(SettingDialogSize, TheWholeFormShowsWithoutScrolling)
+{
+    SettingDialog dialog;
+    QFont large = dialog.font();
+    large.setPointSize(large.pointSize() * 2);
+    dialog.setFont(large);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const auto* area = dialog.findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
 }

@@ -62,14 +62,20 @@ QImage sampled(const QImage& picture, QPointF at, QSize size) {
     const int wx = int(std::lround((at.x() - x0) * 256)), wy = int(std::lround((at.y() - y0) * 256));
     const int weights[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};
     QImage image(size, QImage::Format_RGB32);
+    // The right and lower neighbours stay on the slide at its last column and row.
+    const int lastColumn = picture.width() - 1;
     for (int y = 0; y < size.height(); ++y) {
-        const uint8_t* above = picture.constScanLine(y0 + y) + size_t(x0) * 4;
-        const uint8_t* below = picture.constScanLine(std::min(picture.height() - 1, y0 + y + 1)) + size_t(x0) * 4;
+        const uint8_t* above = picture.constScanLine(y0 + y);
+        const uint8_t* below = picture.constScanLine(std::min(picture.height() - 1, y0 + y + 1));
         uint8_t* out = image.scanLine(y);
-        for (int i = 0; i < size.width() * 4; ++i) {
-            const int sum = above[i] * weights[0] + above[i + 4] * weights[1] + below[i] * weights[2] +
-                            below[i + 4] * weights[3];
-            out[i] = uint8_t((sum + 32768) >> 16);
+        for (int x = 0; x < size.width(); ++x) {
+            const size_t left = size_t(x0 + x) * 4;
+            const size_t right = size_t(std::min(lastColumn, x0 + x + 1)) * 4;
+            for (int c = 0; c < 4; ++c) {
+                const int sum = above[left + c] * weights[0] + above[right + c] * weights[1] +
+                                below[left + c] * weights[2] + below[right + c] * weights[3];
+                out[x * 4 + c] = uint8_t((sum + 32768) >> 16);
+            }
         }
     }
     return image;

@@ -137,6 +137,32 @@ TEST(FocusScore, RisesAndPeaksAsTheDemoSpecimenComesIntoFocus)
     }
 }
 
+// The picture with the part inside region taken from inside.
+QImage withPart(const QImage& picture, const QImage& inside, const QRect& region)
+{
+    QImage out = picture.copy();
+    QPainter painter(&out);
+    painter.drawImage(region.topLeft(), inside, region);
+    return out;
+}
+
+// What the user watches is blurred while the rest of the field is sharp, and the other
+// way round: the whole picture's score follows the rest, the region's follows the region.
+TEST(FocusScore, OfARegionFollowsOnlyTheRegion)
+{
+    const QImage sharp = demoSpecimen();
+    ASSERT_FALSE(sharp.isNull());
+    const QImage blurry = blurred(sharp, 5);
+    const QRect region(sharp.width() / 3, sharp.height() / 3, sharp.width() / 4, sharp.height() / 4);
+    const QImage regionBlurred = withPart(sharp, blurry, region);
+    const QImage regionSharp = withPart(blurry, sharp, region);
+    EXPECT_GT(focusScore(regionBlurred), focusScore(regionSharp));
+    EXPECT_LT(focusScore(regionBlurred, region), focusScore(regionSharp, region));
+    EXPECT_DOUBLE_EQ(focusScore(regionSharp, region), focusScore(sharp, region));
+    EXPECT_DOUBLE_EQ(focusScore(sharp, region.translated(-region.right() - 10, 0)), 0.0) << "off the frame";
+    EXPECT_DOUBLE_EQ(focusScore(sharp, sharp.rect().adjusted(-5, -5, 5, 5)), focusScore(sharp)) << "clipped";
+}
+
 TEST(FrameAnalyserTest, DeliversTheStatisticsOfTheOfferedFrameToTheReceiverThread)
 {
     QObject receiver;
@@ -154,7 +180,15 @@ TEST(FrameAnalyserTest, DeliversTheStatisticsOfTheOfferedFrameToTheReceiverThrea
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(deliveredOn, QThread::currentThreadId());
     EXPECT_EQ(results[0].counts, analyseFrame(picture).counts);
-    EXPECT_TRUE(analyser.offer(picture)) << "idle again once the measurement is done";
+    EXPECT_TRUE(results[0].focusRegion.isEmpty());
+    const QRect region(20, 0, 30, 30);
+    EXPECT_TRUE(analyser.offer(picture, region.adjusted(0, -5, 0, 0))) << "idle again once the measurement is done";
+    analyser.waitForIdle();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1].focusRegion, region) << "clipped to the frame";
+    EXPECT_EQ(results[1].focus, focusScore(picture, region));
+    EXPECT_EQ(results[1].counts, results[0].counts) << "the histogram stays the whole picture's";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The scale bar, the histogram dock and TIFF pictures in the main window over the demo camera.
 #include "FrameAnalysisPanel.h"
+#include "GVLElemMgr.h"
 #include "GVLWidget.h"
 #include "LiveView.h"
 #include "MainWindow.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -231,6 +233,42 @@ TEST_F(ViewAidsWindow, HistogramDockMeasuresLiveFramesWhileOpen)
     EXPECT_GT(stats.focus, 0.0);
     EXPECT_GE(panel->bestFocus(), stats.focus);
     EXPECT_EQ(panel->focusHistory().size(), size_t(shown.count()));
+}
+
+// The focus of a rectangle drawn round what matters, not of the brightest structure.
+TEST_F(ViewAidsWindow, FocusIsScoredInsideTheChosenShape)
+{
+    auto* panel = m_window->findChild<FrameAnalysisPanel*>();
+    auto* region = panel->findChild<QComboBox*>("comboBox_FocusRegion");
+    auto* note = panel->findChild<QLabel*>("label_FocusRegionNote");
+    action("action_Histogram")->trigger();
+    QSignalSpy shown(panel, &FrameAnalysisPanel::statisticsShown);
+    const auto nextResults = [&](int count) {
+        shown.clear();
+        return QTest::qWaitFor([&] { return shown.count() >= count; }, 10000 * kSanitizerSlowdown);
+    };
+    region->setCurrentIndex(1);
+    ASSERT_TRUE(nextResults(2));
+    EXPECT_TRUE(panel->statistics().focusRegion.isEmpty()) << "no shape yet: the whole picture";
+    EXPECT_FALSE(note->isHidden());
+
+    action("action_Rect")->trigger();
+    QTest::mousePress(liveOverlay(), Qt::LeftButton, Qt::NoModifier, {200, 150});
+    QMouseEvent move(QEvent::MouseMove, QPointF(400, 300), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(liveOverlay(), &move);
+    QTest::mouseRelease(liveOverlay(), Qt::LeftButton, Qt::NoModifier, {400, 300});
+    const CGVLElemMgr& shapes = *liveOverlay()->GetElemMgr();
+    const QRect drawn(shapes.ViewToImage({200, 150}), shapes.ViewToImage({400, 300}));
+    ASSERT_TRUE(nextResults(3));
+    EXPECT_EQ(panel->statistics().focusRegion, drawn);
+    EXPECT_GT(panel->statistics().focus, 0.0);
+    EXPECT_TRUE(note->isHidden());
+    EXPECT_LE(panel->focusHistory().size(), 3u) << "scores of the whole picture are not mixed in";
+
+    region->setCurrentIndex(0);
+    ASSERT_TRUE(nextResults(2));
+    EXPECT_TRUE(panel->statistics().focusRegion.isEmpty());
+    EXPECT_TRUE(note->isHidden());
 }
 
 } // namespace
