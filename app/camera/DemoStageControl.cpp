@@ -4,6 +4,8 @@
 
 #include <zelcam.h>
 
+#include <algorithm>
+
 DemoStageControl DemoStageControl::ofOpenCamera(const CameraHub& hub)
 {
     return DemoStageControl(hub.demoCamera());
@@ -65,4 +67,32 @@ void DemoStageControl::setObjective(int magnification) const
 {
     if (m_camera)
         ZelCamera_Demo_SetObjective(m_camera, magnification);
+}
+
+QPointF DemoStageControl::position() const
+{
+    double x = 0.0, y = 0.0;
+    if (m_camera)
+        ZelCamera_Demo_GetStagePosition(m_camera, &x, &y);
+    return {x, y};
+}
+
+void DemoStageControl::moveBy(QPointF micrometres) const
+{
+    if (!m_camera)
+        return;
+    const QPointF to = position() + micrometres;
+    ZelCamera_Demo_SetStagePosition(m_camera,
+                                    std::clamp(to.x(), ZELCAM_DEMO_STAGE_X_MIN_UM, ZELCAM_DEMO_STAGE_X_MAX_UM),
+                                    std::clamp(to.y(), ZELCAM_DEMO_STAGE_Y_MIN_UM, ZELCAM_DEMO_STAGE_Y_MAX_UM));
+}
+
+void DemoStageControl::setVelocity(QPointF micrometresPerSecond) const
+{
+    if (!m_camera)
+        return;
+    const auto limited = [](double speed) {
+        return std::clamp(speed, -ZELCAM_DEMO_STAGE_SPEED_MAX_UM_S, ZELCAM_DEMO_STAGE_SPEED_MAX_UM_S);
+    };
+    ZelCamera_Demo_SetStageVelocity(m_camera, limited(micrometresPerSecond.x()), limited(micrometresPerSecond.y()));
 }

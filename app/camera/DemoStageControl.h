@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointF>
+
 struct ZelCameraDevice;
 class CameraHub;
 
@@ -24,6 +26,14 @@ public:
     // The objective the demo microscope's field is shaded for, by magnification
     // (4, 10, 20, 40, 100); others are ignored.
     void setObjective(int magnification) const;
+    // Where the stage stands over the slide, in micrometres: the specimen point at the
+    // centre of the field; home (0, 0) when there is no stage.
+    QPointF position() const;
+    // Moves the stage by this much at once, stopping at the ends of its travel.
+    void moveBy(QPointF micrometres) const;
+    // Moves the stage steadily, in micrometres per second ((0, 0) stops it); faster than
+    // the stage goes is taken as its top speed.
+    void setVelocity(QPointF micrometresPerSecond) const;
 
 private:
     explicit DemoStageControl(ZelCameraDevice* camera) : m_camera(camera) {}

@@ -1,6 +1,7 @@
 #include "DemoStage.h"
 
 #include "LanguageTexts.h"
+#include "StageMover.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -36,7 +37,12 @@ DemoStage::DemoStage(QWidget* parent) : QWidget(parent)
     grid->addWidget(m_pSlider, 1, 0, 1, 2);
     grid->addWidget(m_pBlankSlide, 2, 0, 1, 2);
     grid->addWidget(m_pLightOff, 3, 0, 1, 2);
-    grid->setRowStretch(4, 1);
+    m_pMover = new StageMover(this);
+    grid->addWidget(m_pMover, 4, 0, 1, 2);
+    // Focus given to the dock goes to the mover, so the arrow keys move the stage.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(m_pMover);
+    grid->setRowStretch(5, 1);
     connect(m_pSlider, &QSlider::valueChanged, this, &DemoStage::applyFocus);
     connect(m_pBlankSlide, &QCheckBox::toggled, this, [this](bool blank) { m_stage.setBlankSlide(blank); });
     connect(m_pLightOff, &QCheckBox::toggled, this, [this](bool off) { m_stage.setLightOff(off); });
@@ -55,6 +61,7 @@ void DemoStage::setStage(DemoStageControl stage)
     m_pBlankSlide->setChecked(m_stage.blankSlide());
     m_pLightOff->setChecked(m_stage.lightOff());
     showFocus(focus);
+    m_pMover->setStage(m_stage);
 }
 
 void DemoStage::applyTexts(const LanguageTexts& texts)
@@ -62,6 +69,7 @@ void DemoStage::applyTexts(const LanguageTexts& texts)
     m_pCaption->setText(texts.textOr("ids_demostage_focus", QStringLiteral("对焦：")));
     m_pBlankSlide->setText(texts.textOr("ids_demostage_blankslide", QStringLiteral("空白载玻片")));
     m_pLightOff->setText(texts.textOr("ids_demostage_lightoff", QStringLiteral("关闭光源")));
+    m_pMover->applyTexts(texts);
 }
 
 void DemoStage::setObjective(int magnification)

@@ -8,9 +8,11 @@ class LanguageTexts;
 class QCheckBox;
 class QLabel;
 class QSlider;
+class StageMover;
 
-// The demo camera's stage: a focus knob that moves it through the specimen's depth, and
-// the switches for flat-field references (blank slide, light off). Only the demo camera
+// The demo camera's stage: a focus knob that moves it through the specimen's depth, the
+// switches for flat-field references (blank slide, light off), and the controls that
+// move it over the slide. Only the demo camera
 // has one, so the window shows it only for that camera.
 class DemoStage : public QWidget {
     Q_OBJECT
@@ -38,4 +40,5 @@ private:
     QSlider* m_pSlider = nullptr;
     QCheckBox* m_pBlankSlide = nullptr;
     QCheckBox* m_pLightOff = nullptr;
+    StageMover* m_pMover = nullptr;
 };

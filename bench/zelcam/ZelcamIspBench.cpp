@@ -122,10 +122,12 @@ double processCpuSeconds() {
 }
 
 // The SDK's frame thread (sensor simulation and automatic exposure) with a consumer
-// that only counts: CPU milliseconds per delivered frame.
-void BM_FrameThreadCpuPerFrame(benchmark::State& state) {
+// that only counts: CPU milliseconds per delivered frame, and the frames delivered per
+// second, with the stage at rest or moving at `speed` um/s across the slide.
+void runFrameThread(benchmark::State& state, double speed) {
     BenchCamera camera(int(state.range(0)), int(state.range(1)));
     ZelCamera_Set_FrameSpeed(camera.handle(), ZELCAM_FRAME_SPEED_SUPER);
+    ZelCamera_Demo_SetStageVelocity(camera.handle(), speed, speed / 2);
     RawCapture& capture = camera.capture();
     ZelCamera_Play(camera.handle());
     int frames = 0;
@@ -140,8 +142,16 @@ void BM_FrameThreadCpuPerFrame(benchmark::State& state) {
     ZelCamera_Stop(camera.handle());
     // The counting consumer copies each raw frame; that copy is included.
     state.counters["cpu_ms_per_frame"] = 1000.0 * cpu / frames;
+    state.counters["delivered_fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FrameThreadCpuPerFrame)->Apply(setArguments)->Iterations(30)->UseRealTime();
+
+void BM_FrameThreadCpuPerFrame(benchmark::State& state) { runFrameThread(state, 0.0); }
+BENCHMARK(BM_FrameThreadCpuPerFrame)->Apply(setArguments)->Args({1280, 960})->Iterations(30)->UseRealTime();
+
+// A field's width a second: new tiles of the slide are rendered as the field moves on,
+// and every frame is blurred along the motion.
+void BM_FrameThreadMovingStage(benchmark::State& state) { runFrameThread(state, 250.0); }
+BENCHMARK(BM_FrameThreadMovingStage)->Args({1280, 960})->Args({2592, 1944})->Iterations(30)->UseRealTime();
 
 bool saveFrame(const std::string& path) {
     BenchCamera camera(2592, 1944);

@@ -1,6 +1,8 @@
 // The live mosaic in the main window over the demo camera: it grows in its own tab while
-// the stage moves, tells the user when frames cannot be placed, and Stop keeps it as a
+// the stage moves or drifts, tells the user when frames cannot be placed, and Stop keeps it as a
 // picture tab that measures and saves with the scale in use when it started.
+#include "CameraGlobals.h"
+#include "DemoStageControl.h"
 #include "GVLElemMgr.h"
 #include "GVLLine.h"
 #include "GVLText.h"
@@ -217,6 +219,34 @@ TEST_F(MosaicWindow, ClosingTheLiveViewStopsAndKeepsTheMosaic)
     EXPECT_FALSE(action("action_Mosaic")->isEnabled());
     ASSERT_EQ(tabs()->count(), 1);
     EXPECT_EQ(tabs()->currentWidget(), building);
+}
+
+// The stage moved over 4 x 4 fields on a serpentine path, waiting at each stop until frames
+// taken there were placed: the mosaic spans the path the stage took.
+TEST_F(MosaicWindow, MovingTheStageBuildsAMosaicOfTheFieldsItCrossed)
+{
+    calibrateX10();
+    const DemoStageControl stage = DemoStageControl::ofOpenCamera(*g_pCameraHub);
+    ASSERT_TRUE(stage.exists());
+    stage.moveBy({1000.0, 1000.0}); // over the tissue, away from the sparse smear at home
+    QTest::qWait(300);
+    action("action_Mosaic")->trigger();
+    waitForFrames(2, 0);
+    const QPointF step(100.0, 75.0); // micrometres: 500 x 375 px, about 40 % of a field
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            stage.moveBy({row % 2 ? -step.x() : step.x(), 0.0});
+            waitForFrames(session()->state().placed + 3, 0);
+        }
+        stage.moveBy({0.0, step.y()});
+        waitForFrames(session()->state().placed + 3, 0);
+    }
+    action("action_Mosaic")->trigger();
+    const QSize picture = currentOverlay()->pixmap(Qt::ReturnByValue).size();
+    // 8 steps each way beyond the first field; the drift may take a few pixels.
+    EXPECT_NEAR(picture.width(), 1280 + 8 * 500, 60);
+    EXPECT_NEAR(picture.height(), 960 + 8 * 375, 60);
+    EXPECT_TRUE(currentOverlay()->PictureScaleOfFile().isKnown());
 }
 
 } // namespace

@@ -90,6 +90,14 @@ Picture OpenCamera::process(const RawFrame& raw) const {
     return picture;
 }
 
+RawFrame stillFrame(ZelCameraHandle camera, int (*capture)(ZelCameraHandle, unsigned char*, BITMAPINFOHEADER*)) {
+    RawFrame frame;
+    frame.pixels.resize(size_t(2592) * 1944);
+    capture(camera, frame.pixels.data(), &frame.header);
+    frame.pixels.resize(size_t(frame.width()) * frame.height());
+    return frame;
+}
+
 void fixExposure(ZelCameraHandle camera, int64_t microseconds, int analogGain) {
     ZelCamera_Set_AeState(camera, 0);
     ZelCamera_Set_ExpoTime(camera, microseconds);

@@ -67,6 +67,9 @@ private:
     std::vector<std::pair<int, int>> m_sizes;
 };
 
+// A still from one of the demo calls that write a raw frame (AllInFocus, TrueSpecimen).
+RawFrame stillFrame(ZelCameraHandle camera, int (*capture)(ZelCameraHandle, unsigned char*, BITMAPINFOHEADER*));
+
 // Manual exposure at a fixed level, so pictures compare.
 void fixExposure(ZelCameraHandle camera, int64_t microseconds, int analogGain);
 

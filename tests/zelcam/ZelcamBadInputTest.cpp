@@ -138,6 +138,12 @@ std::vector<HandleCall> everyHandleCall() {
         intGetter("Demo_GetLightOff", ZelCamera_Demo_GetLightOff),
         still("Demo_AllInFocus", ZelCamera_Demo_AllInFocus),
         still("Demo_TrueSpecimen", ZelCamera_Demo_TrueSpecimen),
+        {"Demo_SetStagePosition", [](ZelCameraHandle h) { return ZelCamera_Demo_SetStagePosition(h, 10, 10) == 1; }},
+        {"Demo_SetStageVelocity", [](ZelCameraHandle h) { return ZelCamera_Demo_SetStageVelocity(h, 10, 0) == 1; }},
+        {"Demo_GetStagePosition", [](ZelCameraHandle h) {
+             double x = kSentinel, y = kSentinel;
+             return ZelCamera_Demo_GetStagePosition(h, &x, &y) == 1 && x == kSentinel && y == kSentinel;
+         }},
     };
 }
 

@@ -11,14 +11,6 @@ namespace {
 
 constexpr int kSmallMode = 3;  // 640 x 480
 
-RawFrame still(ZelCameraHandle camera, int (*capture)(ZelCameraHandle, unsigned char*, BITMAPINFOHEADER*)) {
-    RawFrame frame;
-    frame.pixels.resize(size_t(2592) * 1944);
-    capture(camera, frame.pixels.data(), &frame.header);
-    frame.pixels.resize(size_t(frame.width()) * frame.height());
-    return frame;
-}
-
 // Mean raw level of one colour's sites (0 red, 1 green, 2 blue) in a box.
 double siteMean(const RawFrame& raw, int colour, int x0, int y0, int x1, int y1) {
     double sum = 0;
@@ -68,7 +60,7 @@ TEST_F(ZelcamOptics, FieldDarkensTowardsTheCornersMoreUnderWeakerObjectives) {
         int readBack = 0;
         ZelCamera_Demo_GetObjective(m_camera.handle(), &readBack);
         EXPECT_EQ(readBack, objective);
-        const FieldShape shape = shapeOf(still(m_camera.handle(), ZelCamera_Demo_AllInFocus));
+        const FieldShape shape = shapeOf(stillFrame(m_camera.handle(), ZelCamera_Demo_AllInFocus));
         EXPECT_GT(shape.cornerToCentre, lastRatio) << "X" << objective;
         EXPECT_LT(shape.cornerToCentre, 0.97) << "X" << objective;
         EXPECT_LT(shape.blueToRedCorner, 0.99) << "X" << objective;  // a warm rim
@@ -85,7 +77,7 @@ TEST_F(ZelcamOptics, BlankSlideShowsOnlyTheShading) {
     int blank = 0;
     ZelCamera_Demo_GetBlankSlide(m_camera.handle(), &blank);
     EXPECT_EQ(blank, 1);
-    const RawFrame shading = still(m_camera.handle(), ZelCamera_Demo_AllInFocus);
+    const RawFrame shading = stillFrame(m_camera.handle(), ZelCamera_Demo_AllInFocus);
     const RawFrame live = m_camera.freshFrame();
     double blankError = 0, specimenError = 0;
     for (size_t i = 0; i < live.pixels.size(); ++i) {
@@ -106,7 +98,7 @@ TEST_F(ZelcamOptics, LightOffLeavesOnlyTheSensorNoise) {
     const RawFrame dark = m_camera.freshFrame();
     EXPECT_LT(meanRawLevel(dark), 1.0);
     EXPECT_LT(*std::max_element(dark.pixels.begin(), dark.pixels.end()), 12);
-    const RawFrame noiseless = still(m_camera.handle(), ZelCamera_Demo_AllInFocus);
+    const RawFrame noiseless = stillFrame(m_camera.handle(), ZelCamera_Demo_AllInFocus);
     EXPECT_EQ(*std::max_element(noiseless.pixels.begin(), noiseless.pixels.end()), 0);
     ZelCamera_Demo_SetLightOff(m_camera.handle(), 0);
     EXPECT_GT(meanRawLevel(m_camera.freshFrame()), 50.0);
@@ -116,10 +108,10 @@ TEST_F(ZelcamOptics, LightOffLeavesOnlyTheSensorNoise) {
 // evenly lit; the stage micrometer and the dust tell them apart from the shaded view.
 TEST_F(ZelcamOptics, TrueSpecimenIsTheViewDividedByTheBlankField) {
     ZelCamera_Demo_SetObjective(m_camera.handle(), 4);
-    const RawFrame view = still(m_camera.handle(), ZelCamera_Demo_AllInFocus);
-    const RawFrame truth = still(m_camera.handle(), ZelCamera_Demo_TrueSpecimen);
+    const RawFrame view = stillFrame(m_camera.handle(), ZelCamera_Demo_AllInFocus);
+    const RawFrame truth = stillFrame(m_camera.handle(), ZelCamera_Demo_TrueSpecimen);
     ZelCamera_Demo_SetBlankSlide(m_camera.handle(), 1);
-    const RawFrame blank = still(m_camera.handle(), ZelCamera_Demo_AllInFocus);
+    const RawFrame blank = stillFrame(m_camera.handle(), ZelCamera_Demo_AllInFocus);
     // Clear glass in the truth: the brightest level of each colour, the same over the field.
     const double clear = 255.0 * 30000 / 40000 * 0.95;
     double error = 0, shadedError = 0;

@@ -324,6 +324,36 @@ ZELCAM_API int ZelCamera_Demo_GetLightOff(ZelCameraHandle handle, int* off);
 ZELCAM_API int ZelCamera_Demo_TrueSpecimen(ZelCameraHandle handle, unsigned char* raw,
                                            BITMAPINFOHEADER* header);
 
+/* The demo slide and its stage, for tests and demos. The slide is many fields wide: the
+ * stage travels ZELCAM_DEMO_STAGE_X_MIN_UM .. _X_MAX_UM and _Y_MIN_UM .. _Y_MAX_UM (23 x 20
+ * fields of the full sensor). The stage position is the specimen point, in micrometres,
+ * at the centre of the field (the region of interest looks 35 um below it); x grows to
+ * the right of the picture and y downwards, so moving the stage by (dx, dy) moves the
+ * picture's content by (-dx, -dy) times the pixels per micrometre (ZELCAM_PIXELS_PER_
+ * DIVISION_* / 10), to the nearest even pixel. Home, (0, 0) and the default, shows the
+ * smear beside the stage micrometer described above, in the slide's top left corner.
+ * Beyond lie regions a few fields wide of smear, tissue section and bare glass, with
+ * debris strewn over them, and a clear area of 700 x 600 um with nothing on it, centred
+ * on ZELCAM_DEMO_CLEAR_AREA_X_UM, _Y_UM. The slide keeps its depths and optics as above.
+ * SetStagePosition moves the stage there at once (a jump: no motion blur); positions
+ * outside the travel, or not finite, are refused. GetStagePosition reads where it is now.
+ * SetStageVelocity moves it continuously, in micrometres per second, each component
+ * within -ZELCAM_DEMO_STAGE_SPEED_MAX_UM_S .. +ZELCAM_DEMO_STAGE_SPEED_MAX_UM_S; it stops
+ * at the end of its travel, and (0, 0) stops it. A frame taken while the stage moves is
+ * blurred along the motion by the distance it moved during the exposure. The slow
+ * drift (SetStageDrift) comes on top and is not part of the position. */
+#define ZELCAM_DEMO_STAGE_X_MIN_UM 0.0
+#define ZELCAM_DEMO_STAGE_X_MAX_UM 6000.0
+#define ZELCAM_DEMO_STAGE_Y_MIN_UM 0.0
+#define ZELCAM_DEMO_STAGE_Y_MAX_UM 4000.0
+#define ZELCAM_DEMO_STAGE_SPEED_MAX_UM_S 5000.0
+#define ZELCAM_DEMO_CLEAR_AREA_X_UM 3000.0
+#define ZELCAM_DEMO_CLEAR_AREA_Y_UM 2000.0
+ZELCAM_API int ZelCamera_Demo_SetStagePosition(ZelCameraHandle handle, double xUm, double yUm);
+ZELCAM_API int ZelCamera_Demo_GetStagePosition(ZelCameraHandle handle, double* xUm, double* yUm);
+ZELCAM_API int ZelCamera_Demo_SetStageVelocity(ZelCameraHandle handle, double xUmPerSecond,
+                                               double yUmPerSecond);
+
 #ifdef __cplusplus
 }
 #endif

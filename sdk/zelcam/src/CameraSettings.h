@@ -1,6 +1,8 @@
 // Every adjustable value of one demo camera, as the C interface sets and reads it.
 #pragma once
 
+#include "StageTravel.h"
+
 #include <zelcam.h>
 
 #include <cstdint>
@@ -44,13 +46,15 @@ struct ExposureSettings {
 };
 
 // The demo microscope: focus in tenths of a micrometre, whether the stage drifts, the
-// objective's magnification, and the switches for blank-field and dark references.
+// objective's magnification, the switches for blank-field and dark references, and
+// where the stage travels over the slide.
 struct StageSettings {
     int focus = ZELCAM_DEMO_FOCUS_DEFAULT;
     int drift = 1;
     int objective = ZELCAM_DEMO_OBJECTIVE_DEFAULT;
     int blankSlide = 0;
     int lightOff = 0;
+    StageTravel travel;
 };
 
 struct CaptureSettings {

@@ -5,6 +5,38 @@
 #include <cmath>
 
 namespace zelcam {
+// The objects of the slide.
+struct Ellipse {
+    double cx, cy, rx, ry, angle;
+
+    // 0 at the centre, 1 on the outline.
+    double normalisedRadius(double x, double y) const {
+        const double dx = x - cx;
+        const double dy = y - cy;
+        const double c = std::cos(angle);
+        const double s = std::sin(angle);
+        const double u = (dx * c + dy * s) / rx;
+        const double v = (-dx * s + dy * c) / ry;
+        return std::sqrt(u * u + v * v);
+    }
+};
+
+struct NucleatedCell {
+    Ellipse body;
+    Ellipse nucleus;
+    double nucleolusX, nucleolusY;
+    double stain;
+};
+
+struct RedCell {
+    double cx, cy, r;
+};
+
+struct HomeSmear {
+    std::vector<NucleatedCell> cells;
+    std::vector<RedCell> redCells;
+};
+
 namespace {
 
 using Density = std::array<float, 3>;  // optical density for red, green, blue light
@@ -73,57 +105,35 @@ double valueNoise(double x, double y, uint32_t seed) {
     return top * (1 - ty) + bottom * ty;
 }
 
-struct Ellipse {
-    double cx, cy, rx, ry, angle;
-
-    // 0 at the centre, 1 on the outline.
-    double normalisedRadius(double x, double y) const {
-        const double dx = x - cx;
-        const double dy = y - cy;
-        const double c = std::cos(angle);
-        const double s = std::sin(angle);
-        const double u = (dx * c + dy * s) / rx;
-        const double v = (-dx * s + dy * c) / ry;
-        return std::sqrt(u * u + v * v);
-    }
-};
-
-struct NucleatedCell {
-    Ellipse body;
-    Ellipse nucleus;
-    double nucleolusX, nucleolusY;
-    double stain;
-};
-
-struct RedCell {
-    double cx, cy, r;
-};
-
-// Optical density accumulated per sensor site of the mosaic.
+// Optical density accumulated per sensor site over a window of the slide. Slide pixels
+// are specimen micrometres times the mode's pixels per micrometre; the window's origin is
+// even, so a site's colour is that of its slide pixel.
 class DensityCanvas {
 public:
-    DensityCanvas(const SensorMode& mode, int margin)
-        : m_width(mode.width + 2 * margin),
-          m_height(mode.height + 2 * margin),
-          m_margin(margin),
-          m_mode(mode),
+    DensityCanvas(const SensorMode& mode, int originX, int originY, int width, int height)
+        : m_width(width),
+          m_height(height),
+          m_originX(originX),
+          m_originY(originY),
           m_pixelsPerUm(pixelsPerMicrometre(mode)),
           m_density(size_t(m_width) * m_height, 0.0f) {}
 
     int width() const { return m_width; }
     int height() const { return m_height; }
     double pixelsPerUm() const { return m_pixelsPerUm; }
+    bool painted() const { return m_painted; }
     float density(int px, int py) const { return m_density[size_t(py) * m_width + px]; }
 
     // Specimen coordinates of a pixel's left or top edge.
-    double umX(double px) const { return (px - m_margin - m_mode.width / 2.0) / m_pixelsPerUm; }
-    double umY(double py) const {
-        return (py - m_margin - m_mode.height / 2.0) / m_pixelsPerUm + m_mode.centreYUm;
-    }
-    double pxX(double um) const { return um * m_pixelsPerUm + m_margin + m_mode.width / 2.0; }
-    double pxY(double um) const {
-        return (um - m_mode.centreYUm) * m_pixelsPerUm + m_margin + m_mode.height / 2.0;
-    }
+    double umX(double px) const { return (px + m_originX) / m_pixelsPerUm; }
+    double umY(double py) const { return (py + m_originY) / m_pixelsPerUm; }
+    double pxX(double um) const { return um * m_pixelsPerUm - m_originX; }
+    double pxY(double um) const { return um * m_pixelsPerUm - m_originY; }
+    // The window in micrometres.
+    double leftUm() const { return umX(0); }
+    double topUm() const { return umY(0); }
+    double rightUm() const { return umX(m_width); }
+    double bottomUm() const { return umY(m_height); }
 
     // Adds densityAt(x_um, y_um, channel) over the sites of a box given in micrometres.
     template <typename DensityAt>
@@ -132,6 +142,8 @@ public:
         const int px1 = std::min(m_width, int(std::ceil(pxX(x1))));
         const int py0 = std::max(0, int(std::floor(pxY(y0))));
         const int py1 = std::min(m_height, int(std::ceil(pxY(y1))));
+        if (px0 >= px1 || py0 >= py1) return;
+        m_painted = true;
         for (int py = py0; py < py1; ++py) {
             const double y = umY(py + 0.5);
             float* row = &m_density[size_t(py) * m_width];
@@ -148,6 +160,8 @@ public:
         const int px1 = std::min(m_width, int(std::ceil(right)));
         const int py0 = std::max(0, int(std::floor(top)));
         const int py1 = std::min(m_height, int(std::ceil(bottom)));
+        if (px0 >= px1 || py0 >= py1) return;
+        m_painted = true;
         for (int py = py0; py < py1; ++py) {
             const double coverY = std::min(py + 1.0, bottom) - std::max(double(py), top);
             float* row = &m_density[size_t(py) * m_width];
@@ -161,9 +175,10 @@ public:
 private:
     int m_width;
     int m_height;
-    int m_margin;
-    SensorMode m_mode;
+    int m_originX;
+    int m_originY;
     double m_pixelsPerUm;
+    bool m_painted = false;
     std::vector<float> m_density;
 };
 
@@ -264,13 +279,18 @@ void paintStageMicrometer(DensityCanvas& canvas) {
     }
 }
 
-// Transmission of one depth's objects per site, 65535 = clear glass.
+// Transmission of one depth's objects per site, 65535 = clear glass; empty when the
+// depth holds nothing in the window.
 std::vector<uint16_t> transmissionOf(const DensityCanvas& canvas) {
-    std::vector<uint16_t> transmission(size_t(canvas.width()) * canvas.height());
+    if (!canvas.painted()) return {};
+    std::vector<uint16_t> transmission(size_t(canvas.width()) * canvas.height(), 65535);
     for (int py = 0; py < canvas.height(); ++py)
-        for (int px = 0; px < canvas.width(); ++px)
-            transmission[size_t(py) * canvas.width() + px] =
-                uint16_t(std::lround(65535.0 * std::pow(10.0, -canvas.density(px, py))));
+        for (int px = 0; px < canvas.width(); ++px) {
+            const float density = canvas.density(px, py);
+            if (density > 0.0f)
+                transmission[size_t(py) * canvas.width() + px] =
+                    uint16_t(std::lround(65535.0 * std::pow(10.0, -density)));
+        }
     return transmission;
 }
 
@@ -311,33 +331,215 @@ void blurColourSites(std::vector<float>& sites, int width, int height, int x0, i
     }
 }
 
+void paintHomeSmear(const SlideLayout& layout, std::vector<DensityCanvas>& depths) {
+    const HomeSmear& home = layout.home();
+    for (size_t i = 0; i < home.cells.size(); ++i)
+        paintNucleatedCell(depths[size_t(depthIndexOfCell(i))], home.cells[i], layout.seed());
+    for (size_t i = 0; i < home.redCells.size(); ++i)
+        paintRedCell(depths[size_t(depthIndexOfRedCell(i))], home.redCells[i]);
+}
+
+// Beyond the home field the slide is drawn region cell by region cell, each from the seed
+// and its place, so any window of it renders alike whenever it is asked for.
+constexpr double kRegionCellUm = 24.0;
+constexpr double kObjectReachUm = 25.0;  // farthest an object reaches from its centre
+constexpr double kHomeHalfWidthUm = 165.0;
+constexpr double kHomeHalfHeightUm = 140.0;
+constexpr int kTissueDepthIndex = 2;
+constexpr Density kDebris{0.45f, 0.5f, 0.55f};
+
+bool inHome(double x, double y) {
+    return std::abs(x) < kHomeHalfWidthUm && std::abs(y) < kHomeHalfHeightUm;
+}
+
+// The regions thin out towards home instead of meeting its smear along a straight edge.
+double homeFade(double x, double y) {
+    constexpr double kFadeUm = 90.0;
+    const double outside = std::hypot(std::max(0.0, std::abs(x) - kHomeHalfWidthUm),
+                                      std::max(0.0, std::abs(y) - kHomeHalfHeightUm));
+    return smoothstep(0.0, kFadeUm, outside);
+}
+
+bool onClearGlass(double x, double y) {
+    const bool offSlide = x < kSlideLeftUm || x > kSlideRightUm || y < kSlideTopUm || y > kSlideBottomUm;
+    const bool inClearArea = std::abs(x - ZELCAM_DEMO_CLEAR_AREA_X_UM) < kClearAreaHalfWidthUm &&
+                             std::abs(y - ZELCAM_DEMO_CLEAR_AREA_Y_UM) < kClearAreaHalfHeightUm;
+    return offSlide || inClearArea;
+}
+
+// Which kind of region a place belongs to: below 0.3 bare glass, then smear, above 0.6
+// a tissue section. Two scales, so regions are a few fields wide with ragged edges.
+double regionLevel(double x, double y, uint32_t seed) {
+    return 0.65 * valueNoise(x / 600.0, y / 600.0, seed ^ 0x5A11u) +
+           0.35 * valueNoise(x / 170.0, y / 170.0, seed ^ 0x77u);
+}
+double tissueWeight(double level) { return smoothstep(0.58, 0.66, level); }
+double smearWeight(double level) { return smoothstep(0.30, 0.36, level) * (1.0 - tissueWeight(level)); }
+bool isBareGlass(double level) { return level < 0.30; }
+double debrisWeight(double x, double y, uint32_t seed) {
+    return smoothstep(0.66, 0.8, valueNoise(x / 300.0, y / 300.0, seed ^ 0xDEB0u));
+}
+
+uint64_t regionCellSeed(int64_t cx, int64_t cy, uint32_t seed) {
+    return uint64_t(cx) * 0x9E3779B1ull ^ uint64_t(cy) * 0x85EBCA77ull ^ (uint64_t(seed) << 32);
+}
+
+NucleatedCell nucleatedCellAt(double cx, double cy, Random& random) {
+    const double rx = random.uniform(6.0, 11.0);
+    const double ry = rx * random.uniform(0.7, 1.0);
+    const double nr = rx * random.uniform(0.35, 0.5);
+    const double nx = cx + random.uniform(-0.25, 0.25) * rx;
+    const double ny = cy + random.uniform(-0.25, 0.25) * ry;
+    return {{cx, cy, rx, ry, random.uniform(0.0, M_PI)},
+            {nx, ny, nr, nr * random.uniform(0.75, 1.0), random.uniform(0.0, M_PI)},
+            nx + random.uniform(-0.3, 0.3) * nr,
+            ny + random.uniform(-0.3, 0.3) * nr,
+            random.uniform(0.8, 1.3)};
+}
+
+// A nucleus of a tissue section, stained dark blue.
+void paintTissueNucleus(DensityCanvas& canvas, const Ellipse& nucleus, double stain, uint32_t seed) {
+    const double reach = nucleus.rx * 1.3;
+    const double edge = 0.3 / nucleus.ry;
+    canvas.add(nucleus.cx - reach, nucleus.cy - reach, nucleus.cx + reach, nucleus.cy + reach,
+               [&](double x, double y, int channel) {
+        const double r = nucleus.normalisedRadius(x, y);
+        if (r > 1.0 + edge) return 0.0;
+        const double chromatin = valueNoise(x / 0.7, y / 0.7, seed + 2);
+        return kHaematoxylin[channel] * stain * (0.7 + 0.6 * chromatin) * smoothstep(1.0 + edge, 1.0 - edge, r);
+    });
+}
+
+// Dust and crumbs: a lumpy dark particle.
+void paintDebrisSpeck(DensityCanvas& canvas, double cx, double cy, double radius, double phase) {
+    const double reach = radius * 1.5;
+    canvas.add(cx - reach, cy - reach, cx + reach, cy + reach, [&](double x, double y, int channel) {
+        const double angle = std::atan2(y - cy, x - cx);
+        const double lumpy = radius * (1.0 + 0.3 * std::sin(3.0 * angle + phase) + 0.15 * std::sin(5.0 * angle - phase));
+        const double r = std::hypot(x - cx, y - cy) / lumpy;
+        return kDebris[channel] * 2.0 * smoothstep(1.1, 0.8, r);
+    });
+}
+
+// A fibre lying across the slide.
+void paintFibre(DensityCanvas& canvas, double cx, double cy, double halfLength, double angle, double width) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double reach = halfLength + width;
+    canvas.add(cx - reach, cy - reach, cx + reach, cy + reach, [&](double x, double y, int channel) {
+        const double along = (x - cx) * c + (y - cy) * s;
+        const double across = -(x - cx) * s + (y - cy) * c;
+        if (std::abs(along) > halfLength) return 0.0;
+        return kDebris[channel] * 0.8 * smoothstep(width, width * 0.4, std::abs(across));
+    });
+}
+
+// The objects of one region cell, each painted into its depth.
+void paintRegionCell(int64_t cx, int64_t cy, uint32_t seed, std::vector<DensityCanvas>& depths) {
+    Random random(regionCellSeed(cx, cy, seed));
+    std::vector<RedCell> redCells;
+    for (int k = 0; k < 6; ++k) {
+        const double x = (double(cx) + random.uniform(0.0, 1.0)) * kRegionCellUm;
+        const double y = (double(cy) + random.uniform(0.0, 1.0)) * kRegionCellUm;
+        const double pick = random.uniform(0.0, 1.0);
+        DensityCanvas& depth = depths[size_t(random.uniform(0.0, 3.999))];
+        if (inHome(x, y) || onClearGlass(x, y)) continue;
+        const double level = regionLevel(x, y, seed);
+        if (isBareGlass(level)) continue;
+        const double fade = homeFade(x, y);
+        const double smear = fade * smearWeight(level);
+        const double tissue = fade * tissueWeight(level);
+        const double debris = fade * (0.03 + 0.3 * debrisWeight(x, y, seed));
+        if (pick < debris) {
+            if (random.uniform(0.0, 1.0) < 0.25)
+                paintFibre(depth, x, y, random.uniform(5.0, 20.0), random.uniform(0.0, M_PI), random.uniform(0.6, 1.5));
+            else
+                paintDebrisSpeck(depth, x, y, random.uniform(0.8, 5.0), random.uniform(0.0, 6.28));
+        } else if (pick < debris + 0.5 * tissue) {
+            const double rx = random.uniform(2.5, 4.5);
+            paintTissueNucleus(depth, {x, y, rx, rx * random.uniform(0.6, 1.0), random.uniform(0.0, M_PI)},
+                               random.uniform(0.8, 1.2), seed);
+        } else if (pick < debris + 0.06 * smear) {
+            paintNucleatedCell(depth, nucleatedCellAt(x, y, random), seed);
+        } else if (pick < debris + 0.8 * smear) {
+            const RedCell cell{x, y, kRedCellRadiusUm * random.uniform(0.95, 1.05)};
+            const bool crowded = std::any_of(redCells.begin(), redCells.end(), [&](const RedCell& o) {
+                return std::hypot(o.cx - x, o.cy - y) < 1.6 * (o.r + cell.r);
+            });
+            if (crowded) continue;
+            redCells.push_back(cell);
+            paintRedCell(depth, cell);
+        }
+    }
+}
+
+void paintRegions(uint32_t seed, std::vector<DensityCanvas>& depths) {
+    const DensityCanvas& window = depths.front();
+    const auto first = [](double um) { return int64_t(std::floor((um - kObjectReachUm) / kRegionCellUm)); };
+    const auto last = [](double um) { return int64_t(std::floor((um + kObjectReachUm) / kRegionCellUm)); };
+    for (int64_t cy = first(window.topUm()); cy <= last(window.bottomUm()); ++cy)
+        for (int64_t cx = first(window.leftUm()); cx <= last(window.rightUm()); ++cx)
+            paintRegionCell(cx, cy, seed, depths);
+}
+
+// Whether any of the window may lie in a tissue section; sampled finer than the regions vary.
+bool mayHoldTissue(const DensityCanvas& canvas, uint32_t seed) {
+    constexpr double kStepUm = 8.0;
+    for (double y = canvas.topUm(); y <= canvas.bottomUm() + kStepUm; y += kStepUm)
+        for (double x = canvas.leftUm(); x <= canvas.rightUm() + kStepUm; x += kStepUm)
+            if (regionLevel(x, y, seed) > 0.55) return true;
+    return false;
+}
+
+// The stained ground of a tissue section: pink, fibrous, fading at the section's edge.
+void paintTissueGround(uint32_t seed, DensityCanvas& canvas) {
+    if (!mayHoldTissue(canvas, seed)) return;
+    canvas.add(canvas.leftUm(), canvas.topUm(), canvas.rightUm(), canvas.bottomUm(),
+               [&](double x, double y, int channel) {
+        if (inHome(x, y) || onClearGlass(x, y)) return 0.0;
+        const double weight = homeFade(x, y) * tissueWeight(regionLevel(x, y, seed));
+        if (weight <= 0.0) return 0.0;
+        const double fibres = valueNoise(x / 1.5 + y / 6.0, y / 5.0 - x / 9.0, seed ^ 0xF1B3u);
+        const double grain = valueNoise(x / 0.9, y / 0.9, seed ^ 0x6A1Au);
+        return kEosin[channel] * weight * (0.4 + 0.7 * fibres + 0.25 * grain);
+    });
+}
+
 }  // namespace
 
 double defocusBlurUm(double distanceUm) {
     return kDefocusBlurPerUm * std::max(0.0, std::abs(distanceUm) - kDepthOfFieldUm / 2.0);
 }
 
-SpecimenLayers renderSpecimenLayers(const SensorMode& mode, uint32_t seed) {
-    const int margin = 2 * int(std::ceil(kStageDriftUm * pixelsPerMicrometre(mode) / 2.0)) + 2;
+SlideLayout::SlideLayout(uint32_t seed) : m_seed(seed) {
     Random random(seed);
-    const auto cells = placeNucleatedCells(random);
-    const auto redCells = placeRedCells(random, cells);
+    auto home = std::make_shared<HomeSmear>();
+    home->cells = placeNucleatedCells(random);
+    home->redCells = placeRedCells(random, home->cells);
+    m_home = std::move(home);
+}
+
+int tileSites(const SensorMode& mode) { return evenSites(kTileUm, mode); }
+int tileMargin(const SensorMode& mode) { return evenSites(kTileMarginUm, mode); }
+
+SpecimenLayers renderTileLayers(const SlideLayout& layout, const SensorMode& mode, int tileX, int tileY) {
+    const int size = tileSites(mode);
+    const int margin = tileMargin(mode);
+    const int extent = size + 2 * margin;
+    const DensityCanvas blank(mode, tileX * size - margin, tileY * size - margin, extent, extent);
+    std::vector<DensityCanvas> depths(kCellDepthsUm.size(), blank);
+    paintHomeSmear(layout, depths);
+    paintRegions(layout.seed(), depths);
+    paintTissueGround(layout.seed(), depths[kTissueDepthIndex]);
     SpecimenLayers layers;
-    for (size_t depth = 0; depth < kCellDepthsUm.size(); ++depth) {
-        DensityCanvas canvas(mode, margin);
-        for (size_t i = 0; i < cells.size(); ++i)
-            if (depthIndexOfCell(i) == int(depth)) paintNucleatedCell(canvas, cells[i], seed);
-        for (size_t i = 0; i < redCells.size(); ++i)
-            if (depthIndexOfRedCell(i) == int(depth)) paintRedCell(canvas, redCells[i]);
-        layers.depths.push_back({kCellDepthsUm[depth], transmissionOf(canvas)});
-    }
-    DensityCanvas scale(mode, margin);
+    for (size_t depth = 0; depth < depths.size(); ++depth)
+        layers.depths.push_back({kCellDepthsUm[depth], transmissionOf(depths[depth])});
+    DensityCanvas scale = blank;
     paintStageMicrometer(scale);
     layers.depths.push_back({kMicrometerDepthUm, transmissionOf(scale)});
-    layers.width = scale.width();
-    layers.height = scale.height();
+    layers.width = extent;
+    layers.height = extent;
     layers.margin = margin;
-    layers.pixelsPerUm = scale.pixelsPerUm();
+    layers.pixelsPerUm = blank.pixelsPerUm();
     return layers;
 }
 
@@ -346,6 +548,7 @@ SceneImage composeScene(const SpecimenLayers& layers, std::optional<double> focu
     std::vector<float> light(sites, 1.0f);
     std::vector<float> depth(sites);
     for (const DepthLayer& layer : layers.depths) {
+        if (layer.transmission.empty()) continue;
         for (size_t i = 0; i < sites; ++i) depth[i] = layer.transmission[i] * (1.0f / 65535.0f);
         if (focusUm) {
             const double sigmaSites = defocusBlurUm(layer.depthUm - *focusUm) * layers.pixelsPerUm / 2.0;

@@ -383,4 +383,27 @@ ZELCAM_API int ZelCamera_Demo_GetLightOff(ZelCameraHandle h, int* off) {
     return getField(h, &StageSettings::lightOff, off);
 }
 
+ZELCAM_API int ZelCamera_Demo_SetStagePosition(ZelCameraHandle h, double xUm, double yUm) {
+    const auto camera = lookUp(h);
+    if (!camera || !zelcam::isStagePosition(xUm, yUm)) return kFailure;
+    const auto now = zelcam::StageTravel::Clock::now();
+    camera->changeStage([&](StageSettings& stage) { stage.travel.moveTo({xUm, yUm}, now); });
+    return kSuccess;
+}
+ZELCAM_API int ZelCamera_Demo_GetStagePosition(ZelCameraHandle h, double* xUm, double* yUm) {
+    const auto camera = lookUp(h);
+    if (!camera || !xUm || !yUm) return kFailure;
+    const zelcam::StagePoint place = camera->stage().travel.positionAt(zelcam::StageTravel::Clock::now());
+    *xUm = place.xUm;
+    *yUm = place.yUm;
+    return kSuccess;
+}
+ZELCAM_API int ZelCamera_Demo_SetStageVelocity(ZelCameraHandle h, double xUmPerSecond, double yUmPerSecond) {
+    const auto camera = lookUp(h);
+    if (!camera || !zelcam::isStageSpeed(xUmPerSecond) || !zelcam::isStageSpeed(yUmPerSecond)) return kFailure;
+    const auto now = zelcam::StageTravel::Clock::now();
+    camera->changeStage([&](StageSettings& stage) { stage.travel.setVelocity({xUmPerSecond, yUmPerSecond}, now); });
+    return kSuccess;
+}
+
 }  // extern "C"

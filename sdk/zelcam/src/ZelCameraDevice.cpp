@@ -42,8 +42,13 @@ StageSettings ZelCameraDevice::stage() const {
 
 namespace {
 
-MicroscopeState microscopeState(const StageSettings& stage) {
-    return {stage.focus / 10.0, stage.drift != 0, stage.objective, stage.blankSlide != 0, stage.lightOff == 0};
+// The microscope as a frame ending at `end` after `exposureUs` sees it.
+MicroscopeState microscopeState(const StageSettings& stage, StageTravel::Clock::time_point end,
+                                int64_t exposureUs) {
+    const StagePoint place = stage.travel.positionAt(end);
+    const StagePoint motion = stage.travel.motionBetween(end - std::chrono::microseconds(exposureUs), end);
+    return {stage.focus / 10.0, stage.drift != 0, stage.objective, stage.blankSlide != 0, stage.lightOff == 0,
+            place.xUm, place.yUm, motion.xUm, motion.yUm};
 }
 
 BITMAPINFOHEADER rawHeader(const SensorMode& mode) {
@@ -117,10 +122,10 @@ void ZelCameraDevice::frameLoop() {
     for (;;) {
         const CaptureSettings capture = this->capture();
         const ExposureSettings exposure = this->exposure();
-        const MicroscopeState microscope = microscopeState(this->stage());
+        const StageSettings stage = this->stage();
         {
             std::lock_guard<std::mutex> lock(m_sensorMutex);
-            m_sensor.prepare(capture.resolutionIndex, microscope);
+            m_sensor.prepare(capture.resolutionIndex, microscopeState(stage, Clock::now(), 0));
         }
         const auto period = framePeriod(capture, exposure);
         // After a stall (a slow consumer, a new scene) start afresh instead of bursting.
@@ -128,7 +133,8 @@ void ZelCameraDevice::frameLoop() {
         if (!sleepUntil(deadline)) return;
         if (!m_camera->attached) continue;
         const std::chrono::duration<double> sinceStart = deadline - start;
-        captureFrame(capture, exposure, microscope, sinceStart.count());
+        captureFrame(capture, exposure, microscopeState(stage, Clock::now(), exposure.exposureUs),
+                     sinceStart.count());
     }
 }
 
@@ -150,12 +156,12 @@ void ZelCameraDevice::captureFrame(const CaptureSettings& capture, const Exposur
 void ZelCameraDevice::captureAllInFocus(unsigned char* raw, BITMAPINFOHEADER* header, Optics optics) {
     const CaptureSettings capture = this->capture();
     const ExposureSettings exposure = this->exposure();
-    const MicroscopeState microscope = microscopeState(stage());
+    const MicroscopeState microscope = microscopeState(stage(), Clock::now(), 0);
     const ExposureParameters parameters{exposure.exposureUs, exposure.analogGain};
     {
         std::lock_guard<std::mutex> lock(m_sensorMutex);
         if (optics == Optics::Ideal)
-            m_sensor.captureTrueSpecimen(capture.resolutionIndex, parameters, raw);
+            m_sensor.captureTrueSpecimen(capture.resolutionIndex, parameters, microscope, raw);
         else
             m_sensor.captureAllInFocus(capture.resolutionIndex, parameters, microscope, raw);
     }
