@@ -26,6 +26,10 @@ constexpr double kMinMeanLevel = 24.0;
 // A blank field clips when more than this share of its pixels reach kClippedLevel.
 constexpr double kClippedLevel = 250.0;
 constexpr double kMaxClippedShare = 0.005;
+// Frames that differ from their mean by this share of the level on average show noise,
+// not light: a field without light that a camera's automatic gain lifted to a level.
+constexpr double kMaxFrameNoise = 0.15;
+constexpr int kNoiseSampleStep = 7;
 constexpr double kLevelOf16Bits = 1.0 / 257.0;
 
 using Levels = std::array<double, 3>;  // blue, green, red, as the gains are ordered
@@ -69,6 +73,27 @@ QImage averageOf(const QList<QImage>& frames)
         }
     }
     return average;
+}
+
+// How far the frames lie from their mean, on average, as a share of the mean level;
+// sampled on a sparse grid, as noise is the same all over.
+double frameNoise(const QList<QImage>& frames, const QImage& average)
+{
+    double distance = 0.0;
+    double level = 0.0;
+    for (const QImage& frame : frames) {
+        const QImage rgb = frame.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < rgb.height(); y += kNoiseSampleStep) {
+            const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            const auto* mean = reinterpret_cast<const QRgba64*>(average.constScanLine(y));
+            for (int x = 0; x < rgb.width(); x += kNoiseSampleStep) {
+                const double meanGreen = mean[x].green() / 257.0;
+                distance += std::abs(qGreen(line[x]) - meanGreen);
+                level += meanGreen;
+            }
+        }
+    }
+    return level > 0.0 ? distance / level : 1.0;
 }
 
 bool allOfSize(const QList<QImage>& frames, const QSize& size)
@@ -202,7 +227,13 @@ std::optional<FlatField> FlatField::fromFrames(const QList<QImage>& blank, const
         refuse(refusal, sizes);
         return std::nullopt;
     }
-    return fromReferences(averageOf(blank), dark.isEmpty() ? QImage() : averageOf(dark), refusal);
+    QImage flat = averageOf(blank);
+    if (blank.size() > 1 && dark.isEmpty() && frameNoise(blank, flat) > kMaxFrameNoise) {
+        qCInfo(lcPictures) << "Flat field refused: the frames are mostly noise" << frameNoise(blank, flat);
+        refuse(refusal, Refusal::TooDark);
+        return std::nullopt;
+    }
+    return fromReferences(std::move(flat), dark.isEmpty() ? QImage() : averageOf(dark), refusal);
 }
 
 std::optional<FlatField> FlatField::fromReferences(QImage flat, QImage dark, Refusal* refusal)

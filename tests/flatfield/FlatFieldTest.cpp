@@ -106,6 +106,12 @@ TEST(FlatField, UnusableReferencesAreRefusedWithTheirReason)
         optics.cast = cast;
         return SyntheticField(size, optics);
     };
+    const auto noisyFieldOf = [](QSize size, double level, double noise) {
+        SyntheticOptics optics;
+        optics.level = level;
+        optics.noise = noise;
+        return SyntheticField(size, optics);
+    };
     const SyntheticField good = fieldOf(kSize, 200.0);
     const QImage small = fieldOf(QSize(320, 240), 200.0).blank(1);
     const struct {
@@ -122,6 +128,8 @@ TEST(FlatField, UnusableReferencesAreRefusedWithTheirReason)
         {"dark frames of another size", good.blanks(2), {fieldOf(QSize(320, 240), 0).dark(2)},
          FlatField::Refusal::WrongSize},
         {"too dark", fieldOf(kSize, 12.0).blanks(2), {}, FlatField::Refusal::TooDark},
+        {"no light, lifted by the camera's gain", noisyFieldOf(kSize, 60.0, 20.0).blanks(4), {},
+         FlatField::Refusal::TooDark},
         {"no blue in the light", fieldOf(kSize, 200.0, {1.0, 1.0, 0.05}).blanks(2), {}, FlatField::Refusal::TooDark},
         {"dark frames as bright as the field", good.blanks(2), good.blanks(2), FlatField::Refusal::TooDark},
         {"saturated", fieldOf(kSize, 400.0).blanks(2), {}, FlatField::Refusal::Saturated},

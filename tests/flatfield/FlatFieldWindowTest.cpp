@@ -243,6 +243,19 @@ TEST_F(FlatFieldWindow, ClippingReferenceIsRefusedWithItsReason)
     EXPECT_FALSE(action("action_FlatField")->isChecked());
 }
 
+// With the light off the camera's automatic gain lifts noise to a level; that is no field.
+TEST_F(FlatFieldWindow, ReferenceWithTheLightOffIsRefusedAsTooDark)
+{
+    setSwitch("checkBox_DemoBlankSlide", true);
+    setSwitch("checkBox_DemoLightOff", true);
+    action("action_TakeFlatField")->trigger();
+    const QString refused =
+        QStringLiteral("This flat field cannot be used: the field is too dark; turn the light on");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return statusMessage() == refused; }, 20000 * kSanitizerSlowdown))
+        << qPrintable(statusMessage());
+    EXPECT_FALSE(flatField()->isCorrecting());
+}
+
 INSTANTIATE_TEST_SUITE_P(Magnifications, FlatFieldWindowAt,
                          ::testing::Values(Objectives{"X10", "X4"}, Objectives{"X4", "X10"}),
                          [](const auto& info) { return std::string(info.param.taken); });
