@@ -53,6 +53,11 @@ int CameraHub::InitApi()
     return 0;
 }
 
+void CameraHub::setSettings(QSettings* settings)
+{
+    m_pWifiCamera->setSettings(settings);
+}
+
 int CameraHub::UnInitApi()
 {
     m_pUvcCamera->UnInitializeAPI();

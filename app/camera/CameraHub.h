@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class QSettings;
+
 class ZelCameraBackend;
 class WifiCameraBackend;
 
@@ -30,6 +32,8 @@ public:
 
     // Lifecycle of the backends and of the selected camera.
     int InitApi();
+    // The settings the WiFi camera's address is kept in, before SetEventCall starts watching.
+    void setSettings(QSettings* settings);
     int UnInitApi();
     // list: room for kMaxCameraDevices records; never more are written.
     int GetDevList(CameraDeviceInfo* list, int* count);

@@ -125,19 +125,19 @@ void applyToCamera(const Parameter& parameter, int32_t value)
     }
 }
 
-void store(const QStringList& groups, const Parameter& parameter, int32_t value)
+void store(QSettings& settings, const QStringList& groups, const Parameter& parameter, int32_t value)
 {
     for (const QString& group : groups)
-        g_pSettings->setValue(group + QLatin1String(parameter.key), value);
+        settings.setValue(group + QLatin1String(parameter.key), value);
 }
 
 // The camera's own stored value, else its model's: a camera seen for the first time starts
 // from the settings its model had last.
-std::optional<int> storedValue(const QStringList& groups, const Parameter& parameter)
+std::optional<int> storedValue(const QSettings& settings, const QStringList& groups, const Parameter& parameter)
 {
     for (const QString& group : groups) {
         // A value that is no number counts as absent.
-        if (const std::optional<int> stored = SettingsStore::storedInt(*g_pSettings, group + QLatin1String(parameter.key),
+        if (const std::optional<int> stored = SettingsStore::storedInt(settings, group + QLatin1String(parameter.key),
                                                                        std::numeric_limits<int>::min(),
                                                                        std::numeric_limits<int>::max()))
             return stored;
@@ -147,31 +147,31 @@ std::optional<int> storedValue(const QStringList& groups, const Parameter& param
 
 } // namespace
 
-void SaveCameraParameters()
+void SaveCameraParameters(QSettings& settings)
 {
-    if (!g_pCameraHub || !g_pSettings)
+    if (!g_pCameraHub)
         return;
     const CameraDeviceInfo camera = selectedCamera();
     const QStringList groups = groupsOf(camera);
     for (const Parameter& parameter : parametersOf(camera)) {
         if (const std::optional<int32_t> held = heldByCamera(parameter))
-            store(groups, parameter, *held);
+            store(settings, groups, parameter, *held);
     }
 }
 
-void LoadCameraParameters()
+void LoadCameraParameters(QSettings& settings)
 {
-    if (!g_pCameraHub || !g_pSettings)
+    if (!g_pCameraHub)
         return;
     const CameraDeviceInfo camera = selectedCamera();
     const QStringList groups = groupsOf(camera);
     for (const Parameter& parameter : parametersOf(camera)) {
-        if (const std::optional<int> stored = storedValue(groups, parameter)) {
+        if (const std::optional<int> stored = storedValue(settings, groups, parameter)) {
             applyToCamera(parameter, *stored);
             // A value taken from the model is this camera's own from now on.
-            g_pSettings->setValue(groups.first() + QLatin1String(parameter.key), *stored);
+            settings.setValue(groups.first() + QLatin1String(parameter.key), *stored);
         } else if (const std::optional<int32_t> held = heldByCamera(parameter)) {
-            store(groups, parameter, *held);
+            store(settings, groups, parameter, *held);
         }
     }
 }

@@ -17,6 +17,8 @@
 #include "UVCColor_Adjustment.h"
 #include "UVCExposureControl.h"
 #include "UVCWhite_Balance.h"
+#include "RecordDialog.h"
+#include "ToolDialogPlace.h"
 #include "WhiteBalance.h"
 #include "WindowContext.h"
 #include "wificolor_adjust.h"
@@ -91,8 +93,11 @@ void CameraPanels::createPanels(Cameralist& cameraList)
     // The panels stand on their own beside the side toolbar in toolbar mode, so they are the window's.
     QWidget* window = &m_context.window;
     m_pCapture_Resolution = new Capture_Resolution(m_context.saveTargets, window);
+    // Beside the picture, or where the user left it, rather than over it.
+    keepToolDialogPlace(*m_pCapture_Resolution->recordDialog(), m_context.settings);
     m_pExposure_Gain = new Exposure_Gain(window);
     m_pWhiteBalance = new WhiteBalance(window);
+    m_pWhiteBalance->setSettings(&m_context.settings);
     m_pColorAdjustment = new ColorAdjustment(window);
     m_pLightSourceFrequency = new LightSourceFrequency(window);
     m_pFrameRate = new FrameRate(window);
@@ -260,13 +265,11 @@ void CameraPanels::cameraClosed()
 
 void CameraPanels::restorePanelMode()
 {
-    if (!g_pSettings)
-        return;
-    if (SettingsStore::storedValue(*g_pSettings, kUiTypeKey).isNull()) {
+    if (SettingsStore::storedValue(m_context.settings, kUiTypeKey).isNull()) {
         storePanelMode(ZelPanels);
         return;
     }
-    switch (SettingsStore::readInt(*g_pSettings, kUiTypeKey, ZelPanels, ZelPanels, WifiPanels)) {
+    switch (SettingsStore::readInt(m_context.settings, kUiTypeKey, ZelPanels, ZelPanels, WifiPanels)) {
     case ZelPanels: showZelPanels(); break;
     case UvcPanels: showUvcPanels(); break;
     default: showWifiPanels(); break;
@@ -275,8 +278,7 @@ void CameraPanels::restorePanelMode()
 
 void CameraPanels::storePanelMode(int mode)
 {
-    if (g_pSettings)
-        g_pSettings->setValue(kUiTypeKey, mode);
+    m_context.settings.setValue(kUiTypeKey, mode);
 }
 
 void CameraPanels::showPanelsOf(int cameraType)

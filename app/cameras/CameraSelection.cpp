@@ -47,7 +47,7 @@ void CameraSelection::closeCamera()
 {
     g_pCameraHub->Stop();
     if (m_bLive && !m_bGone)
-        SaveCameraParameters();
+        SaveCameraParameters(m_context.settings);
     m_bLive = false;
     g_pCameraHub->Close();
 }
@@ -114,7 +114,7 @@ void CameraSelection::openCamera(int index)
     g_pCameraHub->GetDevInfo(&g_curDevInfo);
     g_pCameraHub->Open(m_frameCallback, m_frameContext);
     g_cameraKeyPrefix = cameraKeyPrefixFor(g_curDevInfo);
-    LoadCameraParameters();
+    LoadCameraParameters(m_context.settings);
     m_bLive = true;
     m_bGone = false;
     m_bOpenFirstArrival = false;
@@ -166,7 +166,7 @@ void CameraSelection::EnableCameraControlUI()
 void CameraSelection::liveViewClosing()
 {
     if (!m_bGone)
-        SaveCameraParameters();
+        SaveCameraParameters(m_context.settings);
     g_pCameraHub->Stop();
     emit cameraStopped();
 }

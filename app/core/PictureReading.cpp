@@ -14,13 +14,11 @@ bool PictureLimit::allows(const QSize& size) const
            && qint64(size.width()) * size.height() <= qint64(maxMegapixels) * 1000000;
 }
 
-PictureLimit PictureLimit::fromSettings()
+PictureLimit PictureLimit::fromSettings(QSettings& settings)
 {
     PictureLimit limit;
-    if (!g_pSettings)
-        return limit;
-    limit.maxSide = SettingsStore::readInt(*g_pSettings, QStringLiteral("MaxPictureSide"), kDefaultMaxSide, 1, 1 << 20);
-    limit.maxMegapixels = SettingsStore::readInt(*g_pSettings, QStringLiteral("MaxPictureMegapixels"),
+    limit.maxSide = SettingsStore::readInt(settings, QStringLiteral("MaxPictureSide"), kDefaultMaxSide, 1, 1 << 20);
+    limit.maxMegapixels = SettingsStore::readInt(settings, QStringLiteral("MaxPictureMegapixels"),
                                                  kDefaultMaxMegapixels, 1, 100000);
     return limit;
 }

@@ -6,6 +6,8 @@
 
 // The largest picture Korvex opens; the size is read from the file's header, so a
 // larger one is refused before any memory is spent on its pixels.
+class QSettings;
+
 struct PictureLimit {
     static constexpr int kDefaultMaxSide = 16384;
     static constexpr int kDefaultMaxMegapixels = 200;
@@ -15,7 +17,7 @@ struct PictureLimit {
 
     bool allows(const QSize& size) const;
     // The settings "MaxPictureSide" and "MaxPictureMegapixels", checked, defaults otherwise.
-    static PictureLimit fromSettings();
+    static PictureLimit fromSettings(QSettings& settings);
 };
 
 struct PictureRead {

@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-QSettings* g_pSettings = nullptr;
-
 namespace SettingsStore {
 
 QString filePath()
@@ -15,20 +13,14 @@ QString filePath()
            + QStringLiteral("/Korvex/Setting.ini");
 }
 
-void open()
+std::unique_ptr<QSettings> openFile()
 {
-    close();
-    g_pSettings = new QSettings(filePath(), QSettings::IniFormat);
+    auto settings = std::make_unique<QSettings>(filePath(), QSettings::IniFormat);
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     // Qt 6 keeps the file in UTF-8; Qt 5 must be told, so that both builds share one file.
-    g_pSettings->setIniCodec("UTF-8");
+    settings->setIniCodec("UTF-8");
 #endif
-}
-
-void close()
-{
-    delete g_pSettings;
-    g_pSettings = nullptr;
+    return settings;
 }
 
 QVariant storedValue(const QSettings& settings, const QString& key)
@@ -96,8 +88,3 @@ QString readText(QSettings& settings, const QString& key, const QString& fallbac
 }
 
 } // namespace SettingsStore
-
-namespace {
-// The store exists before QApplication so that every part can read settings from the start.
-const bool settingsCreated = (SettingsStore::open(), true);
-} // namespace

@@ -4,24 +4,19 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QSettings;
-
-// The one INI settings object of the process, created before main() runs and
-// flushed when the main window is destroyed.
-extern QSettings* g_pSettings;
 
 namespace SettingsStore {
 
 // Documents/Korvex/Setting.ini of the current user.
 QString filePath();
 
-// Creates g_pSettings over filePath() (replacing and flushing an existing one).
-void open();
-
-// Flushes and deletes g_pSettings; it is null afterwards.
-void close();
+// The settings of filePath(). The program opens them once, before its window, hands
+// them to every part that keeps settings, and flushes them when it ends.
+std::unique_ptr<QSettings> openFile();
 
 // Text values longer than this are not settings anyone wrote: they count as absent.
 constexpr int kMaxTextLength = 4096;

@@ -44,18 +44,15 @@ FlatFieldCorrection::FlatFieldCorrection(WindowContext& context, FlatFieldStore 
     m_pIndicator->setObjectName(QStringLiteral("label_FlatField"));
     m_pIndicator->hide();
 
-    if (g_pSettings) {
-        m_bEnabled = SettingsStore::readBool(*g_pSettings, kOnKey, false);
-        m_bCorrectRecordings = SettingsStore::readBool(*g_pSettings, kRecordingsKey, false);
-    }
+    m_bEnabled = SettingsStore::readBool(m_context.settings, kOnKey, false);
+    m_bCorrectRecordings = SettingsStore::readBool(m_context.settings, kRecordingsKey, false);
     m_pToggle->setChecked(m_bEnabled);
     m_pRecordings->setChecked(m_bCorrectRecordings);
     connect(m_pToggle, &QAction::toggled, this, &FlatFieldCorrection::setEnabled);
     connect(m_pTake, &QAction::triggered, this, &FlatFieldCorrection::takeFlatField);
     connect(m_pRecordings, &QAction::toggled, this, [this](bool on) {
         m_bCorrectRecordings = on;
-        if (g_pSettings)
-            g_pSettings->setValue(kRecordingsKey, on);
+        m_context.settings.setValue(kRecordingsKey, on);
     });
 }
 
@@ -184,8 +181,7 @@ void FlatFieldCorrection::takenFor(const QString& magnification, const QSize& si
 void FlatFieldCorrection::setEnabled(bool on)
 {
     m_bEnabled = on;
-    if (g_pSettings)
-        g_pSettings->setValue(kOnKey, on);
+    m_context.settings.setValue(kOnKey, on);
     showState();
     if (on && !isCorrecting())
         m_context.message.setText(m_context.texts.textOr("ids_flatfield_none", QStringLiteral("%1 在此图像尺寸下还没有平场：请在空白玻片上采集"))

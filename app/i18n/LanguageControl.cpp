@@ -14,17 +14,15 @@
 
 #include <utility>
 
-LanguageControl::LanguageControl(QWidget& window, LanguageTexts& texts, const QList<WindowFeature*>& features,
-                                 QObject* parent)
-    : QObject(parent), m_window(window), m_texts(texts), m_features(features), m_resourceDir(korvexResourceDir())
+LanguageControl::LanguageControl(QWidget& window, QSettings& settings, LanguageTexts& texts,
+                                 const QList<WindowFeature*>& features, QObject* parent)
+    : QObject(parent), m_window(window), m_settings(settings), m_texts(texts), m_features(features), m_resourceDir(korvexResourceDir())
 {
     setObjectName(QStringLiteral("feature_Languages"));
 }
 
 void LanguageControl::loadStartupLanguage()
 {
-    if (!g_pSettings)
-        return;
     const LanguageChoice* stored = storedLanguage();
     const LanguageChoice& language = stored ? *stored : languageOfSystem(QLocale::system().language());
     m_startupProblems.emplace();
@@ -38,11 +36,11 @@ void LanguageControl::loadStartupLanguage()
 const LanguageChoice* LanguageControl::storedLanguage()
 {
     // A name that is no language is dropped, so the system's language applies again.
-    const QVariant stored = SettingsStore::storedValue(*g_pSettings, "Language");
+    const QVariant stored = SettingsStore::storedValue(m_settings, "Language");
     for (const LanguageChoice& choice : languageChoices())
         if (!stored.isNull() && stored.toString() == QLatin1String(choice.name))
             return &choice;
-    g_pSettings->remove("Language");
+    m_settings.remove("Language");
     return nullptr;
 }
 
@@ -54,7 +52,7 @@ bool LanguageControl::loadLanguageOrEnglish(const QString& folder, const Languag
 
 void LanguageControl::useChosenLanguage(const LanguageChoice& language)
 {
-    g_pSettings->setValue("Language", QLatin1String(language.name));
+    m_settings.setValue("Language", QLatin1String(language.name));
     loadLanguage(m_resourceDir, language);
 }
 

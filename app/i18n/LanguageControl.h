@@ -11,6 +11,7 @@
 #include <optional>
 
 class LanguageTexts;
+class QSettings;
 class QWidget;
 class WindowFeature;
 struct LanguageChoice;
@@ -23,7 +24,7 @@ class LanguageControl : public QObject {
 public:
     // window: the parent of the error boxes; texts: the window's texts, which every load
     // replaces; features: the window's features, each handed the texts of every load.
-    LanguageControl(QWidget& window, LanguageTexts& texts, const QList<WindowFeature*>& features,
+    LanguageControl(QWidget& window, QSettings& settings, LanguageTexts& texts, const QList<WindowFeature*>& features,
                     QObject* parent = nullptr);
 
     // The stored language, else the system's; English when its file cannot be read. A
@@ -52,7 +53,7 @@ signals:
 
 private:
     // The language stored in the settings; none when absent or not a language's name.
-    static const LanguageChoice* storedLanguage();
+    const LanguageChoice* storedLanguage();
     QString languageFileProblem(const QString& path, const LanguageFileRead& read) const;
     // A modal box, or during start-up a note for showStartupProblems.
     void reportProblem(const QString& problem);
@@ -64,6 +65,7 @@ private:
     bool hasTexts(const QString& path, const LanguageFileRead& read);
 
     QWidget& m_window;
+    QSettings& m_settings;
     LanguageTexts& m_texts;
     const QList<WindowFeature*>& m_features;
     QString m_resourceDir;

@@ -20,9 +20,9 @@ bool isFolderText(const QString& text)
 }
 
 // The folder stored under key; when none is, the folder in use, whose grant is remembered.
-QString restoredFolder(const char* key, const QString& inUse, void (*remember)(const char*))
+QString restoredFolder(const QSettings& settings, const char* key, const QString& inUse, void (*remember)(const char*))
 {
-    const QVariant stored = SettingsStore::storedValue(*g_pSettings, QLatin1String(key));
+    const QVariant stored = SettingsStore::storedValue(settings, QLatin1String(key));
     if (!stored.isNull() && isFolderText(stored.toString()))
         return stored.toString();
     remember(inUse.toUtf8().constData());
@@ -31,8 +31,8 @@ QString restoredFolder(const char* key, const QString& inUse, void (*remember)(c
 
 } // namespace
 
-PreferencesControl::PreferencesControl(QWidget& window, SaveTargets& targets, QObject* parent)
-    : QObject(parent), m_targets(targets), m_pDialog(new SettingDialog(&window)), m_pVersion(new Version(&window)),
+PreferencesControl::PreferencesControl(QWidget& window, QSettings& settings, SaveTargets& targets, QObject* parent)
+    : QObject(parent), m_settings(settings), m_targets(targets), m_pDialog(new SettingDialog(&window)), m_pVersion(new Version(&window)),
       m_pLanguageInUse(&languageNamed(QStringLiteral("Chinese"))) // the widget trees' own texts
 {
     setObjectName(QStringLiteral("feature_Preferences"));
@@ -41,19 +41,17 @@ PreferencesControl::PreferencesControl(QWidget& window, SaveTargets& targets, QO
 
 int PreferencesControl::readSnapFormat()
 {
-    return SettingsStore::readInt(*g_pSettings, "snapFormat", 0, 0, kSnapshotFormats - 1);
+    return SettingsStore::readInt(m_settings, "snapFormat", 0, 0, kSnapshotFormats - 1);
 }
 
 void PreferencesControl::loadSavedFolders()
 {
-    if (!g_pSettings)
-        return;
     char folder[SaveLocations::kPathBufferSize] = {};
     m_targets.snapFormat = readSnapFormat();
     defaultSnapDir(folder);
-    m_targets.snapDir = SettingsStore::readText(*g_pSettings, "snapDir", QString::fromUtf8(folder), isFolderText);
+    m_targets.snapDir = SettingsStore::readText(m_settings, "snapDir", QString::fromUtf8(folder), isFolderText);
     defaultRecordDir(folder);
-    m_targets.recordDir = SettingsStore::readText(*g_pSettings, "recordDir", QString::fromUtf8(folder), isFolderText);
+    m_targets.recordDir = SettingsStore::readText(m_settings, "recordDir", QString::fromUtf8(folder), isFolderText);
     m_pDialog->setSnapFormat(m_targets.snapFormat);
     m_pDialog->setSnapFolder(m_targets.snapDir);
     m_pDialog->setRecordFolder(m_targets.recordDir);
@@ -67,8 +65,6 @@ void PreferencesControl::showLanguageInUse(const LanguageChoice& language)
 
 void PreferencesControl::on_action_Setting_triggered()
 {
-    if (!g_pSettings)
-        return;
     m_pDialog->checkLanguage(*m_pLanguageInUse);
     if (m_pDialog->exec() == QDialog::Accepted)
         applyPreferences();
@@ -83,9 +79,9 @@ void PreferencesControl::applyPreferences()
     m_targets.snapDir = m_pDialog->snapFolder();
     m_targets.recordDir = m_pDialog->recordFolder();
     m_targets.snapFormat = m_pDialog->snapFormat();
-    g_pSettings->setValue("snapFormat", m_targets.snapFormat);
-    g_pSettings->setValue("snapDir", m_targets.snapDir);
-    g_pSettings->setValue("recordDir", m_targets.recordDir);
+    m_settings.setValue("snapFormat", m_targets.snapFormat);
+    m_settings.setValue("snapDir", m_targets.snapDir);
+    m_settings.setValue("recordDir", m_targets.recordDir);
     storeSnapDir(m_targets.snapDir.toUtf8().constData());
     storeRecordDir(m_targets.recordDir.toUtf8().constData());
 }
@@ -95,9 +91,9 @@ void PreferencesControl::restorePreferences()
     m_targets.snapFormat = readSnapFormat();
     m_pDialog->setSnapFormat(m_targets.snapFormat);
 
-    m_targets.snapDir = restoredFolder("snapDir", m_targets.snapDir, storeSnapDir);
+    m_targets.snapDir = restoredFolder(m_settings, "snapDir", m_targets.snapDir, storeSnapDir);
     m_pDialog->setSnapFolder(m_targets.snapDir);
-    m_targets.recordDir = restoredFolder("recordDir", m_targets.recordDir, storeRecordDir);
+    m_targets.recordDir = restoredFolder(m_settings, "recordDir", m_targets.recordDir, storeRecordDir);
     m_pDialog->setRecordFolder(m_targets.recordDir);
 }
 

@@ -7,6 +7,7 @@
 
 class SettingDialog;
 class Version;
+class QSettings;
 class QWidget;
 struct LanguageChoice;
 struct SaveTargets;
@@ -18,7 +19,7 @@ class PreferencesControl : public QObject, public WindowFeature {
     Q_OBJECT
 public:
     // window: the dialogs' parent; targets: the window's save targets, which this fills.
-    PreferencesControl(QWidget& window, SaveTargets& targets, QObject* parent = nullptr);
+    PreferencesControl(QWidget& window, QSettings& settings, SaveTargets& targets, QObject* parent = nullptr);
 
     // Also shows the scale bar's look, which the scale bar reads and stores when the
     // dialog is accepted or rejected.
@@ -41,8 +42,9 @@ private:
     void applyPreferences();
     void restorePreferences();
     // The stored snapshot format (0 BMP, 1 PNG, 2 JPG, 3 TIFF), 0 when absent or invalid.
-    static int readSnapFormat();
+    int readSnapFormat();
 
+    QSettings& m_settings;
     SaveTargets& m_targets;
     SettingDialog* m_pDialog = nullptr;
     Version* m_pVersion = nullptr;

@@ -38,14 +38,14 @@ QString SizeText(const QSize& size)
 }
 } // namespace
 
-CalibrationController::CalibrationController(SetScaleDialog* pDialog, QComboBox* pRateCombo)
-    : m_pDialog(pDialog), m_pRateCombo(pRateCombo)
+CalibrationController::CalibrationController(SetScaleDialog* pDialog, QComboBox* pRateCombo, QSettings& settings)
+    : m_pDialog(pDialog), m_settings(settings), m_pRateCombo(pRateCombo)
 {
 }
 
 void CalibrationController::LoadCalibration(const QList<GVLWidget*>& existing)
 {
-    const int nStored = m_calibTable.Load(*g_pSettings);
+    const int nStored = m_calibTable.Load(m_settings);
     if (nStored >= 0) {
         for (GVLWidget* pOverlay : existing)
             ApplyEntry(pOverlay, m_calibTable[nStored]);
@@ -141,7 +141,7 @@ void CalibrationController::RateChanged(int nRate, const QList<GVLWidget*>& all,
     if (!entry.bIsInited && !bCurrentKeepsItsScale)
         ShowNotice(notice, notice.strText, pParent);
     m_pDialog->rateBox()->setCurrentIndex(nRate);
-    CalibrationTable::SaveRate(*g_pSettings, nRate);
+    CalibrationTable::SaveRate(m_settings, nRate);
     const GVLWidget* pMismatch = nullptr;
     for (GVLWidget* pOverlay : all) {
         if (!ApplyEntry(pOverlay, entry) && pOverlay->m_bLive)
@@ -200,7 +200,7 @@ void CalibrationController::SaveRulerValue(const QList<GVLWidget*>& current, con
     }
     m_pRateCombo->setCurrentIndex(nRate);
     RateChanged(nRate, all, notice, pParent);
-    m_calibTable.SaveEntry(*g_pSettings, nRate);
+    m_calibTable.SaveEntry(m_settings, nRate);
 }
 
 CalibrationNotice CalibrationNotice::fromTexts(const LanguageTexts& texts)

@@ -13,6 +13,7 @@
 class GVLWidget;
 class QComboBox;
 class QMessageBox;
+class QSettings;
 class QWidget;
 class SetScaleDialog;
 
@@ -38,7 +39,7 @@ struct CalibrationNotice {
 class CalibrationController {
 public:
     // Neither the dialog nor the selector is owned.
-    CalibrationController(SetScaleDialog* pDialog, QComboBox* pRateCombo);
+    CalibrationController(SetScaleDialog* pDialog, QComboBox* pRateCombo, QSettings& settings);
 
     // Start-up: reads the table from the settings, applies the stored magnification to
     // the overlays that already exist and selects it in the dialog.
@@ -86,6 +87,7 @@ private:
                                        const CalibrationNotice& notice, QWidget* pParent);
 
     SetScaleDialog* m_pDialog;
+    QSettings& m_settings;
     QComboBox* m_pRateCombo;
     std::vector<QSize> m_cameraSizes;
     // One frame-size notice at a time, shown without stopping the live picture.

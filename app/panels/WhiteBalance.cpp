@@ -78,7 +78,7 @@ void WhiteBalance::on_pushButton_WB_clicked()
 {
     writeProperty(VideoProperty_OnePushWhiteBalance, 1);
     // The values of the moment of the click; the balanced gains arrive later.
-    if (!g_pSettings)
+    if (!m_pSettings)
         return;
     const struct {
         const char* key;
@@ -88,7 +88,7 @@ void WhiteBalance::on_pushButton_WB_clicked()
                   {"/WB_G", VideoProperty_GreenGain},
                   {"/Color_Temp", VideoProperty_ColorTemperature}};
     for (const auto& entry : stored)
-        g_pSettings->setValue(g_cameraKeyPrefix + entry.key, int(readPropertyRange(entry.property).current));
+        m_pSettings->setValue(g_cameraKeyPrefix + entry.key, int(readPropertyRange(entry.property).current));
 }
 
 void WhiteBalance::on_pushButton_Def_clicked()

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QSettings;
+
 namespace Ui {
 class WhiteBalance;
 }
@@ -14,6 +16,8 @@ class WhiteBalance : public QWidget {
     Q_OBJECT
 public:
     explicit WhiteBalance(QWidget* parent = nullptr);
+    // The settings the one-shot balance stores the camera's gains in; none: it stores nothing.
+    void setSettings(QSettings* settings) { m_pSettings = settings; }
     ~WhiteBalance() override;
 
     // Also registers the panel for the result of one-shot white balances.
@@ -30,6 +34,7 @@ private slots:
     void on_pushButton_Def_clicked();
 
 private:
+    QSettings* m_pSettings = nullptr;
     // Called by the SDK on its frame thread.
     static int whiteBalanceResult(int value, int red, int green, int blue, void* user);
     void showBalancedGains(int red, int green, int blue);

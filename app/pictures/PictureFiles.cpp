@@ -77,7 +77,7 @@ QString PictureFiles::openImageTab(const QString& path, const QString& name)
 {
     if (m_context.views.isOpen(path))
         return {};
-    const PictureRead read = readPictureWithin(path, PictureLimit::fromSettings());
+    const PictureRead read = readPictureWithin(path, PictureLimit::fromSettings(m_context.settings));
     if (read.outcome != PictureRead::Outcome::Read)
         return pictureRefusal(read);
     const QImage& picture = read.picture;
@@ -96,7 +96,7 @@ QString PictureFiles::pictureRefusal(const PictureRead& read) const
     const LanguageTexts& texts = m_context.texts;
     if (read.outcome != PictureRead::Outcome::TooLarge)
         return texts.textOr("ids_picturenotread", QStringLiteral("该文件不是可读取的图片。"));
-    const PictureLimit limit = PictureLimit::fromSettings();
+    const PictureLimit limit = PictureLimit::fromSettings(m_context.settings);
     return texts.textOr("ids_picturetoolarge", QStringLiteral("图片太大（%1 × %2 像素），无法打开；上限为每边 %3 像素、共 %4 百万像素。"))
         .arg(read.size.width())
         .arg(read.size.height())

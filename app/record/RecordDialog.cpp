@@ -1,6 +1,5 @@
 #include "RecordDialog.h"
 
-#include "ToolDialogPlace.h"
 #include "ui_RecordDialog.h"
 
 #include "CameraDeviceInfo.h"
@@ -52,7 +51,6 @@ RecordDialog::RecordDialog(SaveTargets& targets, QWidget* parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    keepToolDialogPlace(*this);
     connect(m_pTimer, &QTimer::timeout, this, &RecordDialog::updateDisplay);
     connect(m_finisher, &MovieFinisher::finished, this, &RecordDialog::onMovieFinished);
     showTime(kZeroTime);

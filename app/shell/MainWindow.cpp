@@ -31,7 +31,6 @@
 #include "SettingDialog.h"
 #include "ViewGuidesControl.h"
 #include "ViewZoom.h"
-#include "SettingsStore.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -60,14 +59,15 @@ QAction* toolbarActionOf(QToolBar* toolbar, QWidget* widget)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>())
+MainWindow::MainWindow(QSettings& settings, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()), m_settings(settings)
 {
     // One hub per process at a time; a window made after an earlier one takes over from
     // that window's hub, which its destructor has already shut down.
     delete g_pCameraHub;
     g_pCameraHub = new CameraHub;
     g_pCameraHub->InitApi();
+    g_pCameraHub->setSettings(&m_settings);
     initSaveLocations("Korvex");
 
     ui->setupUi(this);
@@ -95,7 +95,7 @@ MainWindow::~MainWindow()
     delete m_pDepthOfField; // its thread reports to the window
     m_pCameraSelection->closeCamera();
     g_pCameraHub->UnInitApi();
-    SettingsStore::close();
+    m_settings.sync();
 }
 
 const QStringList& MainWindow::openTabKeys() const
@@ -115,11 +115,11 @@ void MainWindow::setFileDialogs(PictureFileDialogs dialogs)
 
 void MainWindow::createFeatures(QLabel& message)
 {
-    auto* calibration = new CalibrationControl(*this, *m_pViews, m_texts, message,
+    auto* calibration = new CalibrationControl(*this, m_settings, *m_pViews, m_texts, message,
                                                {ui->action_CalibrationRuler, ui->action_showRuler}, this);
     m_features << calibration;
     ui->mainToolBar->addWidget(calibration->magnificationSelector());
-    m_context.emplace(WindowContext{*this, *m_pViews, m_texts, m_saveTargets, message, calibration->controller(), m_fileDialogs});
+    m_context.emplace(WindowContext{*this, *m_pViews, m_texts, m_saveTargets, message, calibration->controller(), m_fileDialogs, m_settings});
     connect(m_pViews, &ViewTabs::overlayPrepared, this, [](GVLWidget* overlay) { overlay->setScaledContents(true); });
     auto* preferences = createPreferences();
     MeasuringTools* tools = createMeasureFeatures(*calibration);
@@ -174,7 +174,7 @@ void MainWindow::createFeatures(QLabel& message)
     flatField->setMagnification(rates->currentText());
 
     createRecordingStatus(message, *liveView, capture);
-    m_pLanguages = new LanguageControl(*this, m_texts, m_features, this);
+    m_pLanguages = new LanguageControl(*this, m_settings, m_texts, m_features, this);
     connect(m_pLanguages, &LanguageControl::languageApplied, this, &MainWindow::applyWindowTexts);
     connect(m_pLanguages, &LanguageControl::languageInUseChanged, preferences, &PreferencesControl::showLanguageInUse);
     connect(preferences, &PreferencesControl::languageChosen, m_pLanguages, &LanguageControl::useChosenLanguage);
@@ -183,7 +183,7 @@ void MainWindow::createFeatures(QLabel& message)
 
 PreferencesControl* MainWindow::createPreferences()
 {
-    auto* preferences = new PreferencesControl(*this, m_saveTargets, this);
+    auto* preferences = new PreferencesControl(*this, m_settings, m_saveTargets, this);
     m_features << preferences;
     m_pSettingDialog = preferences->dialog();
     connect(ui->action_Setting, &QAction::triggered, preferences, &PreferencesControl::on_action_Setting_triggered);

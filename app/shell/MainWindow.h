@@ -26,6 +26,7 @@ class PictureFiles;
 class PictureStrip;
 class PreferencesControl;
 class QLabel;
+class QSettings;
 class SettingDialog;
 class ViewTabs;
 class WindowFeature;
@@ -40,7 +41,8 @@ class MainWindow;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // settings: the user's, which every feature keeps its own keys in.
+    explicit MainWindow(QSettings& settings, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void setMainToolState(int cnt);
@@ -89,6 +91,7 @@ private:
     void applyMainWindowTexts();
 
     std::unique_ptr<Ui::MainWindow> ui;
+    QSettings& m_settings;
     LanguageTexts m_texts;
     SaveTargets m_saveTargets;
     ViewTabs* m_pViews = nullptr;

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "SettingsStore.h"
 #include "SignalQuit.h"
 
 #include <KorvexResources.h>
@@ -8,6 +9,7 @@
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <QSettings>
 #include <QTimer>
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 #include <QTextCodec>
@@ -128,7 +130,9 @@ int main(int argc, char* argv[])
 
     int result = 0;
     {
-        MainWindow window;
+        // Opened before the window and flushed when the program ends, after the window.
+        const std::unique_ptr<QSettings> settings = SettingsStore::openFile();
+        MainWindow window(*settings);
         if (terminationRequested())
             return 0;
         window.setWindowTitle(QStringLiteral("Korvex"));

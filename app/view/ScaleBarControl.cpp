@@ -81,8 +81,7 @@ std::optional<ScaleBarDrawing> ScaleBarControl::scaleBarOf(const GVLWidget& over
 
 void ScaleBarControl::showBarShown(bool shown)
 {
-    if (g_pSettings)
-        g_pSettings->setValue(kShownKey, shown);
+    m_context.settings.setValue(kShownKey, shown);
     repaintViews();
     hintWhenUncalibrated();
 }
@@ -104,25 +103,21 @@ void ScaleBarControl::repaintViews()
 
 void ScaleBarControl::loadPreferences()
 {
-    if (!g_pSettings)
-        return;
-    m_style = storedStyle(*g_pSettings);
-    m_bInSnapshots = g_pSettings->value(kSnapshotsKey, false).toBool();
+    m_style = storedStyle(m_context.settings);
+    m_bInSnapshots = m_context.settings.value(kSnapshotsKey, false).toBool();
     m_preferences.setScaleBarStyle(m_style);
     m_preferences.setScaleBarInSnapshots(m_bInSnapshots);
-    m_pAction->setChecked(g_pSettings->value(kShownKey, false).toBool());
+    m_pAction->setChecked(m_context.settings.value(kShownKey, false).toBool());
 }
 
 void ScaleBarControl::storePreferences()
 {
-    if (!g_pSettings)
-        return;
     m_style = m_preferences.scaleBarStyle();
     m_bInSnapshots = m_preferences.scaleBarInSnapshots();
-    g_pSettings->setValue(kCornerKey, int(m_style.corner));
-    g_pSettings->setValue(kColourKey, m_style.colour.name());
-    g_pSettings->setValue(kFontKey, m_style.fontPixels);
-    g_pSettings->setValue(kSnapshotsKey, m_bInSnapshots);
+    m_context.settings.setValue(kCornerKey, int(m_style.corner));
+    m_context.settings.setValue(kColourKey, m_style.colour.name());
+    m_context.settings.setValue(kFontKey, m_style.fontPixels);
+    m_context.settings.setValue(kSnapshotsKey, m_bInSnapshots);
     repaintViews();
 }
 

@@ -6,6 +6,7 @@ class CalibrationController;
 class LanguageTexts;
 class QLabel;
 class QMainWindow;
+class QSettings;
 class ViewTabs;
 struct SaveTargets;
 
@@ -19,4 +20,5 @@ struct WindowContext {
     QLabel& message;              // the status bar's line on what was just done
     CalibrationController& calibration;
     PictureFileDialogs& fileDialogs;
+    QSettings& settings;          // the user's settings, flushed when the program ends
 };

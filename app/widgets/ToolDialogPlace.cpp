@@ -1,7 +1,5 @@
 #include "ToolDialogPlace.h"
 
-#include "SettingsStore.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -42,7 +40,7 @@ QPoint besideTheView(const QWidget& dialog, const QWidget& window)
 
 class PlaceKeeper : public QObject {
 public:
-    using QObject::QObject;
+    PlaceKeeper(QSettings& settings, QObject* parent) : QObject(parent), m_settings(settings) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -50,15 +48,15 @@ protected:
         auto* dialog = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::Show)
             place(*dialog);
-        else if (event->type() == QEvent::Hide && g_pSettings)
-            g_pSettings->setValue(placeKey(*dialog), dialog->frameGeometry().topLeft());
+        else if (event->type() == QEvent::Hide)
+            m_settings.setValue(placeKey(*dialog), dialog->frameGeometry().topLeft());
         return false;
     }
 
 private:
-    static void place(QWidget& dialog)
+    void place(QWidget& dialog) const
     {
-        const QVariant stored = g_pSettings ? g_pSettings->value(placeKey(dialog)) : QVariant();
+        const QVariant stored = m_settings.value(placeKey(dialog));
         if (stored.canConvert<QPoint>()) {
             const QPoint at = stored.toPoint();
             if (!stored.isNull() && isOnAScreen(QRect(at, dialog.frameGeometry().size()))) {
@@ -69,11 +67,13 @@ private:
         if (const QWidget* window = workWindow(dialog); window && window != &dialog)
             dialog.move(besideTheView(dialog, *window));
     }
+
+    QSettings& m_settings;
 };
 
 } // namespace
 
-void keepToolDialogPlace(QWidget& dialog)
+void keepToolDialogPlace(QWidget& dialog, QSettings& settings)
 {
-    dialog.installEventFilter(new PlaceKeeper(&dialog));
+    dialog.installEventFilter(new PlaceKeeper(settings, &dialog));
 }

@@ -31,6 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -214,14 +215,19 @@ QString recordFor(MainWindow& window, int seconds)
     return movie;
 }
 
+// The settings of the throw-away home main() sets up, opened as the program opens them.
+QSettings& benchSettings()
+{
+    static const std::unique_ptr<QSettings> settings = SettingsStore::openFile();
+    return *settings;
+}
+
 // A folder of its own for each run's movie, kept for a look with ffprobe or a player.
-// The window of the run before closed the settings store; each run opens it again.
 void recordIntoFreshFolder()
 {
-    SettingsStore::open();
     QTemporaryDir movies(QDir::tempPath() + QStringLiteral("/korvex-recording-XXXXXX"));
     movies.setAutoRemove(false);
-    g_pSettings->setValue("recordDir", movies.path() + '/');
+    benchSettings().setValue("recordDir", movies.path() + '/');
 }
 
 // What the movie holds against what was offered, read back from its header too.
@@ -254,7 +260,7 @@ void BM_DemoCameraRecordedThroughKorvex(benchmark::State& state)
 {
     const int seconds = static_cast<int>(state.range(0));
     recordIntoFreshFolder();
-    MainWindow window;
+    MainWindow window(benchSettings());
     window.show();
     countFramesOf(window);
     // Reopening started the camera afresh; the full sensor at its fastest, as the panels set it.
@@ -280,7 +286,7 @@ void BM_PacedCameraRecordedThroughKorvex(benchmark::State& state)
     const int modeIndex = static_cast<int>(state.range(0));
     const int seconds = static_cast<int>(state.range(1));
     recordIntoFreshFolder();
-    MainWindow window;
+    MainWindow window(benchSettings());
     window.show();
     // The open camera's size is the size the dialog records at; its own frames stop.
     g_pCameraHub->SetResolutionIndex(modeIndex);
@@ -323,7 +329,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("KORVEX_DEMO_CAMERAS", "1");
     qputenv("KORVEX_WIFI_ADDRESS", "127.0.0.1:9"); // the WiFi monitor must only ever look at loopback
-    SettingsStore::open(); // over the throw-away home
+    benchSettings(); // over the throw-away home
     QApplication app(argc, argv);
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();

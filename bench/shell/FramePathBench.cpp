@@ -5,8 +5,10 @@
 #include "GVLWidget.h"
 #include "LiveView.h"
 #include "MainWindow.h"
+#include "SettingsStore.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -85,7 +87,8 @@ int main(int argc, char** argv)
     qputenv("KORVEX_DEMO_CAMERAS", "0");
     qputenv("KORVEX_WIFI_ADDRESS", "127.0.0.1:9"); // the WiFi monitor must only ever look at loopback
     QApplication app(argc, argv);
-    auto window = std::make_unique<MainWindow>();
+    const std::unique_ptr<QSettings> settings = SettingsStore::openFile();
+    auto window = std::make_unique<MainWindow>(*settings);
     g_liveView = window->findChild<LiveView*>();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -62,17 +62,17 @@ TEST_F(CameraParametersTest, FirstSelectionStoresEveryKeyAndLeavesCameraAlone)
 {
     ASSERT_EQ(g_cameraKeyPrefix, QStringLiteral("ZEL_CAM_500-5a43"));
     const auto before = cameraState();
-    LoadCameraParameters();
+    LoadCameraParameters(settings());
     EXPECT_EQ(cameraState(), before);
-    g_pSettings->beginGroup(g_cameraKeyPrefix);
-    QStringList stored = g_pSettings->childKeys();
-    g_pSettings->endGroup();
+    settings().beginGroup(g_cameraKeyPrefix);
+    QStringList stored = settings().childKeys();
+    settings().endGroup();
     stored.sort();
     QStringList expected = kSdkKeys;
     expected.sort();
     EXPECT_EQ(stored, expected);
-    EXPECT_EQ(g_pSettings->value(g_cameraKeyPrefix + "/Hue").toInt(), before.at(VideoProperty_Hue));
-    EXPECT_EQ(g_pSettings->value(g_cameraKeyPrefix + "/ResolutionIndex").toInt(), before.at(1000));
+    EXPECT_EQ(settings().value(g_cameraKeyPrefix + "/Hue").toInt(), before.at(VideoProperty_Hue));
+    EXPECT_EQ(settings().value(g_cameraKeyPrefix + "/ResolutionIndex").toInt(), before.at(1000));
 }
 
 TEST_F(CameraParametersTest, SavedParametersComeBackAfterRestart)
@@ -80,12 +80,12 @@ TEST_F(CameraParametersTest, SavedParametersComeBackAfterRestart)
     g_pCameraHub->SetProperty(VideoProperty_Hue, 45, true);
     g_pCameraHub->SetProperty(VideoProperty_Monochrome, 1, true);
     g_pCameraHub->SetResolutionIndex(3);
-    SaveCameraParameters();
+    SaveCameraParameters(settings());
     restart();
     g_pCameraHub->SetProperty(VideoProperty_Hue, 0, true);
     g_pCameraHub->SetProperty(VideoProperty_Monochrome, 0, true);
     g_pCameraHub->SetResolutionIndex(0);
-    LoadCameraParameters();
+    LoadCameraParameters(settings());
     EXPECT_EQ(property(VideoProperty_Hue), 45);
     EXPECT_EQ(property(VideoProperty_Monochrome), 1);
     int index = -1;
@@ -97,17 +97,17 @@ TEST_F(CameraParametersTest, SavedParametersComeBackAfterRestart)
 TEST_F(CameraParametersTest, TextThatIsNoNumberKeepsTheCameraValue)
 {
     g_pCameraHub->SetProperty(VideoProperty_Hue, 30, true);
-    SaveCameraParameters();
-    g_pSettings->setValue(g_cameraKeyPrefix + "/Hue", "abc");
-    LoadCameraParameters();
+    SaveCameraParameters(settings());
+    settings().setValue(g_cameraKeyPrefix + "/Hue", "abc");
+    LoadCameraParameters(settings());
     EXPECT_EQ(property(VideoProperty_Hue), 30);
-    EXPECT_EQ(g_pSettings->value(g_cameraKeyPrefix + "/Hue").toInt(), 30);
+    EXPECT_EQ(settings().value(g_cameraKeyPrefix + "/Hue").toInt(), 30);
 }
 
 TEST_F(CameraParametersTest, WithoutPrefixKeysLandAtTopLevel)
 {
     g_cameraKeyPrefix.clear();
-    SaveCameraParameters();
-    EXPECT_TRUE(g_pSettings->contains("Hue"));
-    EXPECT_TRUE(g_pSettings->contains("ResolutionIndex"));
+    SaveCameraParameters(settings());
+    EXPECT_TRUE(settings().contains("Hue"));
+    EXPECT_TRUE(settings().contains("ResolutionIndex"));
 }

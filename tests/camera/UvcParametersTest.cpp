@@ -89,7 +89,7 @@ protected:
         g_pCameraHub->Close();
     }
     static int held(ZelCamVideoProperty property) { return int(g_pCameraHub->HeldValue(property).value_or(-9999)); }
-    static QVariant stored(const char* key) { return g_pSettings->value(g_cameraKeyPrefix + "/" + key); }
+    QVariant stored(const char* key) { return settings().value(g_cameraKeyPrefix + "/" + key); }
 };
 
 } // namespace
@@ -99,14 +99,14 @@ TEST_F(UvcParametersTest, EveryControlIsSavedAndAppliedAfterARestart)
     open("Lab Microscope");
     for (const Control& c : kControls)
         g_pCameraHub->SetProperty(c.property, c.userValue, true);
-    SaveCameraParameters();
+    SaveCameraParameters(settings());
     close();
     restart();
 
     open("Lab Microscope");
     for (const Control& c : kControls) // the camera was switched off in between
         g_pCameraHub->SetProperty(c.property, c.otherValue, true);
-    LoadCameraParameters();
+    LoadCameraParameters(settings());
     for (const Control& c : kControls) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(stored(c.key).toInt(), c.userValue);
@@ -120,12 +120,12 @@ TEST_F(UvcParametersTest, ACameraThatHasGoneKeepsItsStoredSettings)
     const char* keys[] = {"Brightness", "Contrast", "Saturation", "Sharpness"};
     const int values[] = {17, 71, 90, 5};
     for (int i = 0; i < 4; ++i)
-        g_pSettings->setValue(g_cameraKeyPrefix + "/" + keys[i], values[i]);
+        settings().setValue(g_cameraKeyPrefix + "/" + keys[i], values[i]);
     ASSERT_TRUE(waitUntil([] { return g_frames >= 10; }));
     QThread::msleep(300); // the camera left after its tenth frame
     ASSERT_EQ(g_frames, 10) << "unplugged";
 
-    SaveCameraParameters();
+    SaveCameraParameters(settings());
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(stored(keys[i]).toInt(), values[i]) << keys[i] << ": not the failed read's 0";
 }

@@ -44,7 +44,7 @@ protected:
     {
         SettingsFixture::SetUp();
         qputenv("KORVEX_DEMO_CAMERAS", "1");
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(settings());
         m_window->resize(1400, 900);
         m_window->show();
         m_window->saveTargets().snapDir = m_folder.path() + QLatin1Char('/');

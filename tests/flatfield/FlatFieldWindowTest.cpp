@@ -63,8 +63,8 @@ protected:
 
     void openWindow()
     {
-        g_pSettings->setValue("Language", "English");
-        m_window = std::make_unique<MainWindow>();
+        settings().setValue("Language", "English");
+        m_window = std::make_unique<MainWindow>(settings());
         m_window->resize(1400, 900);
         m_window->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay() && liveOverlay()->m_bHasFrame; },

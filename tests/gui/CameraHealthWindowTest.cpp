@@ -66,8 +66,8 @@ protected:
 
     void startWindow()
     {
-        g_pSettings->setValue("Language", "English");
-        m_window = std::make_unique<MainWindow>();
+        settings().setValue("Language", "English");
+        m_window = std::make_unique<MainWindow>(settings());
         m_window->show();
         QCoreApplication::processEvents();
     }

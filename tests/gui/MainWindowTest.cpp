@@ -55,7 +55,7 @@ public:
     void start(int demoCameras)
     {
         qputenv("KORVEX_DEMO_CAMERAS", QByteArray::number(demoCameras));
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(settings());
         m_window->show();
     }
     void TearDown() override
@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, DemoCameraPlaysInLiveTabAndReopensAfterClose)
     ASSERT_EQ(tabs()->count(), 1);
     EXPECT_EQ(tabs()->tabText(0), QStringLiteral("Demo Microscope Camera 1"));
     EXPECT_TRUE(cameras()->isLive());
-    EXPECT_EQ(g_pSettings->value("/UI_Type").toInt(), 0);
+    EXPECT_EQ(settings().value("/UI_Type").toInt(), 0);
 
     GVLWidget* overlay = liveOverlay();
     ASSERT_NE(overlay, nullptr);
@@ -111,15 +111,15 @@ TEST_F(MainWindowTest, DemoCameraPlaysInLiveTabAndReopensAfterClose)
     EXPECT_EQ(tabs()->count(), 0);
     EXPECT_FALSE(cameras()->isLive());
     EXPECT_TRUE(g_pCameraHub->isStopped());
-    EXPECT_TRUE(g_pSettings->contains("ZEL_CAM_500-5a43/Hue")) << "the camera opened at start-up has its group";
-    EXPECT_FALSE(g_pSettings->contains("Hue"));
+    EXPECT_TRUE(settings().contains("ZEL_CAM_500-5a43/Hue")) << "the camera opened at start-up has its group";
+    EXPECT_FALSE(settings().contains("Hue"));
 
     clickRow(0);
     ASSERT_EQ(tabs()->count(), 1);
     EXPECT_TRUE(cameras()->isLive());
     EXPECT_FALSE(g_pCameraHub->isStopped());
     EXPECT_EQ(g_cameraKeyPrefix, QStringLiteral("ZEL_CAM_500-5a43"));
-    EXPECT_TRUE(g_pSettings->contains("ZEL_CAM_500-5a43/ResolutionIndex"));
+    EXPECT_TRUE(settings().contains("ZEL_CAM_500-5a43/ResolutionIndex"));
     GVLWidget* reopened = liveOverlay();
     ASSERT_NE(reopened, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return reopened->m_bHasFrame; }, 10000 * kSanitizerSlowdown));
@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, ClickOnAnotherCameraSwitchesInOneStep)
 
 TEST_F(MainWindowTest, WithoutCameraNoTabAndToolsDisabled)
 {
-    g_pSettings->setValue("Language", "Chinese"); // the empty-list text comes from the language file
+    settings().setValue("Language", "Chinese"); // the empty-list text comes from the language file
     start(0);
     EXPECT_EQ(tabs()->count(), 0);
     EXPECT_FALSE(cameras()->isLive());
@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, HotPluggedCameraAppearsInList)
 
 TEST_F(MainWindowTest, StoredPanelModeIsRestoredWithoutCamera)
 {
-    g_pSettings->setValue("/UI_Type", 1);
+    settings().setValue("/UI_Type", 1);
     start(0);
     EXPECT_FALSE(m_window->findChild<QWidget*>("widget_ExposureGainTitle")->isVisible());
     EXPECT_TRUE(m_window->findChild<QWidget*>("widget_UVCExposureTitle")->isVisible());
@@ -219,7 +219,7 @@ TEST_F(MainWindowTest, RateLabelsShowOnlyALiveCamerasRates)
     } cases[] = {{"English", "Display:", " fps"}, {"Chinese", "显示：", " 帧/秒"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
-        g_pSettings->setValue("Language", c.language);
+        settings().setValue("Language", c.language);
         start(1);
         captureRate = m_window->findChild<QLabel*>("label_CaptureRate");
         displayRate = m_window->findChild<QLabel*>("label_DisplayRate");
@@ -254,10 +254,9 @@ TEST_F(MainWindowTest, ShutdownWritesSettingsFile)
 {
     start(1);
     m_window.reset();
-    EXPECT_EQ(g_pSettings, nullptr);
-    SettingsStore::open();
-    EXPECT_EQ(g_pSettings->value("/UI_Type").toInt(), 0);
-    EXPECT_TRUE(g_pSettings->contains("ZEL_CAM_500-5a43/Hue")) << "the live view's parameters are saved at shutdown";
+    restart(); // what the file holds
+    EXPECT_EQ(settings().value("/UI_Type").toInt(), 0);
+    EXPECT_TRUE(settings().contains("ZEL_CAM_500-5a43/Hue")) << "the live view's parameters are saved at shutdown";
 }
 
 namespace {
@@ -343,14 +342,14 @@ TEST_F(MainWindowTest, StoredFrameSpeedIsAppliedAndShown)
     } cases[] = {{1, "radioButton_FrameHight"}, {2, "radioButton_FrameSuper"}, {0, "radioButton_FrameNormal"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
-        g_pSettings->setValue("ZEL_CAM_500-5a43/FrameRate", c.level);
+        settings().setValue("ZEL_CAM_500-5a43/FrameRate", c.level);
         start(1);
         int level = -1;
         g_pCameraHub->GetFrameSpeed(&level);
         EXPECT_EQ(level, c.level);
         EXPECT_TRUE(control<QRadioButton>(contentOf<FrameRate>(*m_window), c.button)->isChecked());
         m_window->tabCloseSlot();
-        EXPECT_EQ(g_pSettings->value("ZEL_CAM_500-5a43/FrameRate").toInt(), c.level) << "saved back as it was";
+        EXPECT_EQ(settings().value("ZEL_CAM_500-5a43/FrameRate").toInt(), c.level) << "saved back as it was";
         m_window.reset();
         restart();
         g_cameraKeyPrefix.clear();

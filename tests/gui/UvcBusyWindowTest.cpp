@@ -21,8 +21,8 @@ class UvcBusyWindowTest : public SettingsFixture {};
 // In the language the user chose, though the camera opens before the window loads it.
 TEST_F(UvcBusyWindowTest, CameraHeldByAnotherProgramIsNamedInTheWindow)
 {
-    g_pSettings->setValue("Language", "German");
-    MainWindow window;
+    settings().setValue("Language", "German");
+    MainWindow window(settings());
     window.show();
     QCoreApplication::processEvents();
     ASSERT_EQ(g_curDevInfo.nType, CAMERA_UVC);

@@ -45,7 +45,7 @@ protected:
     }
     void start(Row row)
     {
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(settings());
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         if (row == FullMicroscope)

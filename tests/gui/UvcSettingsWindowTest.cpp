@@ -68,7 +68,7 @@ protected:
     }
     void start()
     {
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(settings());
         m_window->show();
         ASSERT_EQ(g_curDevInfo.nType, CAMERA_UVC);
         ASSERT_EQ(m_window->findChild<QTabWidget*>("tabWidget_View")->count(), 1);
@@ -114,7 +114,7 @@ TEST_F(UvcSettingsWindowTest, ValuesSetOnTheCameraAreSavedAndComeBackAfterAResta
     start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(g_pSettings->value(kGroup + c.key).toInt(), c.powerOn) << "first start: what the camera holds";
+        EXPECT_EQ(settings().value(kGroup + c.key).toInt(), c.powerOn) << "first start: what the camera holds";
         EXPECT_EQ(sliderOf(c)->value(), c.powerOn);
         sliderOf(c)->setValue(c.userValue);
     }
@@ -122,7 +122,7 @@ TEST_F(UvcSettingsWindowTest, ValuesSetOnTheCameraAreSavedAndComeBackAfterAResta
     restart();
     g_cameraKeyPrefix.clear();
     for (const Case& c : cases)
-        EXPECT_EQ(g_pSettings->value(kGroup + c.key).toInt(), c.userValue) << c.key;
+        EXPECT_EQ(settings().value(kGroup + c.key).toInt(), c.userValue) << c.key;
 
     powerOnValues(); // the camera was switched off in between
     start();

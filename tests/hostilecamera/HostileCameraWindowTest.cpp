@@ -77,12 +77,10 @@ protected:
     // Starts the camera and the window, and opens the camera from the list as the user would.
     void openCamera(Behaviour behaviour)
     {
-        if (!g_pSettings)
-            SettingsStore::open(); // the previous window's end flushed and closed it
         m_camera = std::make_unique<HostileCamera>(behaviour);
         ASSERT_TRUE(m_camera->start());
         qputenv("KORVEX_WIFI_ADDRESS", QByteArray::fromStdString(m_camera->address()));
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(settings());
         m_window->show();
         auto* rows = m_window->findChild<QListWidget*>("listWidget_Camera");
         ASSERT_TRUE(QTest::qWaitFor([&] { return g_devCount == 1 && rows->count() == 1; }, kWaitMs));

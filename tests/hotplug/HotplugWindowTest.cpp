@@ -43,7 +43,7 @@ protected:
     }
     void start()
     {
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(settings());
         m_window->show();
     }
     static void plug(const QString& port)

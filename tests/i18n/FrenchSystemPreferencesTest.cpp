@@ -15,7 +15,7 @@
 TEST_F(LanguageWindowFixture, PreferencesTickTheSystemLanguageInUseAndApplyingKeepsIt)
 {
     ASSERT_EQ(QLocale::system().language(), QLocale::French);
-    ASSERT_FALSE(g_pSettings->contains("Language"));
+    ASSERT_FALSE(settings().contains("Language"));
     start();
     auto* preferences = find<QAction>("action_Setting");
     ASSERT_EQ(preferences->toolTip(), QStringLiteral("Préférences"));
@@ -32,5 +32,5 @@ TEST_F(LanguageWindowFixture, PreferencesTickTheSystemLanguageInUseAndApplyingKe
     EXPECT_TRUE(frenchTicked);
     EXPECT_EQ(m_window->saveTargets().snapDir, folder);
     EXPECT_EQ(preferences->toolTip(), QStringLiteral("Préférences"));
-    EXPECT_EQ(g_pSettings->value("Language").toString(), QStringLiteral("French"));
+    EXPECT_EQ(settings().value("Language").toString(), QStringLiteral("French"));
 }

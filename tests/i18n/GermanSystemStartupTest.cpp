@@ -13,9 +13,9 @@
 TEST_F(LanguageWindowFixture, NoStoredLanguageOnGermanSystemStartsInEnglish)
 {
     ASSERT_EQ(QLocale::system().language(), QLocale::German);
-    ASSERT_FALSE(g_pSettings->contains("Language"));
+    ASSERT_FALSE(settings().contains("Language"));
     start();
     EXPECT_EQ(find<QAction>("action_Setting")->toolTip(), QStringLiteral("Preferences"));
     EXPECT_TRUE(m_window->settingDialog()->findChild<QRadioButton*>("radioButton_English")->isChecked());
-    EXPECT_FALSE(g_pSettings->contains("Language"));
+    EXPECT_FALSE(settings().contains("Language"));
 }

@@ -27,9 +27,9 @@ class LanguageFeaturesTest : public SettingsFixture {
 protected:
     void start()
     {
-        m_preferences = std::make_unique<PreferencesControl>(m_window, m_targets);
+        m_preferences = std::make_unique<PreferencesControl>(m_window, settings(), m_targets);
         m_features << m_preferences.get();
-        m_languages = std::make_unique<LanguageControl>(m_window, m_texts, m_features);
+        m_languages = std::make_unique<LanguageControl>(m_window, settings(), m_texts, m_features);
         QObject::connect(m_languages.get(), &LanguageControl::languageInUseChanged, m_preferences.get(),
                          &PreferencesControl::showLanguageInUse);
         QObject::connect(m_preferences.get(), &PreferencesControl::languageChosen, m_languages.get(),
@@ -58,8 +58,8 @@ protected:
 
 TEST_F(LanguageFeaturesTest, StoredChoicesAreInUseAndAChosenLanguageReplacesEveryText)
 {
-    g_pSettings->setValue("Language", "Italian");
-    g_pSettings->setValue("snapFormat", 3);
+    settings().setValue("Language", "Italian");
+    settings().setValue("snapFormat", 3);
     start();
     EXPECT_EQ(m_targets.snapFormat, 3);
     EXPECT_EQ(m_preferences->dialog()->windowTitle(), QStringLiteral("Preferenze"));
@@ -77,8 +77,8 @@ TEST_F(LanguageFeaturesTest, StoredChoicesAreInUseAndAChosenLanguageReplacesEver
     EXPECT_EQ(m_preferences->dialog()->windowTitle(), QStringLiteral("Preferencias"));
     EXPECT_TRUE(ticked("radioButton_Spanish"));
     EXPECT_EQ(qtCancelText(), QStringLiteral("Cancelar"));
-    EXPECT_EQ(g_pSettings->value("Language").toString(), QStringLiteral("Spanish"));
-    EXPECT_EQ(g_pSettings->value("snapFormat").toInt(), 3);
+    EXPECT_EQ(settings().value("Language").toString(), QStringLiteral("Spanish"));
+    EXPECT_EQ(settings().value("snapFormat").toInt(), 3);
 }
 
 // Taller script or longer texts than the form was drawn for: the dialog grows to show the

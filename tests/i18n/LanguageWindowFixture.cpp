@@ -11,7 +11,7 @@ void LanguageWindowFixture::TearDown()
 void LanguageWindowFixture::start(int demoCameras)
 {
     qputenv("KORVEX_DEMO_CAMERAS", QByteArray::number(demoCameras));
-    m_window = std::make_unique<MainWindow>();
+    m_window = std::make_unique<MainWindow>(settings());
     m_window->show();
 }
 

@@ -86,7 +86,7 @@ protected:
 
 TEST_F(PreferencesTest, LowerCaseEnglishChecksEnglishAndApplyingStoresEnglish)
 {
-    g_pSettings->setValue("Language", "english");
+    settings().setValue("Language", "english");
     start();
     EXPECT_EQ(find<QAction>("action_Setting")->toolTip(), QStringLiteral("Preferences"));
     bool englishChecked = false;
@@ -95,19 +95,19 @@ TEST_F(PreferencesTest, LowerCaseEnglishChecksEnglishAndApplyingStoresEnglish)
         click(dialog, "pushButton_Confirm");
     });
     EXPECT_TRUE(englishChecked);
-    EXPECT_EQ(g_pSettings->value("Language").toString(), QStringLiteral("English"));
+    EXPECT_EQ(settings().value("Language").toString(), QStringLiteral("English"));
 }
 
 TEST_F(PreferencesTest, ApplyingAnotherLanguageSwitchesAtOnceAndIsKept)
 {
-    g_pSettings->setValue("Language", "English");
+    settings().setValue("Language", "English");
     start();
     runPreferences([](SettingDialog* dialog) {
         dialog->findChild<QRadioButton*>("radioButton_Simplified_Chinese")->setChecked(true);
         click(dialog, "pushButton_Confirm");
     });
     EXPECT_EQ(find<QAction>("action_Setting")->toolTip(), QStringLiteral("设置"));
-    EXPECT_EQ(g_pSettings->value("Language").toString(), QStringLiteral("Chinese"));
+    EXPECT_EQ(settings().value("Language").toString(), QStringLiteral("Chinese"));
 
     m_window.reset();
     restart();
@@ -118,11 +118,11 @@ TEST_F(PreferencesTest, ApplyingAnotherLanguageSwitchesAtOnceAndIsKept)
 
 TEST_F(PreferencesTest, InvalidStoredValuesGiveTheirDefaultsWhichAreWrittenBack)
 {
-    g_pSettings->setValue("snapFormat", "-2147483648");
-    g_pSettings->setValue("snapDir", QString(20 * 1024 * 1024, 'a'));
-    g_pSettings->setValue("recordDir", "");
-    g_pSettings->setValue("/UI_Type", 7);
-    g_pSettings->setValue("Language", "Klingon");
+    settings().setValue("snapFormat", "-2147483648");
+    settings().setValue("snapDir", QString(20 * 1024 * 1024, 'a'));
+    settings().setValue("recordDir", "");
+    settings().setValue("/UI_Type", 7);
+    settings().setValue("Language", "Klingon");
     restart();
     start();
     char folder[SaveLocations::kPathBufferSize] = {};
@@ -136,16 +136,16 @@ TEST_F(PreferencesTest, InvalidStoredValuesGiveTheirDefaultsWhichAreWrittenBack)
     const SaveTargets inUse = m_window->saveTargets();
     m_window.reset(); // writes the settings file
     restart();
-    EXPECT_EQ(g_pSettings->value("snapFormat").toInt(), 0);
-    EXPECT_EQ(g_pSettings->value("snapDir").toString(), inUse.snapDir);
-    EXPECT_EQ(g_pSettings->value("recordDir").toString(), inUse.recordDir);
-    EXPECT_EQ(g_pSettings->value("/UI_Type").toInt(), 0);
-    EXPECT_FALSE(g_pSettings->contains("Language"));
+    EXPECT_EQ(settings().value("snapFormat").toInt(), 0);
+    EXPECT_EQ(settings().value("snapDir").toString(), inUse.snapDir);
+    EXPECT_EQ(settings().value("recordDir").toString(), inUse.recordDir);
+    EXPECT_EQ(settings().value("/UI_Type").toInt(), 0);
+    EXPECT_FALSE(settings().contains("Language"));
 }
 
 TEST_F(PreferencesTest, MissingGermanFileKeepsTheCurrentLanguageSilently)
 {
-    g_pSettings->setValue("Language", "English");
+    settings().setValue("Language", "English");
     start();
     m_window->findChild<LanguageControl*>()->setResourceDir(m_files.path()); // holds no language files
     runPreferences([](SettingDialog* dialog) {
@@ -153,12 +153,12 @@ TEST_F(PreferencesTest, MissingGermanFileKeepsTheCurrentLanguageSilently)
         click(dialog, "pushButton_Confirm");
     });
     EXPECT_EQ(find<QAction>("action_Setting")->toolTip(), QStringLiteral("Preferences"));
-    EXPECT_EQ(g_pSettings->value("Language").toString(), QStringLiteral("German")) << "takes effect at the next start";
+    EXPECT_EQ(settings().value("Language").toString(), QStringLiteral("German")) << "takes effect at the next start";
 }
 
 TEST_F(PreferencesTest, QtsOwnTextsSwitchWithTheLanguage)
 {
-    g_pSettings->setValue("Language", "German");
+    settings().setValue("Language", "German");
     start();
     EXPECT_EQ(qtCancelText(), QStringLiteral("Abbrechen"));
     for (const auto& [button, cancel] : {std::pair{"radioButton_Simplified_Chinese", "取消"}, {"radioButton_English", "Cancel"}}) {
@@ -178,7 +178,7 @@ TEST_F(PreferencesTest, CancellingAfterChoosingAFolderKeepsTheOldFolder)
 {
     const QString stored = makeFolder("stored");
     const QString chosen = makeFolder("chosen");
-    g_pSettings->setValue("snapDir", stored);
+    settings().setValue("snapDir", stored);
     start();
     EXPECT_EQ(m_window->saveTargets().snapDir, stored);
     QString shownBeforeCancel;
@@ -190,7 +190,7 @@ TEST_F(PreferencesTest, CancellingAfterChoosingAFolderKeepsTheOldFolder)
     EXPECT_EQ(shownBeforeCancel, chosen);
     EXPECT_EQ(m_window->saveTargets().snapDir, stored);
     EXPECT_EQ(m_window->settingDialog()->snapFolder(), stored);
-    EXPECT_EQ(g_pSettings->value("snapDir").toString(), stored);
+    EXPECT_EQ(settings().value("snapDir").toString(), stored);
 }
 
 TEST_F(PreferencesTest, CancellingWithNoStoredFoldersRemembersTheFoldersInUse)
@@ -200,7 +200,7 @@ TEST_F(PreferencesTest, CancellingWithNoStoredFoldersRemembersTheFoldersInUse)
     runPreferences([](SettingDialog* dialog) { click(dialog, "pushButton_Cancel"); });
     EXPECT_EQ(remembered("Korvex_ImagePath").toString(), "file://" + snapDefault);
     EXPECT_EQ(remembered("Korvex_VideoPath").toString(), "file://" + m_window->saveTargets().recordDir);
-    EXPECT_FALSE(g_pSettings->contains("snapDir")) << "defaults are not written to the settings";
+    EXPECT_FALSE(settings().contains("snapDir")) << "defaults are not written to the settings";
 }
 
 TEST_F(PreferencesTest, ApplyingStoresFormatAndFoldersEverywhere)
@@ -217,9 +217,9 @@ TEST_F(PreferencesTest, ApplyingStoresFormatAndFoldersEverywhere)
     EXPECT_EQ(m_window->saveTargets().snapFormat, 1);
     EXPECT_EQ(m_window->saveTargets().snapDir, snaps);
     EXPECT_EQ(m_window->saveTargets().recordDir, movies);
-    EXPECT_EQ(g_pSettings->value("snapFormat").toInt(), 1);
-    EXPECT_EQ(g_pSettings->value("snapDir").toString(), snaps);
-    EXPECT_EQ(g_pSettings->value("recordDir").toString(), movies);
+    EXPECT_EQ(settings().value("snapFormat").toInt(), 1);
+    EXPECT_EQ(settings().value("snapDir").toString(), snaps);
+    EXPECT_EQ(settings().value("recordDir").toString(), movies);
     EXPECT_EQ(remembered("Korvex_ImagePath").toString(), "file://" + snaps);
     EXPECT_FALSE(remembered("Korvex_BookMarkImagePath").isNull());
     EXPECT_EQ(remembered("Korvex_VideoPath").toString(), "file://" + movies);
@@ -260,9 +260,9 @@ protected:
     {
         EXPECT_EQ(m_window->saveTargets().snapFormat, choices.snapFormat);
         EXPECT_EQ(m_window->settingDialog()->snapFormat(), choices.snapFormat);
-        EXPECT_EQ(g_pSettings->value("snapFormat").toInt(), choices.snapFormat);
+        EXPECT_EQ(settings().value("snapFormat").toInt(), choices.snapFormat);
         EXPECT_EQ(find<QAction>("action_Setting")->toolTip(), QString::fromUtf8(choices.settingTooltip));
-        EXPECT_EQ(g_pSettings->value("Language").toString(), QLatin1String(choices.language));
+        EXPECT_EQ(settings().value("Language").toString(), QLatin1String(choices.language));
         EXPECT_EQ(qtCancelText(), QString::fromUtf8(choices.qtCancel));
     }
 };
@@ -275,9 +275,9 @@ TEST_P(ChoicesAcrossRestartTest, StoredChoicesSurviveStartsAndCancelledPreferenc
 {
     const StoredChoices choices = GetParam();
     const QString snaps = makeFolder("snaps");
-    g_pSettings->setValue("snapFormat", choices.snapFormat);
-    g_pSettings->setValue("snapDir", snaps);
-    g_pSettings->setValue("Language", choices.language);
+    settings().setValue("snapFormat", choices.snapFormat);
+    settings().setValue("snapDir", snaps);
+    settings().setValue("Language", choices.language);
     restart();
     start(1);
     expectChoicesInUse(choices);

@@ -51,7 +51,7 @@ protected:
     SetScaleDialog m_dialog;
     QComboBox m_rateCombo;
     GVLWidget m_view;
-    CalibrationController m_controller{&m_dialog, &m_rateCombo};
+    CalibrationController m_controller{&m_dialog, &m_rateCombo, settings()};
     CalibrationNotice m_notice{"Notice", "Not calibrated", "OK", "Zero length", "Zero ruler", "Made at %1, now %2"};
     QStringList m_notices;
 };
@@ -69,16 +69,16 @@ TEST_F(MeasureCalibrationFlow, SavingAtX20WritesItsKeysAndSwitchesTheToolbar)
     EXPECT_EQ(m_view.GetElemMgr()->m_nUnit, 1);
     EXPECT_DOUBLE_EQ(m_view.GetElemMgr()->m_dUnitPerPixelX, 0.5);
     restart();
-    QSettings& settings = *g_pSettings;
-    EXPECT_EQ(settings.value("x20/bIsInited").toBool(), true);
-    EXPECT_EQ(settings.value("x20/m_rtUnit").toInt(), 1);
-    EXPECT_EQ(settings.value("x20/startPX").toInt(), 10);
-    EXPECT_EQ(settings.value("x20/startPY").toInt(), 20);
-    EXPECT_EQ(settings.value("x20/endPX").toInt(), 13);
-    EXPECT_EQ(settings.value("x20/endPY").toInt(), 24);
-    EXPECT_EQ(settings.value("x20/realLen").toDouble(), 2.5);
-    EXPECT_EQ(settings.value("currenRate").toInt(), 2);
-    EXPECT_TRUE(settings.value("x4/bIsInited").isNull());
+    QSettings& stored = settings();
+    EXPECT_EQ(stored.value("x20/bIsInited").toBool(), true);
+    EXPECT_EQ(stored.value("x20/m_rtUnit").toInt(), 1);
+    EXPECT_EQ(stored.value("x20/startPX").toInt(), 10);
+    EXPECT_EQ(stored.value("x20/startPY").toInt(), 20);
+    EXPECT_EQ(stored.value("x20/endPX").toInt(), 13);
+    EXPECT_EQ(stored.value("x20/endPY").toInt(), 24);
+    EXPECT_EQ(stored.value("x20/realLen").toDouble(), 2.5);
+    EXPECT_EQ(stored.value("currenRate").toInt(), 2);
+    EXPECT_TRUE(stored.value("x4/bIsInited").isNull());
     EXPECT_TRUE(m_notices.isEmpty());
 }
 
@@ -95,7 +95,7 @@ TEST_F(MeasureCalibrationFlow, SavedEntriesComeBackAfterARestart)
     SetScaleDialog dialog;
     QComboBox rateCombo;
     rateCombo.addItems({"X4", "X10", "X20", "X40", "X100"});
-    CalibrationController controller(&dialog, &rateCombo);
+    CalibrationController controller(&dialog, &rateCombo, settings());
     GVLWidget view;
     controller.LoadCalibration({&view});
     const CalibrationEntry& entry = controller.m_calibTable[4];
@@ -110,11 +110,11 @@ TEST_F(MeasureCalibrationFlow, SavedEntriesComeBackAfterARestart)
 
 TEST_F(MeasureCalibrationFlow, StartsAtTheLastUsedMagnificationInToolbarAndDialog)
 {
-    g_pSettings->setValue("x40/bIsInited", true);
-    g_pSettings->setValue("x40/startPX", 0);
-    g_pSettings->setValue("x40/endPX", 400);
-    g_pSettings->setValue("x40/realLen", 60.0);
-    g_pSettings->setValue("currenRate", 3);
+    settings().setValue("x40/bIsInited", true);
+    settings().setValue("x40/startPX", 0);
+    settings().setValue("x40/endPX", 400);
+    settings().setValue("x40/realLen", 60.0);
+    settings().setValue("currenRate", 3);
     restart();
     AnswerNotices();
     m_controller.LoadCalibration(Views());
@@ -159,7 +159,7 @@ TEST_P(MeasureCalibrationRefused, NothingIsSavedAndTheUserIsTold)
     m_controller.SaveRulerValue(Views(), Views(), m_notice, nullptr);
     EXPECT_EQ(m_notices, QStringList{GetParam().szNotice});
     EXPECT_FALSE(m_controller.m_calibTable[1].bIsInited);
-    EXPECT_TRUE(g_pSettings->value("x10/bIsInited").isNull());
+    EXPECT_TRUE(settings().value("x10/bIsInited").isNull());
     EXPECT_DOUBLE_EQ(m_view.GetElemMgr()->m_dUnitPerPixelX, 0.5);
 }
 
@@ -263,9 +263,9 @@ TEST_P(MeasureCalibrationBadSettings, InvalidValuesTakeTheirDefaultAndReplaceIt)
 {
     const BadSettingsCase& c = GetParam();
     m_controller.m_calibTable[1] = Stored();
-    m_controller.m_calibTable.SaveEntry(*g_pSettings, 1);
-    CalibrationTable::SaveRate(*g_pSettings, 1);
-    g_pSettings->setValue(c.szKey, c.szValue);
+    m_controller.m_calibTable.SaveEntry(settings(), 1);
+    CalibrationTable::SaveRate(settings(), 1);
+    settings().setValue(c.szKey, c.szValue);
     restart();
     m_controller.LoadCalibration(Views());
     restart();
@@ -283,7 +283,7 @@ TEST_P(MeasureCalibrationBadSettings, InvalidValuesTakeTheirDefaultAndReplaceIt)
     EXPECT_EQ(m_view.GetElemMgr()->m_nUnit, m_controller.m_calibTable[c.nRate].m_rtUnit);
     EXPECT_TRUE(std::isfinite(m_view.GetElemMgr()->m_dUnitPerPixelX));
     EXPECT_GT(m_view.GetElemMgr()->m_dUnitPerPixelX, 0.0);
-    const QVariant written = g_pSettings->value(c.szKey);
+    const QVariant written = settings().value(c.szKey);
     if (c.szWrittenBack)
         EXPECT_EQ(written.toString(), c.szWrittenBack);
     else
@@ -324,14 +324,14 @@ TEST_F(MeasureCalibrationFlow, UncalibratedRateShowsTheNoticeAndStillApplies)
     AnswerNotices();
     m_controller.RateChanged(1, Views(), m_notice, nullptr);
     EXPECT_EQ(m_notices, QStringList{"Not calibrated"});
-    EXPECT_EQ(g_pSettings->value("currenRate").toInt(), 1);
+    EXPECT_EQ(settings().value("currenRate").toInt(), 1);
     EXPECT_NEAR(m_view.GetElemMgr()->m_dUnitPerPixelX, 0.0333333, 1e-7);
 }
 
 TEST_F(MeasureCalibrationFlow, RateWithoutSelectionChangesNothing)
 {
     m_controller.RateChanged(-1, Views(), m_notice, nullptr);
-    EXPECT_TRUE(g_pSettings->value("currenRate").isNull());
+    EXPECT_TRUE(settings().value("currenRate").isNull());
 }
 
 TEST_F(MeasureCalibrationFlow, CalibrationActionShowsTheRulerAndFillsTheDialog)

@@ -29,7 +29,7 @@ namespace {
 
 // A window with tabs of views and the toolbar actions the form would hold.
 struct BareWindow {
-    BareWindow()
+    explicit BareWindow(QSettings& store) : settings(store)
     {
         window.setCentralWidget(tabs);
         for (QAction*& action : toolActions) {
@@ -57,6 +57,7 @@ struct BareWindow {
                 a[13], a[14], a[15], a[16], a[17], a[18]};
     }
 
+    QSettings& settings;
     QMainWindow window;
     QTabWidget* tabs = new QTabWidget;
     LanguageTexts texts;
@@ -111,7 +112,7 @@ TEST_F(MeasuringFeatures, ToolsDrawDeleteAllAndUndoOnTheCurrentView)
 
 TEST_F(MeasuringFeatures, APictureWithItsOwnScaleKeepsItAndGetsNoNotice)
 {
-    CalibrationControl calibration(m_bare->window, m_bare->views, m_bare->texts, m_bare->message,
+    CalibrationControl calibration(m_bare->window, settings(), m_bare->views, m_bare->texts, m_bare->message,
                                    {m_bare->calibrationRuler, m_bare->showRuler});
     GVLWidget* overlay = m_bare->addPictureView(QStringLiteral("x10.png"));
     overlay->SetPictureScale({0.2, QStringLiteral("um"), QStringLiteral("X10")});

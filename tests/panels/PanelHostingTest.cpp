@@ -38,7 +38,7 @@ protected:
     void start(int demoCameras)
     {
         qputenv("KORVEX_DEMO_CAMERAS", QByteArray::number(demoCameras));
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(settings());
         m_window->show();
     }
     void TearDown() override

@@ -228,15 +228,16 @@ TEST_F(ZelPanelsTest, OneShotWhiteBalanceStoresAtOnceAndMovesSlidersLater)
 {
     g_cameraKeyPrefix = QStringLiteral("ZEL_CAM_500-5a43");
     WhiteBalance panel;
+    panel.setSettings(&settings()); // as the window hands them in
     panel.refreshFromCamera();
     auto* red = control<MySlider>(&panel, "Slider_Red");
     red->setValue(400); // a strong red cast for the balance to undo
     play();
 
     control<QPushButton>(&panel, "pushButton_WB")->click();
-    EXPECT_EQ(g_pSettings->value("ZEL_CAM_500-5a43/WB_R").toInt(), 400) << "stored at the click";
+    EXPECT_EQ(settings().value("ZEL_CAM_500-5a43/WB_R").toInt(), 400) << "stored at the click";
     for (const char* key : {"ZEL_CAM_500-5a43/WB_B", "ZEL_CAM_500-5a43/WB_G", "ZEL_CAM_500-5a43/Color_Temp"})
-        EXPECT_TRUE(g_pSettings->contains(key)) << key;
+        EXPECT_TRUE(settings().contains(key)) << key;
     EXPECT_EQ(red->value(), 400) << "the sliders wait for the camera's result";
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return red->value() != 400; }, 10000 * kSanitizerSlowdown));

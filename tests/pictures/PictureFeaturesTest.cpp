@@ -60,10 +60,10 @@ protected:
     QLabel m_message;
     SetScaleDialog* m_scaleDialog = new SetScaleDialog(&m_window);
     QComboBox* m_rates = new QComboBox(&m_window);
-    CalibrationController m_calibration{m_scaleDialog, m_rates};
+    CalibrationController m_calibration{m_scaleDialog, m_rates, settings()};
     PictureFileDialogs m_dialogs = qtFileDialogs();
     ViewTabs m_views{m_tabs, m_texts};
-    WindowContext m_context{m_window, m_views, m_texts, m_targets, m_message, m_calibration, m_dialogs};
+    WindowContext m_context{m_window, m_views, m_texts, m_targets, m_message, m_calibration, m_dialogs, settings()};
     QAction m_open, m_saveAs;
     QTemporaryDir m_folder;
     std::unique_ptr<PictureFiles> m_files;

@@ -175,7 +175,7 @@ TEST_F(PictureReadingTest, PicturesAboveTheLimitAreRefusedFromTheirHeaderAlone)
         {write("notes.tiff", "just some text\n"), Outcome::Unreadable, {}},
     };
     for (const auto& c : cases) {
-        const PictureRead read = readPictureWithin(c.path, PictureLimit::fromSettings());
+        const PictureRead read = readPictureWithin(c.path, PictureLimit::fromSettings(settings()));
         EXPECT_EQ(read.outcome, c.outcome) << c.path.toStdString();
         EXPECT_EQ(read.size, c.size) << c.path.toStdString();
         EXPECT_EQ(read.picture.isNull(), c.outcome != Outcome::Read) << c.path.toStdString();
@@ -196,17 +196,17 @@ TEST_F(PictureReadingTest, LimitComesFromTheSettingsAndInvalidValuesAreReplaced)
         {"lots", "1e99", PictureLimit::kDefaultMaxSide, PictureLimit::kDefaultMaxMegapixels},
     };
     for (const auto& c : cases) {
-        g_pSettings->setValue("MaxPictureSide", c.side);
-        g_pSettings->setValue("MaxPictureMegapixels", c.megapixels);
-        const PictureLimit limit = PictureLimit::fromSettings();
+        settings().setValue("MaxPictureSide", c.side);
+        settings().setValue("MaxPictureMegapixels", c.megapixels);
+        const PictureLimit limit = PictureLimit::fromSettings(settings());
         EXPECT_EQ(limit.maxSide, c.expectedSide) << c.side;
         EXPECT_EQ(limit.maxMegapixels, c.expectedMegapixels) << c.megapixels;
-        EXPECT_EQ(g_pSettings->value("MaxPictureSide").toInt(), c.expectedSide) << "written back";
+        EXPECT_EQ(settings().value("MaxPictureSide").toInt(), c.expectedSide) << "written back";
     }
-    EXPECT_EQ(readPictureWithin(writePicture("small.png", {101, 3}), PictureLimit::fromSettings()).outcome,
+    EXPECT_EQ(readPictureWithin(writePicture("small.png", {101, 3}), PictureLimit::fromSettings(settings())).outcome,
               PictureRead::Outcome::Read);
-    g_pSettings->setValue("MaxPictureSide", 100);
-    EXPECT_EQ(readPictureWithin(writePicture("over.png", {101, 3}), PictureLimit::fromSettings()).outcome,
+    settings().setValue("MaxPictureSide", 100);
+    EXPECT_EQ(readPictureWithin(writePicture("over.png", {101, 3}), PictureLimit::fromSettings(settings())).outcome,
               PictureRead::Outcome::TooLarge);
 }
 
@@ -217,7 +217,7 @@ TEST_F(PictureReadingTest, LargeAcceptedPicturesDecode)
     const QSize size(9000, 9000);
     for (const char* name : {"large.png", "large.tif"}) {
         const QString path = writePicture(name, size);
-        const PictureRead read = readPictureWithin(path, PictureLimit::fromSettings());
+        const PictureRead read = readPictureWithin(path, PictureLimit::fromSettings(settings()));
         ASSERT_EQ(read.outcome, PictureRead::Outcome::Read) << name;
         EXPECT_EQ(read.picture.size(), size) << name;
         for (const QPoint& at : {QPoint(0, 0), QPoint(4500, 4500), QPoint(8999, 8999)})

@@ -64,7 +64,7 @@ protected:
         qputenv("KORVEX_DEMO_CAMERAS", QByteArray::number(demoCameras));
         m_clock = kSnapTime;
         setSnapshotClock([this] { return m_clock; });
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(settings());
         m_window->show();
     }
     void TearDown() override
@@ -322,7 +322,7 @@ TEST_F(PicturesWindowTest, ThreeChosenFilesGiveThreeTabsLastCurrent)
 TEST_F(PicturesWindowTest, FilesThatAreNoPictureOrTooLargeAreRefusedWithAMessage)
 {
     start(0);
-    g_pSettings->setValue("MaxPictureSide", 400);
+    settings().setValue("MaxPictureSide", 400);
     const auto writeFile = [this](const QString& name, const QByteArray& bytes) {
         const QString path = m_files.path() + "/" + name;
         QFile file(path);

@@ -305,7 +305,7 @@ TEST_F(RecordDialogTest, ChosenFolderBecomesTheRecordingFolderForThisRun)
     button("pushButton_SelectionPath")->click();
     EXPECT_EQ(pathField(), chosen + '/');
     EXPECT_EQ(m_targets.recordDir, chosen + '/');
-    EXPECT_FALSE(g_pSettings->contains("recordDir")) << "the preferences store the folder, not this dialog";
+    EXPECT_FALSE(settings().contains("recordDir")) << "the preferences store the folder, not this dialog";
 
     onNextModal<QFileDialog>([](QFileDialog* chooser) { chooser->reject(); });
     button("pushButton_SelectionPath")->click();

@@ -63,8 +63,8 @@ protected:
     void startWindow()
     {
         // Movies go to a folder of the test's own, as the preferences would name it.
-        g_pSettings->setValue("recordDir", m_movies.path() + '/');
-        m_window = std::make_unique<MainWindow>();
+        settings().setValue("recordDir", m_movies.path() + '/');
+        m_window = std::make_unique<MainWindow>(settings());
         m_window->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return liveFrameShown(); }, kWaitMs));
     }

@@ -92,7 +92,7 @@ protected:
         SettingsFixture::SetUp();
         qputenv("KORVEX_DEMO_CAMERAS", "1");
         setSnapshotClock([] { return kSnapTime; });
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(settings());
         m_window->show();
         m_window->saveTargets().snapDir = m_folder.path() + QLatin1Char('/');
         m_window->saveTargets().snapFormat = 1;

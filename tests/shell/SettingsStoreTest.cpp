@@ -13,18 +13,18 @@ TEST_F(SettingsStoreTest, LivesInKorvexFolderOfDocuments)
 
 TEST_F(SettingsStoreTest, LeadingSlashIsInsignificant)
 {
-    g_pSettings->setValue("/UI_Type", 2);
-    EXPECT_EQ(g_pSettings->value("UI_Type").toInt(), 2);
-    g_pSettings->setValue("UI_Type", 1);
-    EXPECT_EQ(g_pSettings->value("/UI_Type").toInt(), 1);
+    settings().setValue("/UI_Type", 2);
+    EXPECT_EQ(settings().value("UI_Type").toInt(), 2);
+    settings().setValue("UI_Type", 1);
+    EXPECT_EQ(settings().value("/UI_Type").toInt(), 1);
 }
 
 TEST_F(SettingsStoreTest, FirstRunWritesFileWithGeneralSection)
 {
     ASSERT_FALSE(QFile::exists(settingsFile()));
-    EXPECT_TRUE(g_pSettings->value("/UI_Type").isNull());
-    g_pSettings->setValue("/UI_Type", 0);
-    SettingsStore::close();
+    EXPECT_TRUE(settings().value("/UI_Type").isNull());
+    settings().setValue("/UI_Type", 0);
+    m_settings.reset(); // flushed as the program ends
     QFile file(settingsFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -34,23 +34,23 @@ TEST_F(SettingsStoreTest, FirstRunWritesFileWithGeneralSection)
 
 TEST_F(SettingsStoreTest, ValuesSurviveRestart)
 {
-    g_pSettings->setValue("ZEL_CAM_500-5a43/Hue", 12);
-    g_pSettings->setValue("snapDir", QStringLiteral("/tmp/snaps/"));
+    settings().setValue("ZEL_CAM_500-5a43/Hue", 12);
+    settings().setValue("snapDir", QStringLiteral("/tmp/snaps/"));
     restart();
-    EXPECT_EQ(g_pSettings->value("ZEL_CAM_500-5a43/Hue").toInt(), 12);
-    EXPECT_EQ(g_pSettings->value("snapDir").toString(), QStringLiteral("/tmp/snaps/"));
+    EXPECT_EQ(settings().value("ZEL_CAM_500-5a43/Hue").toInt(), 12);
+    EXPECT_EQ(settings().value("snapDir").toString(), QStringLiteral("/tmp/snaps/"));
 }
 
 TEST_F(SettingsStoreTest, UnreadableFileGivesEmptyStore)
 {
-    g_pSettings->setValue("/UI_Type", 1);
-    SettingsStore::close();
+    settings().setValue("/UI_Type", 1);
+    m_settings.reset();
     QFile file(settingsFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("\x01\x02 not an ini file \xff\xfe");
     file.close();
-    SettingsStore::open();
-    EXPECT_TRUE(g_pSettings->value("/UI_Type").isNull());
+    m_settings = SettingsStore::openFile();
+    EXPECT_TRUE(settings().value("/UI_Type").isNull());
 }
 
 TEST_F(SettingsStoreTest, CheckedReadsReplaceInvalidValuesByTheirDefault)
@@ -69,26 +69,26 @@ TEST_F(SettingsStoreTest, CheckedReadsReplaceInvalidValuesByTheirDefault)
         {QVariant(), 0, QVariant()},
     };
     for (const auto& c : cases) {
-        g_pSettings->remove("snapFormat");
+        settings().remove("snapFormat");
         if (!c.stored.isNull())
-            g_pSettings->setValue("snapFormat", c.stored);
-        EXPECT_EQ(SettingsStore::readInt(*g_pSettings, "snapFormat", 0, 0, 2), c.expected) << c.stored.toString().left(20).toStdString();
-        EXPECT_EQ(g_pSettings->value("snapFormat"), c.afterwards) << c.stored.toString().left(20).toStdString();
+            settings().setValue("snapFormat", c.stored);
+        EXPECT_EQ(SettingsStore::readInt(settings(), "snapFormat", 0, 0, 2), c.expected) << c.stored.toString().left(20).toStdString();
+        EXPECT_EQ(settings().value("snapFormat"), c.afterwards) << c.stored.toString().left(20).toStdString();
     }
 }
 
 TEST_F(SettingsStoreTest, OverlongTextCountsAsAbsentAndIsNotWrittenBack)
 {
-    g_pSettings->setValue("snapDir", QString(20 * 1024 * 1024, 'a'));
+    settings().setValue("snapDir", QString(20 * 1024 * 1024, 'a'));
     restart();
-    EXPECT_TRUE(SettingsStore::storedValue(*g_pSettings, "snapDir").isNull());
-    EXPECT_EQ(SettingsStore::readText(*g_pSettings, "snapDir", "/home/u/Snap/"), QStringLiteral("/home/u/Snap/"));
+    EXPECT_TRUE(SettingsStore::storedValue(settings(), "snapDir").isNull());
+    EXPECT_EQ(SettingsStore::readText(settings(), "snapDir", "/home/u/Snap/"), QStringLiteral("/home/u/Snap/"));
     restart();
-    EXPECT_EQ(g_pSettings->value("snapDir").toString(), QStringLiteral("/home/u/Snap/"));
-    EXPECT_EQ(SettingsStore::readText(*g_pSettings, "recordDir", "/r/"), QStringLiteral("/r/"));
-    EXPECT_FALSE(g_pSettings->contains("recordDir")) << "an absent key stays absent";
-    g_pSettings->setValue("recordDir", " ");
-    EXPECT_EQ(SettingsStore::readText(*g_pSettings, "recordDir", "/r/", [](const QString& t) { return !t.trimmed().isEmpty(); }),
+    EXPECT_EQ(settings().value("snapDir").toString(), QStringLiteral("/home/u/Snap/"));
+    EXPECT_EQ(SettingsStore::readText(settings(), "recordDir", "/r/"), QStringLiteral("/r/"));
+    EXPECT_FALSE(settings().contains("recordDir")) << "an absent key stays absent";
+    settings().setValue("recordDir", " ");
+    EXPECT_EQ(SettingsStore::readText(settings(), "recordDir", "/r/", [](const QString& t) { return !t.trimmed().isEmpty(); }),
               QStringLiteral("/r/"));
-    EXPECT_EQ(g_pSettings->value("recordDir").toString(), QStringLiteral("/r/"));
+    EXPECT_EQ(settings().value("recordDir").toString(), QStringLiteral("/r/"));
 }

@@ -4,15 +4,15 @@
 
 #include <memory>
 
-// A fresh settings store and a bare window of Bare (tabs of views, the parts the features
-// under test take), made after the store and gone before it.
+// Fresh settings and a bare window of Bare (tabs of views, the parts the features under
+// test take), made over the settings and gone before them.
 template <typename Bare>
 class BareWindowFixture : public SettingsFixture {
 protected:
     void SetUp() override
     {
         SettingsFixture::SetUp();
-        m_bare = std::make_unique<Bare>();
+        m_bare = std::make_unique<Bare>(settings());
     }
     void TearDown() override
     {

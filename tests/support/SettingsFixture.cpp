@@ -2,22 +2,18 @@
 
 #include "SettingsStore.h"
 
-void SettingsFixture::SetUp()
-{
-    m_home = std::make_unique<TempHome>();
-    SettingsStore::open();
-}
+SettingsFixture::SettingsFixture() : m_home(std::make_unique<TempHome>()), m_settings(SettingsStore::openFile()) {}
 
 void SettingsFixture::TearDown()
 {
-    SettingsStore::close();
+    m_settings.reset();
     m_home.reset();
 }
 
 void SettingsFixture::restart()
 {
-    SettingsStore::close();
-    SettingsStore::open();
+    m_settings.reset();
+    m_settings = SettingsStore::openFile();
 }
 
 QString SettingsFixture::settingsFile() const

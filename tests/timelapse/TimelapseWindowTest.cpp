@@ -33,7 +33,7 @@ protected:
         SettingsFixture::SetUp();
         qputenv("KORVEX_DEMO_CAMERAS", "1");
         setSnapshotClock([this] { return kStart.addMSecs(m_nNowMs); });
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(settings());
         m_window->show();
         m_window->saveTargets().snapDir = m_snaps.path() + "/";
         m_window->saveTargets().recordDir = m_movies.path() + "/";

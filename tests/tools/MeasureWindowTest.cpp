@@ -106,7 +106,7 @@ protected:
     void startWithDemoCamera()
     {
         qputenv("KORVEX_DEMO_CAMERAS", "1");
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(settings());
         m_window->show();
         ASSERT_NE(liveOverlay(), nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return liveOverlay()->m_bHasFrame; }, 10000 * kSanitizerSlowdown));
@@ -118,7 +118,7 @@ protected:
     void restartWindow()
     {
         m_window.reset();
-        SettingsStore::open();
+        restart();
         startWithDemoCamera();
     }
 
@@ -207,8 +207,8 @@ TEST_F(MeasureWindow, LineOnLivePictureReadsItsLengthAfterCalibratingAtX10)
     EXPECT_DOUBLE_EQ(scaleDialog()->factorBox()->value(), 0.25);
     scaleDialog()->saveButton()->click();
     EXPECT_EQ(rateSelector()->currentIndex(), kX10);
-    EXPECT_DOUBLE_EQ(g_pSettings->value("x10/realLen").toDouble(), 100.0);
-    EXPECT_EQ(g_pSettings->value("x10/endPX").toInt(), 500);
+    EXPECT_DOUBLE_EQ(settings().value("x10/realLen").toDouble(), 100.0);
+    EXPECT_EQ(settings().value("x10/endPX").toInt(), 500);
 
     action("action_Line")->trigger();
     EXPECT_EQ(overlay->cursor().shape(), Qt::CrossCursor);
@@ -348,7 +348,7 @@ TEST_F(MeasureWindow, MagnificationAppliesToEveryViewAndWarnsOnceWhenUncalibrate
 
     rateSelector()->setCurrentIndex(kX20);
     EXPECT_EQ(notices.m_texts.size(), 1);
-    EXPECT_EQ(g_pSettings->value("currenRate").toInt(), kX20);
+    EXPECT_EQ(settings().value("currenRate").toInt(), kX20);
     for (GVLWidget* view : {liveOverlay(), picture}) {
         EXPECT_EQ(view->GetElemMgr()->m_nUnit, kUnitUm) << "an uncalibrated entry still applies";
         EXPECT_NEAR(view->GetElemMgr()->m_dUnitPerPixelX, 10.0 / 300, 1e-12);

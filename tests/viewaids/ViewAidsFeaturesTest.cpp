@@ -40,7 +40,7 @@ const QColor kPictureGrey(90, 90, 90);
 // A window with a toolbar, a dock, a status bar and tabs of views, and the context the
 // features take.
 struct BareWindow {
-    BareWindow()
+    explicit BareWindow(QSettings& store) : settings(store)
     {
         window.setCentralWidget(tabs);
         window.addToolBar(toolbar);
@@ -63,6 +63,7 @@ struct BareWindow {
         return overlay;
     }
 
+    QSettings& settings;
     QMainWindow window;
     QTabWidget* tabs = new QTabWidget;
     QToolBar* toolbar = new QToolBar;
@@ -74,9 +75,9 @@ struct BareWindow {
     QLabel message;
     SetScaleDialog scaleDialog;
     QComboBox* rates = new QComboBox(&window);
-    CalibrationController calibration{&scaleDialog, rates};
+    CalibrationController calibration{&scaleDialog, rates, settings};
     PictureFileDialogs fileDialogs = qtFileDialogs();
-    WindowContext context{window, views, texts, saveTargets, message, calibration, fileDialogs};
+    WindowContext context{window, views, texts, saveTargets, message, calibration, fileDialogs, settings};
 };
 
 using ViewAidsFeatures = BareWindowFixture<BareWindow>;

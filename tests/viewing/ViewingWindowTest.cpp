@@ -50,7 +50,7 @@ protected:
     void start()
     {
         qputenv("KORVEX_DEMO_CAMERAS", "1");
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(settings());
         m_window->resize(1200, 800);
         m_window->show();
         // Window shortcuts answer only in the active window.

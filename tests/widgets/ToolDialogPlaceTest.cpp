@@ -23,7 +23,7 @@ protected:
         auto made = std::make_unique<QDialog>(&m_window);
         made->setObjectName(QStringLiteral("SetScaleDialog"));
         made->resize(300, 200);
-        keepToolDialogPlace(*made);
+        keepToolDialogPlace(*made, settings());
         return made;
     }
 

@@ -333,12 +333,12 @@ TEST_F(WifiBackendAddressTest, EnvironmentOverridesTheSettingWhichOverridesTheDe
     const QByteArray saved = qgetenv("KORVEX_WIFI_ADDRESS");
     qunsetenv("KORVEX_WIFI_ADDRESS");
     // Only the text is checked: nothing here contacts the users' default address.
-    EXPECT_EQ(WifiCameraBackend::monitorAddress(), WifiCameraBackend::kDefaultAddress);
-    EXPECT_EQ(g_pSettings->value("WifiAddress").toString(), WifiCameraBackend::kDefaultAddress)
+    EXPECT_EQ(WifiCameraBackend::monitorAddress(&settings()), WifiCameraBackend::kDefaultAddress);
+    EXPECT_EQ(settings().value("WifiAddress").toString(), WifiCameraBackend::kDefaultAddress)
         << "the default is written back";
-    g_pSettings->setValue("WifiAddress", "127.0.0.1:8080");
-    EXPECT_EQ(WifiCameraBackend::monitorAddress(), "127.0.0.1:8080");
+    settings().setValue("WifiAddress", "127.0.0.1:8080");
+    EXPECT_EQ(WifiCameraBackend::monitorAddress(&settings()), "127.0.0.1:8080");
     qputenv("KORVEX_WIFI_ADDRESS", "127.0.0.1:9");
-    EXPECT_EQ(WifiCameraBackend::monitorAddress(), "127.0.0.1:9");
+    EXPECT_EQ(WifiCameraBackend::monitorAddress(&settings()), "127.0.0.1:9");
     qputenv("KORVEX_WIFI_ADDRESS", saved);
 }

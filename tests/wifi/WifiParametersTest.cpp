@@ -85,7 +85,7 @@ TEST_F(WifiParametersTest, SavingStoresWhatTheCameraHoldsNotItsDefaults)
         ASSERT_TRUE(waitUntil([&c] { return g_pCameraHub->HeldValue(c.property) == int64_t(c.userValue); }))
             << c.key << ": the camera reports what it was set to";
     }
-    SaveCameraParameters();
+    SaveCameraParameters(settings());
     for (const Control& c : kControls)
-        EXPECT_EQ(g_pSettings->value(g_cameraKeyPrefix + "/" + c.key).toInt(), c.userValue) << c.key;
+        EXPECT_EQ(settings().value(g_cameraKeyPrefix + "/" + c.key).toInt(), c.userValue) << c.key;
 }

@@ -41,7 +41,7 @@ protected:
         initKorvexResources();
         m_sim = std::make_unique<SimulatedCamera>();
         ASSERT_TRUE(m_sim->started());
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(settings());
         m_window->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return cameraRows()->count() == 2 && g_devCount == 2; }, kWaitMs));
     }
@@ -115,7 +115,7 @@ TEST_F(WifiPanelsWindowTest, SelectedWifiCameraStreamsRgbIntoItsLiveTabWithItsPa
         },
         kWaitMs));
 
-    EXPECT_EQ(g_pSettings->value("/UI_Type").toInt(), 2);
+    EXPECT_EQ(settings().value("/UI_Type").toInt(), 2);
     EXPECT_EQ(g_cameraKeyPrefix, QStringLiteral("ZEL_CAM_0-0"));
     for (const char* shown : {"widget_WifiExposureGainTitle", "widget_WifiWhite_BalanceTitle",
                               "widget_WifiColor_AdjustmentTitle", "widget_WifiExposure_Gain"})
@@ -228,12 +228,12 @@ TEST_F(WifiPanelsWindowTest, OneClickSwitchesBetweenDemoAndWifiCamera)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.tab);
         const QString leftGroup = g_cameraKeyPrefix;
-        g_pSettings->remove(leftGroup);
+        settings().remove(leftGroup);
         clickRow(step.row);
         ASSERT_EQ(tabs()->count(), 1);
         EXPECT_EQ(tabs()->tabText(0), QString::fromLatin1(step.tab));
         EXPECT_EQ(g_curDevInfo.nType, step.type);
-        EXPECT_TRUE(g_pSettings->contains(leftGroup + "/Hue")) << "the camera left behind saved its settings";
+        EXPECT_TRUE(settings().contains(leftGroup + "/Hue")) << "the camera left behind saved its settings";
         EXPECT_TRUE(find<QWidget>(step.panelTitle)->isVisible());
         EXPECT_FALSE(find<QWidget>(step.hiddenTitle)->isVisible());
         ASSERT_NE(liveOverlay(), nullptr);
@@ -285,15 +285,15 @@ protected:
 
 TEST_F(WifiOnlyStartTest, TheWifiCameraOpensWithOnlyItsOwnPanels)
 {
-    g_pSettings->setValue("/UI_Type", 0); // the last run ended with the demo camera
-    m_window = std::make_unique<MainWindow>();
+    settings().setValue("/UI_Type", 0); // the last run ended with the demo camera
+    m_window = std::make_unique<MainWindow>(settings());
     m_window->show();
     auto* tabs = m_window->findChild<QTabWidget*>("tabWidget_View");
     ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->count() == 1; }, kWaitMs));
     EXPECT_EQ(tabs->tabText(0), QString::fromLatin1(SimulatedCamera::kName));
     EXPECT_EQ(g_curDevInfo.nType, CAMERA_WIFI);
     EXPECT_EQ(g_cameraKeyPrefix, QStringLiteral("ZEL_CAM_0-0"));
-    EXPECT_EQ(g_pSettings->value("/UI_Type").toInt(), 2);
+    EXPECT_EQ(settings().value("/UI_Type").toInt(), 2);
     for (const char* shown : {"widget_WifiExposureGainTitle", "widget_WifiWhite_BalanceTitle",
                               "widget_WifiColor_AdjustmentTitle"})
         EXPECT_TRUE(m_window->findChild<QWidget*>(shown)->isVisible()) << shown;

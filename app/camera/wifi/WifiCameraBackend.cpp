@@ -40,17 +40,17 @@ WifiCameraBackend::~WifiCameraBackend()
     TavraWCam_UninitCameraDeviceMonitor(this);
 }
 
-QString WifiCameraBackend::monitorAddress()
+QString WifiCameraBackend::monitorAddress(QSettings* settings)
 {
     const QByteArray fromEnvironment = qgetenv("KORVEX_WIFI_ADDRESS").trimmed();
     if (!fromEnvironment.isEmpty())
         return QString::fromLocal8Bit(fromEnvironment);
     const QString key = QStringLiteral("WifiAddress");
-    if (g_pSettings) {
-        const QVariant stored = SettingsStore::storedValue(*g_pSettings, key);
+    if (settings) {
+        const QVariant stored = SettingsStore::storedValue(*settings, key);
         if (!stored.isNull() && !stored.toString().trimmed().isEmpty())
             return stored.toString().trimmed();
-        g_pSettings->setValue(key, QString::fromLatin1(kDefaultAddress));
+        settings->setValue(key, QString::fromLatin1(kDefaultAddress));
     }
     return QString::fromLatin1(kDefaultAddress);
 }
@@ -92,7 +92,7 @@ void WifiCameraBackend::StartMonitor(WifiDeviceEventCallback eventCallback,
     g_wifiEventCallback = eventCallback;
     g_wifiParamCallback = paramCallback;
     g_wifiCallbackUser = user;
-    const QByteArray address = monitorAddress().toLocal8Bit();
+    const QByteArray address = monitorAddress(m_pSettings).toLocal8Bit();
     if (TavraWCam_InitCameraDeviceMonitorByIp(&WifiCameraBackend::onDeviceEvent,
                                               &WifiCameraBackend::onParameter, this,
                                               address.constData())

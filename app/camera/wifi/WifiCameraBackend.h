@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class QSettings;
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -75,8 +77,11 @@ public:
 
     float GetFrameRate() const;
 
-    // The camera address: KORVEX_WIFI_ADDRESS, else the "WifiAddress" setting, else the default.
-    static QString monitorAddress();
+    // The camera address: KORVEX_WIFI_ADDRESS, else the "WifiAddress" setting (stored as the
+    // default when absent), else the default.
+    static QString monitorAddress(QSettings* settings);
+    // The settings the camera address is kept in; none: the environment or the default.
+    void setSettings(QSettings* settings) { m_pSettings = settings; }
     // SDK parameter code of a property, -1 when it has none.
     static int sdkParameterCode(ZelCamVideoProperty property);
 
@@ -106,5 +111,6 @@ private:
     std::atomic<float> m_fFrameRate{0.0f};
     mutable std::mutex m_tableMutex;   // the table is rewritten on the GUI thread and patched by the monitor
     WifiDeviceEntry m_devices[kMaxDevices]{};
+    QSettings* m_pSettings = nullptr;
     int m_nDeviceCount = 0;
 };

@@ -23,20 +23,21 @@ const QStringList kRateEntries = {"X4", "X10", "X20", "X40", "X100"};
 
 } // namespace
 
-CalibrationControl::CalibrationControl(QMainWindow& window, ViewTabs& views, const LanguageTexts& texts,
-                                       QLabel& message, CalibrationActions actions, QObject* parent)
+CalibrationControl::CalibrationControl(QMainWindow& window, QSettings& settings, ViewTabs& views,
+                                       const LanguageTexts& texts, QLabel& message, CalibrationActions actions,
+                                       QObject* parent)
     : QObject(parent), m_window(window), m_views(views), m_texts(texts), m_message(message), m_actions(actions)
 {
     setObjectName(QStringLiteral("feature_Calibration"));
     m_pScaleDlg = new SetScaleDialog(&window);
     // Beside the picture, or where the user left it, rather than over the ruler.
-    keepToolDialogPlace(*m_pScaleDlg);
+    keepToolDialogPlace(*m_pScaleDlg, settings);
     m_pRateCombo = new QComboBox(&window);
     m_pRateCombo->setObjectName(QStringLiteral("comboBox_Magnification"));
     m_pRateCombo->addItems(kRateEntries);
     m_pRateCombo->setCurrentIndex(0);
     m_pRateCombo->setToolTip(QStringLiteral("倍率"));
-    m_controller.emplace(m_pScaleDlg, m_pRateCombo);
+    m_controller.emplace(m_pScaleDlg, m_pRateCombo, settings);
     m_actions.showRuler->setCheckable(true);
 
     connect(m_pScaleDlg->realLengthBox(), QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
@@ -55,8 +56,6 @@ CalibrationControl::CalibrationControl(QMainWindow& window, ViewTabs& views, con
 
 void CalibrationControl::loadCalibration()
 {
-    if (!g_pSettings)
-        return;
     m_controller->LoadCalibration(m_views.allOverlays());
 }
 

@@ -12,6 +12,7 @@ class GVLWidget;
 class QAction;
 class QComboBox;
 class QLabel;
+class QSettings;
 class QMainWindow;
 class SetScaleDialog;
 class ViewTabs;
@@ -29,7 +30,7 @@ class CalibrationControl : public QObject, public WindowFeature {
     Q_OBJECT
 public:
     // Made before the window context, which hands controller() to the other features.
-    CalibrationControl(QMainWindow& window, ViewTabs& views, const LanguageTexts& texts, QLabel& message,
+    CalibrationControl(QMainWindow& window, QSettings& settings, ViewTabs& views, const LanguageTexts& texts, QLabel& message,
                        CalibrationActions actions, QObject* parent = nullptr);
 
     CalibrationController& controller() { return *m_controller; }
