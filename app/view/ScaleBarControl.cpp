@@ -41,7 +41,7 @@ ScaleBarStyle storedStyle(const QSettings& settings)
 } // namespace
 
 ScaleBarControl::ScaleBarControl(WindowContext& context, SettingDialog& preferences, QObject* parent)
-    : QObject(parent), m_context(context), m_preferences(preferences)
+    : QObject(parent), m_context(context), m_preferences(preferences), m_shownHint(uncalibratedHint(context.texts))
 {
     setObjectName(QStringLiteral("feature_ScaleBar"));
     m_pAction = new QAction(QIcon(QStringLiteral(":/img/img/icon/action_ScaleBar.png")), QStringLiteral("图像比例尺"), this);
@@ -91,8 +91,12 @@ void ScaleBarControl::hintWhenUncalibrated()
     const QList<GVLWidget*> current = m_context.views.currentOverlays();
     if (!m_pAction->isChecked() || current.isEmpty() || m_context.calibration.PictureScaleOf(*current.first()).isKnown())
         return;
-    m_context.message.setText(
-        m_context.texts.textOr("ids_scalebar_uncalibrated", QStringLiteral("未显示比例尺：当前倍率尚未标定。")));
+    m_context.message.setText(uncalibratedHint(m_context.texts));
+}
+
+QString ScaleBarControl::uncalibratedHint(const LanguageTexts& texts)
+{
+    return texts.textOr("ids_scalebar_uncalibrated", QStringLiteral("未显示比例尺：当前倍率尚未标定。"));
 }
 
 void ScaleBarControl::repaintViews()
@@ -123,6 +127,10 @@ void ScaleBarControl::storePreferences()
 
 void ScaleBarControl::applyTexts(const LanguageTexts& texts)
 {
+    // A hint shown before this language came (the live tab opens first) follows it.
+    if (m_context.message.text() == m_shownHint)
+        m_context.message.setText(uncalibratedHint(texts));
+    m_shownHint = uncalibratedHint(texts);
     const QString name = texts.textOr("ids_scalebar_picture", m_pAction->text());
     m_pAction->setText(name);
     m_pAction->setToolTip(name);

@@ -31,6 +31,7 @@ public:
     void applyTexts(const LanguageTexts& texts) override;
 
 private:
+    static QString uncalibratedHint(const LanguageTexts& texts);
     void loadPreferences();
     void storePreferences();
     void showBarShown(bool shown);
@@ -43,4 +44,6 @@ private:
     QAction* m_pAction = nullptr;
     ScaleBarStyle m_style;
     bool m_bInSnapshots = false;
+    // The hint in the language in use, to tell it on the status line.
+    QString m_shownHint;
 };

@@ -184,6 +184,26 @@ TEST_F(ViewAidsFeatures, StatusLineSaysWhenTheViewHasNoScaleForTheBar)
     EXPECT_EQ(message.text(), hint);
 }
 
+// The live tab opens before the language is loaded: a hint told then follows the language.
+TEST_F(ViewAidsFeatures, AHintToldBeforeTheLanguageCameFollowsIt)
+{
+    SettingDialog preferences;
+    ScaleBarControl scaleBar(m_bare->context, preferences);
+    scaleBar.action()->setChecked(true);
+    m_bare->addPictureView(QStringLiteral("uncalibrated"));
+    const QString builtIn = m_bare->message.text();
+    ASSERT_FALSE(builtIn.isEmpty());
+
+    const QString hint = QStringLiteral("No scale bar: calibrate first");
+    m_bare->texts.replace({{QStringLiteral("ids_scalebar_uncalibrated"), hint}});
+    scaleBar.applyTexts(m_bare->texts);
+    EXPECT_EQ(m_bare->message.text(), hint);
+
+    m_bare->message.setText(QStringLiteral("saved.png"));
+    scaleBar.applyTexts(m_bare->texts);
+    EXPECT_EQ(m_bare->message.text(), QStringLiteral("saved.png")) << "other news stays";
+}
+
 TEST_F(ViewAidsFeatures, HistogramMeasuresOnlyWhileItsDockIsOpen)
 {
     FrameAnalysis analysis(m_bare->context);
