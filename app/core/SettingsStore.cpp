@@ -16,11 +16,16 @@ QString filePath()
 std::unique_ptr<QSettings> openFile()
 {
     auto settings = std::make_unique<QSettings>(filePath(), QSettings::IniFormat);
+    useFileEncoding(*settings);
+    return settings;
+}
+
+void useFileEncoding([[maybe_unused]] QSettings& settings)
+{
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     // Qt 6 keeps the file in UTF-8; Qt 5 must be told, so that both builds share one file.
-    settings->setIniCodec("UTF-8");
+    settings.setIniCodec("UTF-8");
 #endif
-    return settings;
 }
 
 QVariant storedValue(const QSettings& settings, const QString& key)

@@ -17,6 +17,8 @@ QString filePath();
 // The settings of filePath(). The program opens them once, before its window, hands
 // them to every part that keeps settings, and flushes them when it ends.
 std::unique_ptr<QSettings> openFile();
+// What openFile() sets on the settings it makes, for settings made elsewhere over filePath().
+void useFileEncoding(QSettings& settings);
 
 // Text values longer than this are not settings anyone wrote: they count as absent.
 constexpr int kMaxTextLength = 4096;

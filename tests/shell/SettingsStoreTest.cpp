@@ -24,7 +24,7 @@ TEST_F(SettingsStoreTest, FirstRunWritesFileWithGeneralSection)
     ASSERT_FALSE(QFile::exists(settingsFile()));
     EXPECT_TRUE(settings().value("/UI_Type").isNull());
     settings().setValue("/UI_Type", 0);
-    m_settings.reset(); // flushed as the program ends
+    closeSettings(); // flushed as the program ends
     QFile file(settingsFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -44,12 +44,12 @@ TEST_F(SettingsStoreTest, ValuesSurviveRestart)
 TEST_F(SettingsStoreTest, UnreadableFileGivesEmptyStore)
 {
     settings().setValue("/UI_Type", 1);
-    m_settings.reset();
+    closeSettings();
     QFile file(settingsFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("\x01\x02 not an ini file \xff\xfe");
     file.close();
-    m_settings = SettingsStore::openFile();
+    reopen();
     EXPECT_TRUE(settings().value("/UI_Type").isNull());
 }
 

@@ -2,7 +2,17 @@
 
 #include "SettingsStore.h"
 
-SettingsFixture::SettingsFixture() : m_home(std::make_unique<TempHome>()), m_settings(SettingsStore::openFile()) {}
+SettingsFixture::SettingsFixture() : m_home(std::make_unique<TempHome>())
+{
+    reopen();
+}
+
+void SettingsFixture::reopen()
+{
+    m_settings.reset();
+    m_settings.emplace(SettingsStore::filePath(), QSettings::IniFormat);
+    SettingsStore::useFileEncoding(*m_settings);
+}
 
 void SettingsFixture::TearDown()
 {
@@ -12,8 +22,7 @@ void SettingsFixture::TearDown()
 
 void SettingsFixture::restart()
 {
-    m_settings.reset();
-    m_settings = SettingsStore::openFile();
+    reopen();
 }
 
 QString SettingsFixture::settingsFile() const

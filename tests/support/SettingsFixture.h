@@ -7,10 +7,12 @@
 #include <QSettings>
 
 #include <memory>
+#include <optional>
 
 // Gives each test its own home with fresh settings, opened as the program opens them
 // and before any member of a derived fixture is made, so every part can be handed them;
-// restart() flushes them and opens them again, as the next start of the program would.
+// restart() flushes them and opens them again, as the next start of the program would,
+// in the same place, so parts handed them before read the file as it is now.
 class SettingsFixture : public ::testing::Test {
 protected:
     SettingsFixture();
@@ -19,7 +21,10 @@ protected:
     void restart();
     QString settingsFile() const;
     QSettings& settings() { return *m_settings; }
+    // Flushes the settings and ends them, as the program's end does; reopen() opens them again.
+    void closeSettings() { m_settings.reset(); }
+    void reopen();
 
     std::unique_ptr<TempHome> m_home;
-    std::unique_ptr<QSettings> m_settings;
+    std::optional<QSettings> m_settings;
 };
