@@ -228,10 +228,13 @@ std::optional<FlatField> FlatField::fromFrames(const QList<QImage>& blank, const
         return std::nullopt;
     }
     QImage flat = averageOf(blank);
-    if (blank.size() > 1 && dark.isEmpty() && frameNoise(blank, flat) > kMaxFrameNoise) {
-        qCInfo(lcPictures) << "Flat field refused: the frames are mostly noise" << frameNoise(blank, flat);
-        refuse(refusal, Refusal::TooDark);
-        return std::nullopt;
+    if (blank.size() > 1 && dark.isEmpty()) {
+        const double noise = frameNoise(blank, flat);
+        if (noise > kMaxFrameNoise) {
+            qCInfo(lcPictures) << "Flat field refused: the frames are mostly noise" << noise;
+            refuse(refusal, Refusal::TooDark);
+            return std::nullopt;
+        }
     }
     return fromReferences(std::move(flat), dark.isEmpty() ? QImage() : averageOf(dark), refusal);
 }
